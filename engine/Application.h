@@ -1,0 +1,82 @@
+// Application services: version, data directory, reachability, screen and safe area, permissions,
+// vibration, quit, and the time of day through the engine's clock.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer };
+
+class Application {
+ public:
+  static std::string version();  ///< "1.0.0" unless set
+  static void SetVersion(const std::string& v);
+  static RuntimePlatform platform();
+  static bool isMobilePlatform();
+  /// `--data-dir`, else $XDG_DATA_HOME/velmora, else ~/.local/share/velmora; created on first use.
+  static std::string persistentDataPath();
+  static void SetPersistentDataPath(const std::string& dir);
+
+  /// Settable (`network on|off` in scripts); starts from the machine's state where it can be read.
+  static NetworkReachability internetReachability();
+  static void SetInternetReachability(NetworkReachability r);
+
+  /// Asks the platform to end the run after the current frame; `isQuitting()` tells the loop.
+  static void Quit();
+  static bool isQuitting();
+  static void ResetQuit();
+
+  /// Desktop has no runtime permissions: each request is logged on the debug console and granted.
+  static void RequestPermission(const std::string& permission);
+  /// Desktop cannot vibrate: logged on the debug console.
+  static void Vibrate();
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static void SetSize(int w, int h);
+  /// Pixel rectangle not covered by notches and rounded corners (y from the bottom); the whole screen
+  /// unless set to simulate a notch.
+  static Rect safeArea();
+  static void SetSafeArea(Rect r);
+  static void ResetSafeArea();
+  static float dpi();
+};
+
+/// Time of day through the engine: real time in a window, a fixed start advanced by virtual time in
+/// headless runs, so time-spent reports and log stamps are reproducible.
+class Clock {
+ public:
+  using time_point = std::chrono::system_clock::time_point;
+  static time_point Now();
+  static int64_t UnixSeconds();
+  /// Local time of day as "HH:MM:SS.mmm".
+  static std::string TimeOfDay();
+  /// Switches to virtual time starting at `start` (headless); Advance moves it on.
+  static void UseVirtual(time_point start);
+  static void Advance(double seconds);
+  static void UseReal();
+  static bool isVirtual();
+};
+
+/// The debug console: stderr, or a file when set (`--console FILE`). Thread-safe.
+class Debug {
+ public:
+  static void Log(const std::string& line);
+  static void LogWarning(const std::string& line);
+  static void LogError(const std::string& line);
+  static void SetFile(const std::string& path);
+  /// Every line also goes to the hook (tests capture log lines); nullptr removes it.
+  static void SetHook(std::function<void(const std::string&)> hook);
+  static void SetQuiet(bool quiet);  ///< keeps stderr clean in tests; the hook still sees lines
+};
+
+}  // namespace engine

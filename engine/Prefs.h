@@ -1,0 +1,29 @@
+// The key-value preference store: ints and strings in one SQLite file in the data directory.
+#pragma once
+#include <string>
+
+namespace engine {
+
+/// Every Set* is durable when it returns (a crash or SIGKILL right after keeps it); a kill during a set
+/// loses at most that set and never corrupts the file. The store opens lazily on first use, in
+/// Application::persistentDataPath() + "/prefs.sqlite". A corrupt or unreadable file is renamed aside
+/// (kept for inspection), a line says so on the debug console, and the game goes on with defaults.
+/// Main thread only.
+class Prefs {
+ public:
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetInt(const std::string& key, int value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetString(const std::string& key, const std::string& value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  /// Kept for callers that expect it; every set is already on disk.
+  static void Save();
+  /// Closes the file; the next call reopens it (tests point the data directory elsewhere in between).
+  static void Close();
+  /// Path of the store file in use (opened or about to be).
+  static std::string FilePath();
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// Content loaded by path under the resources root: templates, sprites, clips, text.
+#pragma once
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+/// Raised for a content path that is absolute or climbs out of the root, naming the path.
+struct ResourceError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// Base of every loadable resource; remembers the path it was loaded by (without extension).
+class Resource {
+ public:
+  virtual ~Resource() = default;
+  const std::string& resourcePath() const { return resourcePath_; }
+  void setResourcePath(std::string p) { resourcePath_ = std::move(p); }
+
+ private:
+  std::string resourcePath_;
+};
+
+/// Paths are relative to the root and given without extension ("Levels/Level00007"); the first file
+/// that exists with one of the type's extensions is used. A path that is absolute, contains "..",
+/// a backslash or a NUL is refused with ResourceError: nothing outside the root is ever opened by a
+/// path that comes from content. A missing resource is not an error: Load returns nullptr.
+class Resources {
+ public:
+  static void SetRoot(const std::string& dir);
+  /// `--resources`, else $VELMORA_RESOURCES, else "resources" next to the source tree.
+  static const std::string& Root();
+  /// Throws ResourceError for a path that could leave the root.
+  static void CheckPath(const std::string& path);
+  /// Full file name of the first existing `path + ext`, or "" when none exists.
+  static std::string FindFile(const std::string& path, std::initializer_list<const char*> extensions);
+
+  /// T provides `static constexpr std::initializer_list<const char*> extensions()` and
+  /// `static std::shared_ptr<T> LoadFile(const std::string& fullPath)` (throwing on a broken file).
+  /// Results are cached by type and path until ClearCache.
+  template <class T>
+  static std::shared_ptr<T> Load(const std::string& path) {
+    CheckPath(path);
+    std::string key = std::string(typeid(T).name()) + ":" + path;
+    if (auto hit = cached(key)) return std::static_pointer_cast<T>(hit);
+    std::string file = FindFile(path, T::extensions());
+    if (file.empty()) return nullptr;
+    std::shared_ptr<T> r = T::LoadFile(file);
+    if (!r) return nullptr;
+    r->setResourcePath(path);
+    store(key, r);
+    return r;
+  }
+  /// Text of "path.json", "path.txt" or "path.bytes"; nullopt when missing.
+  static std::optional<std::string> LoadText(const std::string& path);
+  static void ClearCache();
+
+ private:
+  static std::shared_ptr<Resource> cached(const std::string& key);
+  static void store(const std::string& key, std::shared_ptr<Resource> r);
+};
+
+/// A text resource (Resources::Load<TextAsset>("levels")).
+class TextAsset : public Resource {
+ public:
+  static constexpr std::initializer_list<const char*> extensions() { return {".json", ".txt", ".bytes"}; }
+  static std::shared_ptr<TextAsset> LoadFile(const std::string& fullPath);
+  std::string text;
+};
+
+}  // namespace engine

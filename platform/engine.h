@@ -1,0 +1,15 @@
+// The game's boundary to the engine: everything game code may use of it.
+#pragma once
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Prefs.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+#include "engine/Value.h"
+#include "engine/World.h"
