@@ -1,0 +1,301 @@
+// Tests of the preference store: values, kinds, persistence, damaged files and a writer killed mid-set.
+#include "engine/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "engine/Application.h"
+
+namespace fs = std::filesystem;
+using engine::Debug;
+using engine::Prefs;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "velmora-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = tmpl;
+    dataDir = root + "/data";
+    engine::Application::SetPersistentDataPath(dataDir);
+    Prefs::Close();
+    Debug::SetQuiet(true);
+    Debug::SetHook([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    Prefs::Close();
+    Debug::SetHook(nullptr);
+    Debug::SetQuiet(false);
+    engine::Clock::UseReal();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  std::string storePath() const { return dataDir + "/prefs.sqlite"; }
+  std::vector<std::string> asideFiles() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dataDir)) {
+      std::string n = e.path().filename().string();
+      if (n.rfind("prefs.sqlite.corrupt-", 0) == 0 && n.find("-wal") == std::string::npos &&
+          n.find("-shm") == std::string::npos)
+        out.push_back(e.path().string());
+    }
+    return out;
+  }
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string root, dataDir;
+  std::vector<std::string> log;
+};
+
+TEST_F(PrefsTest, OpensLazilyInTheDataDirectory) {
+  EXPECT_EQ(Prefs::FilePath(), storePath());
+  EXPECT_FALSE(fs::exists(storePath()));
+  Prefs::SetInt("newplayer", 1);
+  EXPECT_TRUE(fs::exists(storePath()));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PrefsTest, MissingKeysGiveTheDefault) {
+  EXPECT_EQ(Prefs::GetInt("currentlevel"), 0);
+  EXPECT_EQ(Prefs::GetInt("currentlevel", 7), 7);
+  EXPECT_EQ(Prefs::GetString("brushlist"), "");
+  EXPECT_EQ(Prefs::GetString("brushlist", "1,2"), "1,2");
+  EXPECT_FALSE(Prefs::HasKey("currentlevel"));
+}
+
+TEST_F(PrefsTest, IntsRoundTripAndSurviveReopen) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"zero", 0}, {"one", 1}, {"negative", -42}, {"max", INT_MAX}, {"min", INT_MIN}, {"中文键", 12345}};
+  for (auto& [k, v] : cases) Prefs::SetInt(k, v);
+  Prefs::Close();
+  for (auto& [k, v] : cases) {
+    EXPECT_TRUE(Prefs::HasKey(k)) << k;
+    EXPECT_EQ(Prefs::GetInt(k, 99), v) << k;
+  }
+}
+
+TEST_F(PrefsTest, StringsRoundTripAndSurviveReopen) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"empty", ""},
+      {"ascii", "1|2|3"},
+      {"chinese", "未找到实例"},
+      {"nul inside", std::string("a\0b", 3)},
+      {"long", std::string(100000, 'x')},
+  };
+  for (auto& [k, v] : cases) Prefs::SetString(k, v);
+  Prefs::Close();
+  for (auto& [k, v] : cases) {
+    EXPECT_TRUE(Prefs::HasKey(k)) << k;
+    EXPECT_EQ(Prefs::GetString(k, "default"), v) << k;
+  }
+}
+
+TEST_F(PrefsTest, AReadOfTheOtherKindGivesTheDefault) {
+  Prefs::SetString("leveljoin", "3");
+  Prefs::SetInt("music_mute", 1);
+  EXPECT_EQ(Prefs::GetInt("leveljoin", -1), -1);
+  EXPECT_EQ(Prefs::GetString("music_mute", "none"), "none");
+  EXPECT_TRUE(Prefs::HasKey("leveljoin"));
+  Prefs::SetInt("leveljoin", 5);  // a set replaces the kind as well as the value
+  EXPECT_EQ(Prefs::GetInt("leveljoin", -1), 5);
+  EXPECT_EQ(Prefs::GetString("leveljoin", "none"), "none");
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
+  Prefs::SetInt("a", 1);
+  Prefs::SetString("b", "two");
+  Prefs::SetInt("c", 3);
+  Prefs::DeleteKey("a");
+  Prefs::DeleteKey("never-set");
+  EXPECT_FALSE(Prefs::HasKey("a"));
+  EXPECT_EQ(Prefs::GetInt("a", -1), -1);
+  EXPECT_TRUE(Prefs::HasKey("b"));
+  Prefs::Save();
+  Prefs::Close();
+  EXPECT_FALSE(Prefs::HasKey("a"));
+  Prefs::DeleteAll();
+  Prefs::Close();
+  EXPECT_FALSE(Prefs::HasKey("b"));
+  EXPECT_FALSE(Prefs::HasKey("c"));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PrefsTest, AnEmptyFileIsAFreshStoreNotDamage) {
+  fs::create_directories(dataDir);
+  std::ofstream(storePath()).close();
+  EXPECT_EQ(Prefs::GetInt("currentlevel", 4), 4);
+  Prefs::SetInt("currentlevel", 5);
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("currentlevel"), 5);
+  EXPECT_TRUE(asideFiles().empty());
+  EXPECT_TRUE(log.empty());
+}
+
+struct Damage {
+  const char* name;
+  // Leaves a damaged store at `path`; `valid` is a store holding "currentlevel" = 9, made beforehand.
+  std::function<void(const std::string& path, const std::string& valid)> make;
+};
+
+class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsDamageTest, DamagedStoreIsMovedAsideAndDefaultsRule) {
+  Prefs::SetInt("currentlevel", 9);
+  Prefs::Close();
+  std::string valid = readFile(storePath());
+  ASSERT_FALSE(valid.empty());
+  fs::remove(storePath());
+  GetParam().make(storePath(), valid);
+  std::string damaged = readFile(storePath());
+  // A fixed clock makes the name of the kept file known.
+  engine::Clock::UseVirtual(std::chrono::system_clock::from_time_t(1700000000));
+
+  EXPECT_EQ(Prefs::GetInt("currentlevel", -1), -1);
+
+  auto aside = asideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0], storePath() + ".corrupt-1700000000");
+  EXPECT_EQ(readFile(aside[0]), damaged) << "the damaged file is kept as it was";
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find(storePath()), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find(aside[0]), std::string::npos) << log[0];
+
+  // The fresh store works and lasts.
+  Prefs::SetString("brushlist", "1");
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetString("brushlist"), "1");
+  EXPECT_EQ(log.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PrefsDamageTest,
+    ::testing::Values(
+        Damage{"junk",
+               [](const std::string& path, const std::string&) {
+                 std::ofstream out(path, std::ios::binary);
+                 std::mt19937 rng(1);
+                 for (int i = 0; i < 8192; ++i) out.put(char(rng()));
+               }},
+        Damage{"truncated",
+               [](const std::string& path, const std::string& valid) {
+                 std::ofstream(path, std::ios::binary) << valid.substr(0, 200);
+               }},
+        Damage{"scribbled pages",
+               [](const std::string& path, const std::string& valid) {
+                 std::string bad = valid;
+                 // Keep the 100-byte header so the file still claims to be a store; trash every page.
+                 for (size_t i = 100; i < bad.size(); ++i) bad[i] = char(0xA5 ^ (i * 31));
+                 std::ofstream(path, std::ios::binary) << bad;
+               }},
+        Damage{"foreign layout",
+               [](const std::string& path, const std::string& valid) {
+                 // Renaming a column in the stored schema text leaves a sound database whose "prefs"
+                 // table is not ours.
+                 std::string bad = valid;
+                 size_t at = bad.find("kind INTEGER");
+                 ASSERT_NE(at, std::string::npos);
+                 bad.replace(at, 4, "sort");
+                 std::ofstream(path, std::ios::binary) << bad;
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& i) {
+      std::string n = i.param.name;
+      for (char& c : n)
+        if (c == ' ') c = '_';
+      return n;
+    });
+
+TEST_F(PrefsTest, SecondDamageInTheSameSecondGetsItsOwnName) {
+  engine::Clock::UseVirtual(std::chrono::system_clock::from_time_t(1700000000));
+  fs::create_directories(dataDir);
+  for (int round = 0; round < 2; ++round) {
+    Prefs::Close();
+    std::ofstream(storePath(), std::ios::binary) << std::string(4096, char(0x5A));
+    EXPECT_EQ(Prefs::GetInt("k", 3), 3);
+  }
+  EXPECT_EQ(asideFiles().size(), 2u);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+// The child sets "counter" = i and then "text" = payload(i), and reports i on the pipe once both
+// returned. Whatever moment the kill lands on, the reopened store must hold a value the child wrote:
+// everything it reported, plus at most the set in flight.
+std::string payload(int i) {
+  // Several pages long, so a torn write could not pass for a whole one.
+  return "v" + std::to_string(i) + ":" + std::string(9000, char('a' + i % 26));
+}
+
+[[noreturn]] void writerChild(int fd) {
+  int start = Prefs::GetInt("counter", -1) + 1;
+  for (int i = start;; ++i) {
+    Prefs::SetInt("counter", i);
+    Prefs::SetString("text", payload(i));
+    if (write(fd, &i, sizeof i) != sizeof i) _exit(3);
+  }
+}
+
+TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  int lastReported = -1;
+  bool sawProgress = false;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Prefs::Close();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      writerChild(fds[1]);
+    }
+    close(fds[1]);
+    // Even rounds wait for some finished sets; odd ones may land in the first open of the file.
+    int wanted = round % 2 == 0 ? int(rng() % 20) + 1 : 0;
+    int got = 0, v = 0;
+    while (got < wanted && read(fds[0], &v, sizeof v) == sizeof v) {
+      lastReported = v;
+      ++got;
+    }
+    usleep(useconds_t(rng() % 3000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own, status " << status;
+    while (read(fds[0], &v, sizeof v) == sizeof v) lastReported = v;
+    close(fds[0]);
+
+    int counter = Prefs::GetInt("counter", -1);
+    std::string text = Prefs::GetString("text", "");
+    EXPECT_TRUE(counter == lastReported || counter == lastReported + 1)
+        << "counter " << counter << " after report " << lastReported;
+    if (counter >= 0) {
+      EXPECT_TRUE(text == payload(counter) || text == payload(counter - 1) || (counter == 0 && text.empty()))
+          << "text " << text.substr(0, 16) << "… with counter " << counter;
+    }
+    if (counter > 0) sawProgress = true;
+    // The child resumes from what the store holds, so a set in flight that did land counts as written.
+    lastReported = counter;
+    Prefs::Close();
+  }
+  EXPECT_TRUE(sawProgress);
+  EXPECT_TRUE(asideFiles().empty()) << "a kill must never make the store look damaged";
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+}  // namespace
