@@ -89,14 +89,12 @@ void Application::SetPersistentDataPath(const std::string& dir) {
 
 NetworkReachability Application::internetReachability() {
   std::lock_guard lock(app().mutex);
-  if (!app().reachability) {
-    // Desktop has no cheap, honest way to ask "is the internet there"; a run without network is
-    // simulated with VELMORA_NETWORK=off (or `network off` in scripts).
-    const char* env = std::getenv("VELMORA_NETWORK");
-    bool off = env && std::string(env) == "off";
-    app().reachability = off ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
-  }
-  return *app().reachability;
+  if (app().reachability) return *app().reachability;
+  // Desktop has no cheap, honest way to ask "is the internet there"; a run without network is
+  // simulated with VELMORA_NETWORK=off (or `network off` in scripts).
+  const char* env = std::getenv("VELMORA_NETWORK");
+  bool off = env && std::string(env) == "off";
+  return off ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 void Application::SetInternetReachability(NetworkReachability r) {
