@@ -1,8 +1,8 @@
 // Content loaded by path under the resources root: templates, sprites, clips, text.
 #pragma once
-#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -36,9 +36,11 @@ class Resources {
   /// Throws ResourceError for a path that could leave the root.
   static void CheckPath(const std::string& path);
   /// Full file name of the first existing `path + ext`, or "" when none exists.
-  static std::string FindFile(const std::string& path, std::initializer_list<const char*> extensions);
+  static std::string FindFile(const std::string& path, std::span<const char* const> extensions);
 
-  /// T provides `static constexpr std::initializer_list<const char*> extensions()` and
+  /// T provides `static std::span<const char* const> extensions()` (a static array, e.g.
+  /// `static constexpr const char* e[] = {".svg", ".png"}; return e;` — not an initializer_list, whose
+  /// array would not outlive the call) and
   /// `static std::shared_ptr<T> LoadFile(const std::string& fullPath)` (throwing on a broken file).
   /// Results are cached by type and path until ClearCache.
   template <class T>
@@ -66,7 +68,10 @@ class Resources {
 /// A text resource (Resources::Load<TextAsset>("levels")).
 class TextAsset : public Resource {
  public:
-  static constexpr std::initializer_list<const char*> extensions() { return {".json", ".txt", ".bytes"}; }
+  static std::span<const char* const> extensions() {
+    static constexpr const char* e[] = {".json", ".txt", ".bytes"};
+    return e;
+  }
   static std::shared_ptr<TextAsset> LoadFile(const std::string& fullPath);
   std::string text;
 };

@@ -17,7 +17,10 @@ class Component;
 /// "children": [...] }. Parsing checks JSON only; components and fields are checked on instantiation.
 class Template : public Resource {
  public:
-  static constexpr std::initializer_list<const char*> extensions() { return {".json"}; }
+  static std::span<const char* const> extensions() {
+    static constexpr const char* e[] = {".json"};
+    return e;
+  }
   /// Throws JsonError/TemplateError naming the file.
   static std::shared_ptr<Template> LoadFile(const std::string& fullPath);
   static std::shared_ptr<Template> FromText(const std::string& text, const std::string& source);

@@ -138,6 +138,8 @@ class World {
     const Component* ownerRaw;
     Coroutine::Handle handle;
     int64_t startedFrame;
+    bool running = false;
+    bool stopRequested = false;
   };
   void runStarts();
   void runUpdates(unsigned hook);
