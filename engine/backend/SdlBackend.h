@@ -1,0 +1,34 @@
+// The windowed backend: an SDL window and renderer, mouse/touch/keys into the engine, sound through the mixer.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/World.h"
+
+namespace engine {
+
+/// What the window looks like at start. A portrait window of the design's aspect by default.
+struct SdlBackendOptions {
+  int width = 480;
+  int height = 720;
+  std::string title = "Velmora";
+  /// Folder for F12 screenshots ("" = the persistent data directory).
+  std::string screenshotDir;
+};
+
+/// Windowed backend, also a Backend for the World. `Open` fails (returns nullptr and sets `error`)
+/// when there is no display; the caller then runs headless.
+class SdlBackend : public Backend {
+ public:
+  ~SdlBackend() override = default;
+  /// True after the window was closed or Application::Quit was called.
+  virtual bool quitRequested() const = 0;
+  /// Writes a PNG of what was last drawn; false and `error` when it cannot.
+  virtual bool Screenshot(const std::string& file, std::string* error = nullptr) = 0;
+};
+
+/// Opens the window, renderer (hardware with vsync, else software) and the audio device (missing
+/// audio is not an error: the game runs silent and says so once). nullptr + `error` when no window.
+std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlBackendOptions& options = {}, std::string* error = nullptr);
+
+}  // namespace engine
