@@ -1,0 +1,16 @@
+// The UI components in one include: canvas, graphics, button, mask, animation, particles, events.
+#pragma once
+#include "engine/Animation.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/EventSystem.h"
+#include "engine/Graphic.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Mask.h"
+#include "engine/ParticleSystem.h"
+#include "engine/PointerEvents.h"
+#include "engine/RectTransformUtility.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
