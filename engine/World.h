@@ -104,6 +104,9 @@ class World {
   // Internal bookkeeping used by GameObject, Component and the template loader.
   GameObject* createObject(const std::string& name, Transform* parent, bool rect);
   void activateTree(GameObject* go);
+  /// For the template loader: while set, components added to `go` get no lifecycle calls and
+  /// activateTree skips it; clear it on every built object before waking the tree.
+  void setConstructing(GameObject* go, bool constructing);
   void deactivateTree(GameObject* go);
   void componentEnabledChanged(Component* c);
   void componentAdded(Component* c);

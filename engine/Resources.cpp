@@ -1,0 +1,133 @@
+// The resources root, the path check that keeps content inside it, lookup by extension and the cache.
+#include "engine/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::string root;
+  bool rootSet = false;
+  std::unordered_map<std::string, std::shared_ptr<Resource>> cache;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+bool isRegularFile(const std::string& file) {
+  struct stat st{};
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string quoted(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '\0') out += "\\0";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+[[noreturn]] void refuse(const std::string& path, const char* why) {
+  throw ResourceError("resource path " + quoted(path) + " refused: " + why);
+}
+
+}  // namespace
+
+void Resources::SetRoot(const std::string& dir) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.root = dir.empty() ? "." : dir;
+  while (s.root.size() > 1 && s.root.back() == '/') s.root.pop_back();
+  s.rootSet = true;
+  // Cached content belongs to the old root.
+  s.cache.clear();
+}
+
+const std::string& Resources::Root() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!s.rootSet) {
+    const char* env = std::getenv("VELMORA_RESOURCES");
+    s.root = env && *env ? env : "resources";
+    while (s.root.size() > 1 && s.root.back() == '/') s.root.pop_back();
+    s.rootSet = true;
+  }
+  return s.root;
+}
+
+void Resources::CheckPath(const std::string& path) {
+  if (path.empty()) refuse(path, "empty path");
+  if (path.find('\0') != std::string::npos) refuse(path, "contains a NUL character");
+  if (path.find('\\') != std::string::npos) refuse(path, "contains a backslash");
+  if (path[0] == '/') refuse(path, "absolute path");
+  if (path.size() >= 2 && path[1] == ':') refuse(path, "absolute path");
+  size_t start = 0;
+  while (true) {
+    size_t end = path.find('/', start);
+    std::string segment = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (segment.empty()) refuse(path, "empty path segment");
+    if (segment == "..") refuse(path, "climbs out of the resources root");
+    if (segment == ".") refuse(path, "\".\" segment");
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+std::string Resources::FindFile(const std::string& path, std::span<const char* const> extensions) {
+  CheckPath(path);
+  std::string base = Root() + "/" + path;
+  for (const char* ext : extensions) {
+    std::string file = base + ext;
+    if (isRegularFile(file)) return file;
+  }
+  return "";
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+  std::string file = FindFile(path, TextAsset::extensions());
+  if (file.empty()) return std::nullopt;
+  return TextAsset::LoadFile(file)->text;
+}
+
+void Resources::ClearCache() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.cache.clear();
+}
+
+std::shared_ptr<Resource> Resources::cached(const std::string& key) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  auto it = s.cache.find(key);
+  return it == s.cache.end() ? nullptr : it->second;
+}
+
+void Resources::store(const std::string& key, std::shared_ptr<Resource> r) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.cache[key] = std::move(r);
+}
+
+std::shared_ptr<TextAsset> TextAsset::LoadFile(const std::string& fullPath) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) throw ResourceError("cannot read " + fullPath);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw ResourceError("cannot read " + fullPath);
+  auto asset = std::make_shared<TextAsset>();
+  asset->text = text.str();
+  return asset;
+}
+
+}  // namespace engine
