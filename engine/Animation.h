@@ -36,8 +36,8 @@ class Animation : public Component {
   /// line, when no clip has that name.
   bool Play(const std::string& name);
   void Stop();
-  bool isPlaying() const { return playing_ != nullptr; }
-  bool IsPlaying(const std::string& name) const { return playing_ && playing_->name == name; }
+  bool isPlaying() const { return playing_ >= 0; }
+  bool IsPlaying(const std::string& name) const;
   const AnimationClip* GetClip(const std::string& name) const;
   /// Seconds since the playing clip started.
   float time() const { return time_; }
@@ -48,7 +48,7 @@ class Animation : public Component {
 
  private:
   void showFrame();
-  const AnimationClip* playing_ = nullptr;
+  int playing_ = -1;  // index into clips: the list may grow while a clip plays
   float time_ = 0;
 };
 

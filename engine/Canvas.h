@@ -35,7 +35,8 @@ class Canvas : public Component {
   int sortingOrder = 0;
   float pixelsPerUnit = 100.0f;
 
-  /// worldCamera, else the camera named `cameraName`, else Camera::main().
+  /// worldCamera; else the camera named `cameraName` (nullptr when it is missing: such a canvas is
+  /// neither drawn nor hit); else Camera::main().
   Camera* camera() const;
   /// The outermost enabled canvas above (or at) this one.
   Canvas* rootCanvas() const;

@@ -54,6 +54,7 @@ class EventSystem : public WorldService {
     PointerSource source = PointerSource::Touch;
     bool pressed = false;
     Ref<GameObject> clickTarget;
+    Ref<GameObject> lastPress;
     bool touchedThisFrame = false;
   };
   PointerState& state(int pointerId, PointerSource source);
@@ -63,7 +64,6 @@ class EventSystem : public WorldService {
   void press(PointerState& p);
   void drag(PointerState& p);
   void release(PointerState& p, bool canceled);
-  void clearHover(PointerState& p);
   World& world_;
   std::map<int, std::unique_ptr<PointerState>> pointers_;
 };

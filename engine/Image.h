@@ -25,13 +25,13 @@ class Image : public Graphic {
   /// 0..1 of the picture shown when Filled (values outside are read as clamped).
   float fillAmount = 1.0f;
   bool fillClockwise = true;
-  /// Draw the sprite at its own aspect ratio, centred in the rectangle.
+  /// Draw the sprite at its own aspect ratio inside the rectangle (see DrawRect).
   bool preserveAspect = false;
 
   /// Makes the rectangle the sprite's native size in canvas pixels (nothing without a sprite).
   void SetNativeSize();
-  /// The rectangle the sprite covers, in local space: the whole rect, or the centred part of it with
-  /// the sprite's aspect when preserveAspect is set.
+  /// The rectangle the sprite covers, in local space: the whole rect, or with preserveAspect the
+  /// largest part of it with the sprite's aspect, placed by the pivot (centred for the default pivot).
   Rect DrawRect() const;
   float clampedFillAmount() const { return Mathf::Clamp01(fillAmount); }
 };

@@ -149,14 +149,17 @@ class InputService : public WorldService {
     int fingerId;
     Vector2 position, lastFramePosition, downPosition;
     bool began = false, moved = false, ended = false, canceled = false;
-    bool reported = true;  // false: left out while multi-touch is off
+    bool endShown = false;  // its Ended phase has been reported; dropped next frame
+    bool reported = true;   // false: left out while multi-touch is off
   };
   void apply(const Raw& raw);
   Finger* finger(int64_t rawId);
   int freeFingerId() const;
   std::vector<Raw> queue_;
   std::vector<Finger> fingers_;
-  World& world_;
+  // The finger that works mouse button 0 and the mouse position.
+  bool mouseFinger_ = false;
+  int64_t mouseFingerRaw_ = 0;
 };
 
 }  // namespace engine

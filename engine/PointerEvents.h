@@ -56,7 +56,7 @@ class PointerEventData {
   Ref<GameObject> pointerDrag;
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
-  /// Objects that got enter and not yet exit, deepest first.
+  /// Objects that got enter and not yet exit, in the order they were entered.
   std::vector<Ref<GameObject>> hovered;
   bool eligibleForClick = false;
   /// True from begin drag until end drag.
