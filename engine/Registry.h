@@ -167,8 +167,10 @@ void RegisterEngineComponents();
 
 /// Opens the registration function of a class, next to it in its .cpp:
 ///   VELMORA_REGISTER(DragControl) { registry.Add<DragControl>("DragControl").Field("isDrag", &DragControl::isDrag); }
-/// Must start a line: the build collects these lines into the layer's list.
-#define VELMORA_REGISTER(Name) void velmoraRegister_##Name([[maybe_unused]] ::engine::Registry& registry)
+/// Must start a line: the build collects these lines into the layer's list. C linkage makes the
+/// function the same one whichever namespace the line sits in.
+#define VELMORA_REGISTER(Name) \
+  extern "C" void velmoraRegister_##Name([[maybe_unused]] ::engine::Registry& registry)
 
 #include "engine/GameObject.h"
 
