@@ -135,29 +135,24 @@ TEST_F(WorldTest, DestroyIsDeferredChildrenFirstAndHandlesGoEmpty) {
 }
 
 TEST_F(WorldTest, ScheduledCallsRunInDueOrderAndNeverAfterDestroy) {
+  std::vector<std::string> calls;
   auto* a = addRecorder(GameObject::Create("A"), "a");
   auto* b = addRecorder(GameObject::Create("B"), "b");
-  g_log.clear();
-  a->Invoke("late", 0.5f, [a] { a->note("late"); });
-  b->Invoke("tie1", 0.2f, [b] { b->note("tie1"); });
-  a->Invoke("tie2", 0.2f, [a] { a->note("tie2"); });
   auto* doomed = addRecorder(GameObject::Create("D"), "d");
-  doomed->Invoke("never", 0.1f, [doomed] { doomed->note("never"); });
+  a->Invoke("late", 0.5f, [&] { calls.push_back("late"); });
+  b->Invoke("tie1", 0.2f, [&] { calls.push_back("tie1"); });
+  a->Invoke("tie2", 0.2f, [&] { calls.push_back("tie2"); });
+  doomed->Invoke("never", 0.1f, [&] { calls.push_back("never"); });
   Destroy(doomed->gameObject());
   EXPECT_TRUE(a->IsInvoking("late"));
-  world.Advance(0.2f);  // twelve frames of 1/60 s reach 0.2 s
-  std::vector<std::string> calls;
-  for (auto& l : g_log)
-    if (l.find("Update") == std::string::npos && l.find("Start") == std::string::npos &&
-        l.find("Late") == std::string::npos && l.find("Destroy") == std::string::npos &&
-        l.find("Disable") == std::string::npos)
-      calls.push_back(l);
-  EXPECT_EQ(calls, (std::vector<std::string>{"b.tie1", "a.tie2"}));
+  world.Frames(11);
+  EXPECT_TRUE(calls.empty());
+  world.Frame(1.0f / 60);  // the twelfth frame of 1/60 s reaches 0.2 s despite float error
+  EXPECT_EQ(calls, (std::vector<std::string>{"tie1", "tie2"}));
   a->CancelInvoke("late");
   EXPECT_FALSE(a->IsInvoking("late"));
   world.Advance(1.0f);
-  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.late"), 0);
-  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "d.never"), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"tie1", "tie2"}));
 }
 
 TEST_F(WorldTest, InvokeByRegisteredNameFailsClearlyWhenUnknown) {
