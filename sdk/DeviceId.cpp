@@ -1,0 +1,58 @@
+// The install's device id, made once from the system's random source and kept in a file.
+#include "sdk/DeviceId.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+#include "engine/Application.h"
+
+namespace sdk {
+
+namespace {
+std::mutex idMutex;
+
+std::string makeId() {
+  std::random_device rd;
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) id += hex[rd() % 16];
+  return id;
+}
+}  // namespace
+
+bool DeviceId::IsWellFormed(const std::string& id) {
+  if (id.size() != 32) return false;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::string DeviceId::Get(const std::string& dataDir) {
+  std::lock_guard lock(idMutex);
+  const std::filesystem::path file = std::filesystem::path(dataDir) / "device_id";
+  {
+    std::ifstream in(file);
+    std::string id;
+    if (in && std::getline(in, id) && IsWellFormed(id)) return id;
+  }
+  std::string id = makeId();
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  const std::filesystem::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << id << '\n';
+    if (!out.flush()) {
+      engine::Debug::LogWarning("device id: cannot write " + tmp.string() + "; the id lasts for this run only");
+      return id;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) engine::Debug::LogWarning("device id: cannot rename " + tmp.string() + ": " + ec.message());
+  return id;
+}
+
+}  // namespace sdk

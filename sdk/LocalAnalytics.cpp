@@ -1,0 +1,50 @@
+// The analytics stand-in.
+#include "sdk/LocalAnalytics.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Trace.h"
+#include "sdk/DeviceId.h"
+
+namespace sdk {
+
+namespace {
+std::string dumpJson(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+}  // namespace
+
+LocalAnalytics::LocalAnalytics(std::string dataDir)
+    : dataDir_(std::move(dataDir)), log_(dataDir_ + "/analytics.jsonl") {}
+
+std::string LocalAnalytics::MapJson(const platform::AnalyticsMap& map) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : map) {
+    if (const auto* s = std::get_if<std::string>(&value))
+      j[key] = *s;
+    else
+      j[key] = std::get<int64_t>(value);
+  }
+  return dumpJson(j);
+}
+
+void LocalAnalytics::Start(const std::string& /*appId*/, const std::string& channelId) {
+  nlohmann::ordered_json map = {{"channel", channelId}};
+  log_.Append("start", "", dumpJson(map));
+  engine::Trace::Write("sdk", "analytics.Start channel=" + channelId);
+}
+
+std::string LocalAnalytics::DeviceId() { return DeviceId::Get(dataDir_); }
+
+void LocalAnalytics::SetAccount(const std::string& accountId) {
+  log_.Append("account", accountId, "{}");
+  engine::Trace::Write("sdk", "analytics.SetAccount " + accountId);
+}
+
+void LocalAnalytics::OnEvent(const std::string& eventId, const platform::AnalyticsMap& map) {
+  const std::string mapJson = MapJson(map);
+  log_.Append("event", eventId, mapJson);
+  engine::Trace::Write("sdk", "analytics.OnEvent " + eventId + " " + mapJson);
+}
+
+}  // namespace sdk
