@@ -64,6 +64,7 @@ GameObject* TemplateLoader::external(int index) const {
 
 GameObject* TemplateLoader::Build(const Template& t, Transform* parent) {
   if (!t.resourcePath().empty()) includes_.push_back(t.resourcePath());
+  objectPath_ = "(root)";
   root_ = buildNode(t.root(), parent, "", Scope{t.source(), nullptr}, nullptr, std::nullopt);
   resolveAll();
   return root_;
@@ -109,7 +110,7 @@ void TemplateLoader::checkKeys(const Value& node) const {
 GameObject* TemplateLoader::buildNode(const Value& node, Transform* parent, const std::string& parentPath,
                                       Scope scope, const std::string* nameOverride,
                                       std::optional<bool> rectOverride) {
-  enter(scope, parentPath.empty() ? "?" : parentPath + "/?");
+  enter(scope, objectPath_);  // the caller named the slot: "(root)" or "Parent/children[2]"
   if (!node.isObject())
     throw TemplateError(where("") + ": expected an object node, got " + node.typeName());
   std::string name = "GameObject";
@@ -299,7 +300,10 @@ void TemplateLoader::addChildren(const Value& node, GameObject* go, const Scope&
   key = "children";
   if (!list->isArray()) fail(std::string("expected a list, got ") + list->typeName());
   std::string path = objectPath_;
-  for (size_t i = 0; i < list->size(); ++i) buildNode((*list)[i], go->transform(), path, scope, nullptr, std::nullopt);
+  for (size_t i = 0; i < list->size(); ++i) {
+    objectPath_ = path + "/children[" + std::to_string(i) + "]";
+    buildNode((*list)[i], go->transform(), path, scope, nullptr, std::nullopt);
+  }
   key.clear();
 }
 
