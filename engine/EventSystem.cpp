@@ -56,7 +56,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
 
 const PointerEventData* EventSystem::pointer(int pointerId) const {
   auto it = pointers_.find(pointerId);
-  return it == pointers_.end() ? nullptr : &it->second->data;
+  return it == pointers_.end() || !it->second->present ? nullptr : &it->second->data;
 }
 
 void EventSystem::OnObjectDestroyed(GameObject*) {
@@ -82,7 +82,7 @@ void EventSystem::Step(FrameStage stage, float) {
   // Pointers that did not move still see the scene change under them.
   std::vector<int> still;
   for (auto& [id, p] : pointers_)
-    if (!p->touchedThisFrame) still.push_back(id);
+    if (!p->touchedThisFrame && p->present) still.push_back(id);
   for (int id : still) {
     auto it = pointers_.find(id);
     if (it == pointers_.end()) continue;
@@ -94,9 +94,11 @@ void EventSystem::Step(FrameStage stage, float) {
 }
 
 void EventSystem::process(const PointerInput& in) {
-  bool known = pointers_.count(in.pointerId) > 0;
+  auto found = pointers_.find(in.pointerId);
+  bool known = found != pointers_.end() && found->second->present;
   PointerState& p = state(in.pointerId, in.source);
   p.source = in.source;
+  p.present = true;
   p.touchedThisFrame = true;
   PointerEventData& d = p.data;
   d.used = false;
@@ -125,7 +127,7 @@ void EventSystem::process(const PointerInput& in) {
       if (p.pressed) release(p, in.kind == PointerInput::Kind::Cancel);
       if (p.source == PointerSource::Touch) {
         updateHover(p, nullptr);
-        pointers_.erase(in.pointerId);
+        p.present = false;
       } else {
         updateHover(p, hit);
       }

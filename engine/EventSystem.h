@@ -45,7 +45,8 @@ class EventSystem : public WorldService {
 
   /// Pixels the pointer must move from the press position before a drag begins.
   float pixelDragThreshold = 10.0f;
-  /// The record of a pointer that is known now (down, or a mouse that has moved); nullptr otherwise.
+  /// The record of a pointer that is known now (a finger that is down, or a mouse that has moved);
+  /// nullptr otherwise.
   const PointerEventData* pointer(int pointerId) const;
 
  private:
@@ -56,6 +57,8 @@ class EventSystem : public WorldService {
     Ref<GameObject> clickTarget;
     Ref<GameObject> lastPress;
     bool touchedThisFrame = false;
+    // A lifted finger's record stays (for the double-tap count) but is no longer a pointer.
+    bool present = true;
   };
   PointerState& state(int pointerId, PointerSource source);
   void process(const PointerInput& in);
