@@ -3,21 +3,82 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Mask.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "engine/World.h"
 
 namespace engine {
 
 namespace {
+
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 960;
+// An SVG raster is reused while the shown size stays within this ratio of the size it was made at;
+// a scale tween then re-rasterises every few frames instead of every frame.
+constexpr float kRasterTolerance = 1.08f;
+// Cached textures not used for this many draws are freed.
+constexpr int64_t kEvictAfterDraws = 120;
+
 std::string& fontOverride() {
   static std::string path;
   return path;
 }
+// Bumped by SetFontPath so every renderer drops layouts made with the old font.
+int& fontGeneration() {
+  static int g = 0;
+  return g;
+}
+
+uint8_t toByte(float v) { return uint8_t(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+
+SDL_Color toSdl(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+// World → output pixels for one camera: y flips here, from the engine's y-up to SDL's y-down.
+struct Projection {
+  float camX = 0, camY = 0, pixelsPerUnit = 1, originX = 0, originY = 0;
+  SDL_FPoint Apply(Vector2 w) const {
+    return {originX + (w.x - camX) * pixelsPerUnit, originY - (w.y - camY) * pixelsPerUnit};
+  }
+};
+
+struct ClipBox {
+  float x0, y0, x1, y1;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  ClipBox Intersect(const ClipBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  bool operator==(const ClipBox&) const = default;
+};
+
+// UTF-8 code point boundaries of `s`, with s.size() last.
+std::vector<size_t> codePointStarts(const std::string& s) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((uint8_t(s[i]) & 0xC0) != 0x80) out.push_back(i);
+  out.push_back(s.size());
+  return out;
+}
+
 }  // namespace
 
 Viewport FitViewport(int width, int height) {
@@ -30,21 +91,617 @@ Viewport FitViewport(int width, int height) {
 }
 
 struct Renderer::Impl {
-  SDL_Renderer* target;
+  SDL_Renderer* target = nullptr;
   Viewport viewport;
   Stats stats;
+  int64_t drawCount = 0;
+  bool ttfStarted = false;
+
+  struct Raster {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    int64_t lastUsed = 0;
+  };
+  // Per sprite: its textures (PNG: one; SVG: one per size it is shown at). Keyed by the sprite's
+  // address; a weak handle tells when the sprite is gone so its entries are dropped.
+  struct SpriteEntry {
+    std::weak_ptr<Sprite> sprite;
+    std::vector<Raster> rasters;
+    bool broken = false;
+  };
+  std::unordered_map<const Sprite*, SpriteEntry> sprites;
+
+  struct TextLayout {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    int64_t lastUsed = 0;
+  };
+  std::map<std::string, TextLayout> texts;
+  int textFontGeneration = 0;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::unordered_set<std::string> reported;  // problems already on the console (said once each)
+
+  SDL_Texture* dot = nullptr;  // soft round particle when a system has no sprite
+  ClipBox currentClip{0, 0, 0, 0};
+  bool clipSet = false;
+
+  ~Impl() {
+    for (auto& [k, e] : sprites)
+      for (auto& r : e.rasters) SDL_DestroyTexture(r.texture);
+    dropTexts();
+    for (auto& [k, f] : fonts) TTF_CloseFont(f);
+    if (dot) SDL_DestroyTexture(dot);
+    if (ttfStarted) TTF_Quit();
+  }
+
+  void reportOnce(const std::string& line) {
+    if (reported.insert(line).second) Debug::LogWarning(line);
+  }
+
+  void dropTexts() {
+    for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+    texts.clear();
+  }
+
+  void evict() {
+    for (auto it = sprites.begin(); it != sprites.end();) {
+      auto& rs = it->second.rasters;
+      for (auto r = rs.begin(); r != rs.end();) {
+        if (drawCount - r->lastUsed > kEvictAfterDraws || it->second.sprite.expired()) {
+          SDL_DestroyTexture(r->texture);
+          r = rs.erase(r);
+        } else {
+          ++r;
+        }
+      }
+      if (it->second.sprite.expired()) it = sprites.erase(it);
+      else ++it;
+    }
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (drawCount - it->second.lastUsed > kEvictAfterDraws) {
+        SDL_DestroyTexture(it->second.texture);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // ---- textures ----
+
+  SDL_Texture* fromSurface(SDL_Surface* s) {
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(target, s);
+    SDL_FreeSurface(s);
+    if (t) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      ++stats.rasterised;
+    }
+    return t;
+  }
+
+  /// The sprite's texture for showing it `w` × `h` output pixels large; nullptr for a sprite without
+  /// pixels (drawn as a plain rectangle) or a broken file (reported once, then not drawn).
+  SDL_Texture* textureFor(const std::shared_ptr<Sprite>& sprite, float w, float h, bool* broken) {
+    *broken = false;
+    if (sprite->filePath().empty()) return nullptr;
+    SpriteEntry& e = sprites[sprite.get()];
+    if (e.sprite.expired()) {  // new entry, or an address reused by a new sprite
+      for (auto& r : e.rasters) SDL_DestroyTexture(r.texture);
+      e = SpriteEntry{sprite, {}, false};
+    }
+    if (e.broken) {
+      *broken = true;
+      return nullptr;
+    }
+    if (sprite->kind() == Sprite::Kind::Png) {
+      if (!e.rasters.empty()) {
+        e.rasters[0].lastUsed = drawCount;
+        return e.rasters[0].texture;
+      }
+      return load(e, *sprite, 0, 0, broken);
+    }
+    // SVG: the size it is drawn at, but not beyond what any screen could show.
+    float scale = std::max(w / std::max(sprite->width(), 1.0f), h / std::max(sprite->height(), 1.0f));
+    int rw = std::clamp(int(std::ceil(sprite->width() * scale)), 1, 4096);
+    int rh = std::clamp(int(std::ceil(sprite->height() * scale)), 1, 4096);
+    for (auto& r : e.rasters) {
+      float ratio = float(rw) / float(r.width);
+      if (ratio <= kRasterTolerance && ratio >= 1.0f / kRasterTolerance) {
+        r.lastUsed = drawCount;
+        return r.texture;
+      }
+    }
+    return load(e, *sprite, rw, rh, broken);
+  }
+
+  SDL_Texture* load(SpriteEntry& e, const Sprite& sprite, int w, int h, bool* broken) {
+    SDL_Surface* surface = nullptr;
+    std::string why;
+    try {
+      const auto& bytes = sprite.bytes();
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+      if (rw) {
+        surface = sprite.kind() == Sprite::Kind::Svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+      }
+      if (!surface) why = IMG_GetError();
+    } catch (const std::exception& ex) {
+      why = ex.what();
+    }
+    SDL_Texture* t = surface ? fromSurface(surface) : nullptr;
+    if (!t) {
+      if (why.empty()) why = SDL_GetError();
+      reportOnce("picture " + sprite.filePath() + " cannot be drawn: " + why);
+      e.broken = true;
+      *broken = true;
+      return nullptr;
+    }
+    Raster r;
+    r.texture = t;
+    SDL_QueryTexture(t, nullptr, nullptr, &r.width, &r.height);
+    r.lastUsed = drawCount;
+    e.rasters.push_back(r);
+    return t;
+  }
+
+  SDL_Texture* particleDot() {
+    if (dot) return dot;
+    constexpr int n = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+        float d = std::sqrt(dx * dx + dy * dy);
+        float a = Mathf::Clamp01((1.0f - d) * 4.0f);  // solid disc with a soft rim
+        px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, toByte(a));
+      }
+    dot = fromSurface(s);
+    return dot;
+  }
+
+  // ---- clipping ----
+
+  void setClip(const ClipBox& c) {
+    if (clipSet && c == currentClip) return;
+    int x0 = int(std::floor(c.x0 + 0.5f)), y0 = int(std::floor(c.y0 + 0.5f));
+    int x1 = int(std::floor(c.x1 + 0.5f)), y1 = int(std::floor(c.y1 + 0.5f));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(target, &r);
+    currentClip = c;
+    clipSet = true;
+  }
+
+  // ---- primitives ----
+
+  /// A textured (or plain, when `tex` is null) quad: corners in output pixels in the order lower-left,
+  /// upper-left, upper-right, lower-right of the picture, with its texture sub-rectangle [u0,u1]×[v0,v1]
+  /// (v down, as textures are stored).
+  void quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col) {
+    ++stats.quads;
+    // Unrotated and unmirrored: a plain copy, which the software renderer does far faster than
+    // triangles.
+    bool axisAligned = std::fabs(c[0].x - c[1].x) < 0.01f && std::fabs(c[2].x - c[3].x) < 0.01f &&
+                       std::fabs(c[1].y - c[2].y) < 0.01f && std::fabs(c[0].y - c[3].y) < 0.01f &&
+                       c[3].x > c[0].x && c[0].y > c[1].y;
+    if (axisAligned) {
+      SDL_FRect dst{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y};
+      if (!tex) {
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRectF(target, &dst);
+        return;
+      }
+      int tw = 0, th = 0;
+      SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+      // A picture rasterised at the size shown is copied pixel for pixel, which is both crisp and the
+      // software renderer's fast path.
+      if (u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 && std::fabs(dst.w - tw) <= 1 && std::fabs(dst.h - th) <= 1) {
+        dst = {std::round(dst.x + (dst.w - tw) / 2), std::round(dst.y + (dst.h - th) / 2), float(tw), float(th)};
+      }
+      SDL_Rect src{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
+      src.w = int(std::lround(u1 * tw)) - src.x;
+      src.h = int(std::lround(v1 * th)) - src.y;
+      if (src.w <= 0 || src.h <= 0) return;
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      SDL_RenderCopyF(target, tex, &src, &dst);
+      return;
+    }
+    SDL_Vertex v[4];
+    const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v0, v1};
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{c[i], col, {us[i], vs[i]}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (tex) {
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+    }
+    SDL_RenderGeometry(target, tex, v, 4, idx, 6);
+  }
+
+  // ---- one frame ----
+
+  void drawTree(GameObject* go, const Projection& proj, ClipBox clip);
+  void drawImage(Image& img, const Projection& proj);
+  void drawRadial(const Image& img, Rect r, const Matrix2D& m, const Projection& proj, SDL_Texture* tex,
+                  SDL_Color col, float amount);
+  void drawText(Text& text, const Projection& proj);
+  void drawParticles(ParticleSystem& ps, const Projection& proj);
+  TTF_Font* font(const std::string& path, int px);
+  const TextLayout* layout(const Text& text, const std::string& fontPath, int px, int wrapPx);
 };
 
-Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) { impl_->target = target; }
+void Renderer::Impl::drawTree(GameObject* go, const Projection& proj, ClipBox clip) {
+  if (!go->activeSelf()) return;
+  Mask* mask = nullptr;
+  for (auto& c : go->components())
+    if (auto* m = dynamic_cast<Mask*>(c.get()); m && m->enabled()) mask = m;
+  setClip(clip);
+  for (auto& c : go->components()) {
+    Component* comp = c.get();
+    if (!comp->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(comp)) {
+      if (!mask || mask->showMaskGraphic) drawImage(*img, proj);
+    } else if (auto* txt = dynamic_cast<Text*>(comp)) {
+      if (!mask || mask->showMaskGraphic) drawText(*txt, proj);
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+      drawParticles(*ps, proj);
+    }
+  }
+  if (mask) {
+    if (RectTransform* rt = go->rectTransform()) {
+      Vector3 w[4];
+      rt->GetWorldCorners(w);
+      // Rotated masks clip to the box around them: the game's masks are upright panels.
+      ClipBox box{1e9f, 1e9f, -1e9f, -1e9f};
+      for (auto& p : w) {
+        SDL_FPoint s = proj.Apply(p.xy());
+        box = {std::min(box.x0, s.x), std::min(box.y0, s.y), std::max(box.x1, s.x), std::max(box.y1, s.y)};
+      }
+      clip = clip.Intersect(box);
+    }
+  }
+  if (clip.empty()) return;
+  for (auto& child : go->children()) drawTree(child.get(), proj, clip);
+}
+
+void Renderer::Impl::drawImage(Image& img, const Projection& proj) {
+  RectTransform* rt = img.rectTransform();
+  if (!rt || img.color.a <= 0) return;
+  Rect r = img.DrawRect();
+  if (r.width <= 0 || r.height <= 0) return;
+  Matrix2D m = rt->localToWorldMatrix();
+  auto toScreen = [&](float x, float y) { return proj.Apply(m.Apply({x, y})); };
+  SDL_Color col = toSdl(img.color);
+
+  // Shown size in output pixels, for the SVG raster.
+  SDL_FPoint ll = toScreen(r.x, r.y), ul = toScreen(r.x, r.yMax()), lr = toScreen(r.xMax(), r.y);
+  float shownW = std::hypot(lr.x - ll.x, lr.y - ll.y), shownH = std::hypot(ul.x - ll.x, ul.y - ll.y);
+  if (shownW < 0.5f || shownH < 0.5f) return;
+  SDL_Texture* tex = nullptr;
+  if (img.sprite) {
+    bool broken = false;
+    tex = textureFor(img.sprite, shownW, shownH, &broken);
+    if (broken) return;
+  }
+
+  // The part of the rectangle shown, in 0..1 of it (u right, v up here; flipped for the texture).
+  float fx0 = 0, fy0 = 0, fx1 = 1, fy1 = 1;
+  if (img.type == Image::Type::Filled) {
+    float a = img.clampedFillAmount();
+    if (a <= 0) return;
+    switch (img.fillMethod) {
+      case Image::FillMethod::Horizontal:
+        if (img.fillOrigin == 1) fx0 = 1 - a;
+        else fx1 = a;
+        break;
+      case Image::FillMethod::Vertical:
+        if (img.fillOrigin == 1) fy0 = 1 - a;
+        else fy1 = a;
+        break;
+      default:
+        if (a < 1) {
+          drawRadial(img, r, m, proj, tex, col, a);
+          return;
+        }
+    }
+  }
+  Rect part{r.x + r.width * fx0, r.y + r.height * fy0, r.width * (fx1 - fx0), r.height * (fy1 - fy0)};
+  SDL_FPoint c[4] = {toScreen(part.x, part.y), toScreen(part.x, part.yMax()), toScreen(part.xMax(), part.yMax()),
+                     toScreen(part.xMax(), part.y)};
+  quad(tex, c, fx0, 1 - fy1, fx1, 1 - fy0, col);
+}
+
+void Renderer::Impl::drawRadial(const Image& img, Rect r, const Matrix2D& m, const Projection& proj,
+                                SDL_Texture* tex, SDL_Color col, float amount) {
+  // The sweep's centre and its start direction, by method and origin; clockwise turns negative in
+  // the engine's y-up space.
+  Vector2 centre = r.center();
+  float start = 0, sweep = 360;
+  int origin = ((img.fillOrigin % 4) + 4) % 4;
+  bool cw = img.fillClockwise;
+  switch (img.fillMethod) {
+    case Image::FillMethod::Radial90: {
+      static const float diag[4] = {45, -45, -135, 135};  // bottom-left, top-left, top-right, bottom-right
+      const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+      centre = corners[origin];
+      sweep = 90;
+      start = diag[origin] + (cw ? 45.0f : -45.0f);
+      break;
+    }
+    case Image::FillMethod::Radial180: {
+      static const float inward[4] = {90, 0, -90, 180};  // bottom, left, top, right edge
+      const Vector2 mids[4] = {{centre.x, r.y}, {r.x, centre.y}, {centre.x, r.yMax()}, {r.xMax(), centre.y}};
+      centre = mids[origin];
+      sweep = 180;
+      start = inward[origin] + (cw ? 90.0f : -90.0f);
+      break;
+    }
+    default: {
+      static const float dir[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+      start = dir[origin];
+      break;
+    }
+  }
+  float sign = cw ? -1.0f : 1.0f;
+  float end = start + sign * sweep * amount;
+
+  // Fan vertices: the two edges of the sweep and every rectangle corner between them, each where its
+  // ray from the centre leaves the rectangle.
+  std::vector<float> angles{start, end};
+  const Vector2 rc[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+  for (const Vector2& k : rc) {
+    Vector2 d = k - centre;
+    if (d.Magnitude() < 1e-4f) continue;
+    float phi = std::atan2(d.y, d.x) * 180.0f / Mathf::PI;
+    for (int turn = -2; turn <= 2; ++turn) {
+      float a = phi + 360.0f * turn;
+      float t = (a - start) * sign;  // progress along the sweep
+      if (t > 1e-3f && t < sweep * amount - 1e-3f) angles.push_back(a);
+    }
+  }
+  std::sort(angles.begin(), angles.end(), [&](float a, float b) { return (a - start) * sign < (b - start) * sign; });
+  auto edgePoint = [&](float deg) {
+    float rad = deg * Mathf::PI / 180.0f;
+    Vector2 d{std::cos(rad), std::sin(rad)};
+    float t = 1e9f;
+    if (d.x > 1e-6f) t = std::min(t, (r.xMax() - centre.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, (r.x - centre.x) / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (r.yMax() - centre.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, (r.y - centre.y) / d.y);
+    return centre + d * t;
+  };
+  auto vertex = [&](Vector2 local) {
+    SDL_Vertex v;
+    v.position = proj.Apply(m.Apply(local));
+    v.color = col;
+    v.tex_coord = {(local.x - r.x) / r.width, 1.0f - (local.y - r.y) / r.height};
+    return v;
+  };
+  std::vector<SDL_Vertex> verts{vertex(centre)};
+  for (float a : angles) verts.push_back(vertex(edgePoint(a)));
+  std::vector<int> idx;
+  for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
+  if (idx.empty()) return;
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  ++stats.quads;
+  SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+}
+
+TTF_Font* Renderer::Impl::font(const std::string& path, int px) {
+  auto key = std::make_pair(path, px);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  TTF_Font* f = ttfStarted ? TTF_OpenFont(path.c_str(), px) : nullptr;
+  if (!f && ttfStarted) reportOnce("font " + path + " cannot be opened: " + TTF_GetError());
+  fonts[key] = f;
+  return f;
+}
+
+const Renderer::Impl::TextLayout* Renderer::Impl::layout(const Text& text, const std::string& fontPath, int px,
+                                                         int wrapPx) {
+  int column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
+  std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' +
+                    std::to_string(column) + ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
+  if (auto it = texts.find(key); it != texts.end()) {
+    it->second.lastUsed = drawCount;
+    return &it->second;
+  }
+  TTF_Font* f = font(fontPath, px);
+  if (!f) return nullptr;
+
+  // Lines: "\n" always breaks; a line wider than the rectangle breaks at its last fitting character,
+  // or after its last space when it would cut a Latin word.
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from <= text.text.size()) {
+    size_t nl = text.text.find('\n', from);
+    std::string para = text.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    while (true) {
+      int extent = 0, count = 0;
+      if (wrapPx <= 0 || para.empty() || TTF_MeasureUTF8(f, para.c_str(), wrapPx, &extent, &count) != 0) {
+        lines.push_back(para);
+        break;
+      }
+      std::vector<size_t> cps = codePointStarts(para);
+      if (count >= int(cps.size()) - 1) {
+        lines.push_back(para);
+        break;
+      }
+      size_t cut = cps[size_t(std::max(count, 1))];
+      auto latin = [](char ch) { return std::isalnum(uint8_t(ch)) != 0; };
+      if (latin(para[cut]) && cut > 0 && latin(para[cut - 1])) {
+        size_t space = para.rfind(' ', cut);
+        if (space != std::string::npos && space > 0) cut = space + 1;
+      }
+      lines.push_back(para.substr(0, cut));
+      para = para.substr(cut);
+      size_t keep = para.find_first_not_of(' ');
+      para = keep == std::string::npos ? std::string() : para.substr(keep);
+      if (para.empty()) break;
+    }
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+
+  const SDL_Color white{255, 255, 255, 255};
+  std::vector<SDL_Surface*> rendered;
+  int width = 1;
+  for (auto& line : lines) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), white);
+    if (s) width = std::max(width, s->w);
+    rendered.push_back(s);
+  }
+  int lineStep = std::max(1, int(std::lround(TTF_FontLineSkip(f) * text.lineSpacing)));
+  int height = std::max(1, lineStep * (int(lines.size()) - 1) + TTF_FontHeight(f));
+  width = std::min(width, 4096);
+  height = std::min(height, 4096);
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block) {
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < rendered.size(); ++i) {
+      SDL_Surface* s = rendered[i];
+      if (!s) continue;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_Rect at{column == 0 ? 0 : column == 1 ? (width - s->w) / 2 : width - s->w, int(i) * lineStep, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, block, &at);
+    }
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  TextLayout out;
+  out.texture = fromSurface(block);
+  if (!out.texture) return nullptr;
+  out.width = width;
+  out.height = height;
+  out.lastUsed = drawCount;
+  return &(texts[key] = out);
+}
+
+void Renderer::Impl::drawText(Text& text, const Projection& proj) {
+  RectTransform* rt = text.rectTransform();
+  if (!rt || text.text.empty() || text.color.a <= 0) return;
+  Matrix2D m = rt->localToWorldMatrix();
+  Rect r = rt->rect();
+  float sx = std::hypot(m.a, m.b) * proj.pixelsPerUnit, sy = std::hypot(m.c, m.d) * proj.pixelsPerUnit;
+  int px = int(std::lround(text.fontSize * sy));
+  if (px < 1 || sx <= 0) return;
+  std::string path = FontPath();
+  if (!text.font.empty()) {
+    static constexpr const char* kFontExtensions[] = {".ttf", ".ttc", ".otf"};
+    std::string found;
+    try {
+      found = Resources::FindFile(text.font, kFontExtensions);
+    } catch (const std::exception& e) {
+      reportOnce(std::string("font ") + e.what());
+    }
+    if (found.empty()) reportOnce("font " + text.font + " not found under resources; the system font is used");
+    else path = found;
+  }
+  const TextLayout* l = layout(text, path, px, int(std::floor(r.width * sx)));
+  if (!l) return;
+  ++stats.texts;
+  float bw = l->width / sx, bh = l->height / sy;
+  int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
+  float x = column == 0 ? r.x : column == 1 ? r.center().x - bw / 2 : r.xMax() - bw;
+  float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + bh / 2 : r.y + bh;
+  SDL_FPoint c[4] = {proj.Apply(m.Apply({x, top - bh})), proj.Apply(m.Apply({x, top})),
+                     proj.Apply(m.Apply({x + bw, top})), proj.Apply(m.Apply({x + bw, top - bh}))};
+  // Whole output pixels, so the glyphs are copied and not resampled.
+  for (auto& p : c) p = {std::round(p.x), std::round(p.y)};
+  quad(l->texture, c, 0, 0, 1, 1, toSdl(text.color));
+}
+
+void Renderer::Impl::drawParticles(ParticleSystem& ps, const Projection& proj) {
+  if (ps.particleCount() == 0) return;
+  for (const auto& p : ps.particles()) {
+    float half = p.size * proj.pixelsPerUnit / 2;
+    if (half < 0.25f || p.color.a <= 0) continue;
+    SDL_Texture* tex = nullptr;
+    if (ps.sprite) {
+      bool broken = false;
+      tex = textureFor(ps.sprite, half * 2, half * 2, &broken);
+      if (broken) return;
+    } else {
+      tex = particleDot();
+    }
+    SDL_FPoint at = proj.Apply(p.position.xy());
+    float rad = p.rotation * Mathf::PI / 180.0f, cs = std::cos(rad) * half, sn = std::sin(rad) * half;
+    // Corners around the centre, turned by the particle's rotation (counter-clockwise on screen).
+    SDL_FPoint c[4] = {{at.x - cs + sn, at.y + sn + cs}, {at.x - cs - sn, at.y + sn - cs},
+                       {at.x + cs - sn, at.y - sn - cs}, {at.x + cs + sn, at.y - sn + cs}};
+    quad(tex, c, 0, 0, 1, 1, toSdl(p.color));
+  }
+}
+
+Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
+  impl_->target = target;
+  impl_->ttfStarted = TTF_Init() == 0;
+  if (!impl_->ttfStarted) Debug::LogWarning(std::string("text cannot be drawn: ") + TTF_GetError());
+}
+
 Renderer::~Renderer() = default;
 
 void Renderer::Draw(World& /*world*/) {
+  Impl& d = *impl_;
+  ++d.drawCount;
+  d.stats = {};
+  if (d.textFontGeneration != fontGeneration()) {
+    d.dropTexts();
+    d.textFontGeneration = fontGeneration();
+  }
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->target, &w, &h);
-  impl_->viewport = FitViewport(w > 0 ? w : 1, h > 0 ? h : 1);
-  impl_->stats = {};
-  SDL_SetRenderDrawColor(impl_->target, 0, 0, 0, 255);
-  SDL_RenderClear(impl_->target);
+  SDL_GetRendererOutputSize(d.target, &w, &h);
+  d.viewport = FitViewport(std::max(w, 1), std::max(h, 1));
+  const Viewport& vp = d.viewport;
+
+  SDL_RenderSetClipRect(d.target, nullptr);
+  d.clipSet = false;
+  SDL_SetRenderDrawBlendMode(d.target, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(d.target, 0, 0, 0, 255);
+  SDL_RenderClear(d.target);
+
+  // The viewport shows the background of the lowest camera; the bars stay black.
+  std::vector<Camera*> cameras = Camera::allCameras();
+  if (!cameras.empty()) {
+    Camera* back = *std::min_element(cameras.begin(), cameras.end(),
+                                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    SDL_Color bg = toSdl(back->backgroundColor);
+    SDL_SetRenderDrawColor(d.target, bg.r, bg.g, bg.b, 255);
+    SDL_Rect r{vp.x, vp.y, vp.width, vp.height};
+    SDL_RenderFillRect(d.target, &r);
+  }
+
+  // Canvas layouts follow Screen's size; drawing at another size (a headless screenshot of a chosen
+  // size) lays them out for that size for this draw and back afterwards.
+  int screenW = Screen::width(), screenH = Screen::height();
+  bool resized = screenW != vp.width || screenH != vp.height;
+  std::vector<Canvas*> canvases = Canvas::RootCanvasesInDrawOrder();
+  if (resized) {
+    Screen::SetSize(vp.width, vp.height);
+    for (Canvas* c : canvases) c->UpdateLayout();
+  }
+  ClipBox all{float(vp.x), float(vp.y), float(vp.x + vp.width), float(vp.y + vp.height)};
+  for (Canvas* canvas : canvases) {
+    Camera* cam = canvas->camera();
+    if (!cam || cam->orthographicSize <= 0) continue;
+    Vector3 cp = cam->transform()->position();
+    Projection proj{cp.x, cp.y, vp.height / (2 * cam->orthographicSize), vp.x + vp.width / 2.0f,
+                    vp.y + vp.height / 2.0f};
+    d.drawTree(canvas->gameObject(), proj, all);
+  }
+  if (resized) {
+    Screen::SetSize(screenW, screenH);
+    for (Canvas* c : canvases) c->UpdateLayout();
+  }
+  SDL_RenderSetClipRect(d.target, nullptr);
+  d.clipSet = false;
+  if (d.drawCount % 30 == 0) d.evict();
 }
 
 Viewport Renderer::viewport() const { return impl_->viewport; }
@@ -61,7 +718,10 @@ bool Renderer::SavePng(const std::string& file, std::string* error) const {
   return ok;
 }
 
-void Renderer::SetFontPath(const std::string& path) { fontOverride() = path; }
+void Renderer::SetFontPath(const std::string& path) {
+  fontOverride() = path;
+  ++fontGeneration();
+}
 
 std::string Renderer::FontPath() {
   if (!fontOverride().empty()) return fontOverride();
@@ -70,6 +730,8 @@ std::string Renderer::FontPath() {
 }
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), height_(height) {
+  if (width <= 0 || height <= 0)
+    throw std::runtime_error("offscreen size " + std::to_string(width) + "x" + std::to_string(height) + " is empty");
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
   surface_ = s;
@@ -87,7 +749,10 @@ OffscreenRenderer::~OffscreenRenderer() {
   SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
 }
 
-void OffscreenRenderer::Draw(World& world) { renderer_->Draw(world); }
+void OffscreenRenderer::Draw(World& world) {
+  renderer_->Draw(world);
+  SDL_RenderFlush(target_);  // the software renderer writes its queued commands to the surface here
+}
 
 Pixel OffscreenRenderer::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};

@@ -1,11 +1,271 @@
-// The windowed backend (window, renderer, input, mixer).
+// The windowed backend: SDL window and renderer, mouse, touch and keys into Input, mixer sound.
 #include "engine/backend/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Render.h"
+#include "engine/backend/SdlAudio.h"
 
 namespace engine {
 
-std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlBackendOptions& /*options*/, std::string* error) {
-  if (error) *error = "the window backend is not built yet";
-  return nullptr;
+namespace {
+
+KeyCode keyOf(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return KeyCode(int(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return KeyCode(int(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // the phone's back key
+      return KeyCode::Escape;
+    case SDLK_HOME:
+    case SDLK_AC_HOME:
+      return KeyCode::Home;
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+      return KeyCode::Menu;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    default: return KeyCode::None;
+  }
+}
+
+int mouseButtonOf(uint8_t b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+class SdlWindowBackend final : public SdlBackend {
+ public:
+  explicit SdlWindowBackend(SdlBackendOptions options) : options_(std::move(options)) {}
+
+  ~SdlWindowBackend() override {
+    drawer_.reset();
+    if (audio_) {
+      AudioBackend::Set(nullptr);
+      audio_.reset();
+    }
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  bool Open(std::string* error) {
+    // Touch makes no mouse events of its own here: fingers arrive once, as fingers.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "no display");
+    videoStarted_ = true;
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options_.allowDummyDriver && (driver == "dummy" || driver == "offscreen")) {
+      if (error) *error = "no display (SDL video driver " + driver + ")";
+      return false;
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return fail(error, "no window");
+    const char* wanted = std::getenv("VELMORA_RENDERER");
+    bool software = wanted && std::string(wanted) == "software";
+    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail(error, "no renderer");
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    Debug::Log(std::string("window renderer: ") + info.name +
+               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync"));
+    drawer_ = std::make_unique<Renderer>(renderer_);
+    updateScreen();
+
+    audio_ = std::make_unique<SdlAudio>();
+    if (audio_->Open()) AudioBackend::Set(audio_.get());
+    else audio_.reset();  // it has said once that the game runs silent
+    return true;
+  }
+
+  void PollEvents(World& world) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(world, e);
+  }
+
+  void Render(World& world) override {
+    drawer_->Draw(world);
+    if (shotWanted_) {
+      shotWanted_ = false;
+      std::string file = nextShotName(), why;
+      if (drawer_->SavePng(file, &why)) Debug::Log("screenshot written: " + file);
+      else Debug::LogError(why);
+    }
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool quitRequested() const override { return quit_; }
+
+  bool Screenshot(const std::string& file, std::string* error) override { return drawer_->SavePng(file, error); }
+
+ private:
+  bool fail(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+    return false;
+  }
+
+  // Screen's size is the viewport's, so camera conversions and hit tests match what is drawn.
+  void updateScreen() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    viewport_ = FitViewport(std::max(w, 1), std::max(h, 1));
+    Screen::SetSize(viewport_.width, viewport_.height);
+  }
+
+  /// Window coordinates (top-left origin, window points) to engine screen pixels (bottom-left, y up).
+  Vector2 toScreen(float wx, float wy) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float px = wx * float(ow) / float(std::max(ww, 1)), py = wy * float(oh) / float(std::max(wh, 1));
+    return {px - float(viewport_.x), float(viewport_.height) - (py - float(viewport_.y))};
+  }
+
+  /// Touch positions come in 0..1 of the window.
+  Vector2 fingerToScreen(float nx, float ny) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return toScreen(nx * float(ww), ny * float(wh));
+  }
+
+  // The world gives the first focus notice itself with its first frame; the window's own first
+  // "focus gained" would repeat it.
+  void setFocus(World& world, bool hasFocus) {
+    if (hasFocus == hasFocus_) return;
+    hasFocus_ = hasFocus;
+    world.NotifyFocus(hasFocus);
+  }
+
+  void setPaused(World& world, bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (audio_) paused ? audio_->PauseAll() : audio_->ResumeAll();
+    world.NotifyPause(paused);
+  }
+
+  void handle(World& world, const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setPaused(world, true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setPaused(world, false);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(world, true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(world, false); break;
+          case SDL_WINDOWEVENT_MINIMIZED: setPaused(world, true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: setPaused(world, false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreen(); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int b = mouseButtonOf(e.button.button);
+        if (b >= 0) Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, toScreen(float(e.button.x), float(e.button.y)));
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::FeedMouseMove(toScreen(float(e.motion.x), float(e.motion.y)));
+        break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+          float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+          Input::FeedScroll({e.wheel.preciseX * dir, e.wheel.preciseY * dir});
+        }
+        break;
+      case SDL_FINGERDOWN:
+        Input::FeedPointerDown(int64_t(e.tfinger.fingerId), fingerToScreen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        Input::FeedPointerMove(int64_t(e.tfinger.fingerId), fingerToScreen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        Input::FeedPointerUp(int64_t(e.tfinger.fingerId), fingerToScreen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        bool down = e.type == SDL_KEYDOWN;
+        KeyCode k = keyOf(e.key.keysym.sym);
+        if (k == KeyCode::F12 && down) shotWanted_ = true;
+        if (k != KeyCode::None) Input::FeedKey(k, down);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  std::string nextShotName() {
+    std::string dir = options_.screenshotDir.empty() ? Application::persistentDataPath() + "/screenshots"
+                                                     : options_.screenshotDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::time_t now = std::chrono::system_clock::to_time_t(Clock::Now());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return dir + "/velmora-" + stamp + "-" + std::to_string(++shotCount_) + ".png";
+  }
+
+  SdlBackendOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Renderer> drawer_;
+  std::unique_ptr<SdlAudio> audio_;
+  Viewport viewport_;
+  bool videoStarted_ = false;
+  bool quit_ = false;
+  bool paused_ = false;
+  bool hasFocus_ = true;
+  bool shotWanted_ = false;
+  int shotCount_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlBackendOptions& options, std::string* error) {
+  auto backend = std::make_unique<SdlWindowBackend>(options);
+  if (!backend->Open(error)) return nullptr;
+  return backend;
 }
 
 }  // namespace engine

@@ -14,6 +14,9 @@ struct SdlBackendOptions {
   std::string title = "Velmora";
   /// Folder for F12 screenshots ("" = the persistent data directory).
   std::string screenshotDir;
+  /// SDL's display-less video drivers (dummy, offscreen) count as no display unless allowed: tests
+  /// allow them to drive the window backend with synthetic events.
+  bool allowDummyDriver = false;
 };
 
 /// Windowed backend, also a Backend for the World. `Open` fails (returns nullptr and sets `error`)
@@ -23,7 +26,8 @@ class SdlBackend : public Backend {
   ~SdlBackend() override = default;
   /// True after the window was closed or Application::Quit was called.
   virtual bool quitRequested() const = 0;
-  /// Writes a PNG of what was last drawn; false and `error` when it cannot.
+  /// Writes a PNG of what the renderer holds now (after Render, what was presented may be gone with
+  /// some drivers); false and `error` when it cannot. F12 in the window does this after drawing.
   virtual bool Screenshot(const std::string& file, std::string* error = nullptr) = 0;
 };
 

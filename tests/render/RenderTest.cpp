@@ -1,0 +1,454 @@
+// What the software renderer draws: a fixture scene rendered headless, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Animation.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Mask.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Render.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kFixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/render/fixtures/";
+
+std::shared_ptr<Sprite> fixture(const std::string& name) { return Sprite::LoadFile(kFixtures + name); }
+
+// Channels within a rounding step of each other (blending and filtering round differently).
+::testing::AssertionResult Near(Pixel got, Pixel want, int tolerance = 3) {
+  auto off = [&](int a, int b) { return a - b > tolerance || b - a > tolerance; };
+  if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
+    return ::testing::AssertionFailure() << "pixel (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << ") wanted (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
+  return ::testing::AssertionSuccess();
+}
+
+const Pixel kGrey{128, 128, 128, 255};
+const Pixel kBlack{0, 0, 0, 255};
+const Pixel kWhite{255, 255, 255, 255};
+const Pixel kRed{255, 0, 0, 255};
+const Pixel kGreen{0, 255, 0, 255};
+const Pixel kBlue{0, 0, 255, 255};
+
+// The game's UI set-up: a 640 × 960 screen, the "UI Camera" (orthographic size 4.8) and a canvas
+// seen by it, on a grey background so that black pixels are told apart from nothing drawn.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetQuiet(true);
+    Screen::SetSize(640, 960);
+    GameObject* camObj = GameObject::Create("UI Camera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    camera = camObj->AddComponent<Camera>();
+    camera->orthographicSize = 4.8f;
+    camera->backgroundColor = Color(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1);
+    canvas = MakeCanvas("Canvas", 0);
+  }
+
+  Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
+    GameObject* go = GameObject::Create(name, nullptr, true);
+    Canvas* c = go->AddComponent<Canvas>();
+    c->worldCamera = camera;
+    c->sortingOrder = sortingOrder;
+    c->UpdateLayout();
+    return c;
+  }
+
+  /// A UI object centred at canvas pixel `pos` (origin at the screen centre, y up).
+  GameObject* Ui(const std::string& name, Vector2 pos, Vector2 size, GameObject* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, (parent ? parent : canvas->gameObject())->transform(), true);
+    go->rectTransform()->SetAnchoredPosition(pos);
+    go->rectTransform()->SetSizeDelta(size);
+    return go;
+  }
+
+  Image* AddImage(GameObject* go, std::shared_ptr<Sprite> sprite, Color color = Color::white()) {
+    Image* img = go->AddComponent<Image>();
+    img->sprite = std::move(sprite);
+    img->color = color;
+    return img;
+  }
+
+  Text* AddText(GameObject* go, const std::string& s, int size, TextAnchor align) {
+    Text* t = go->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = Color::white();
+    return t;
+  }
+
+  void Draw() {
+    world.Frames(1);
+    out.Draw(world);
+  }
+
+  /// The output pixel at canvas pixel (x, y) of the 640 × 960 screen.
+  Pixel At(float x, float y) const { return out.At(int(320 + x), int(480 - y)); }
+
+  /// Bounding box, in canvas pixels, of the pixels within the box (x0, y0)-(x1, y1) that differ from
+  /// the background; `found` false when there are none.
+  struct Ink {
+    bool found = false;
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
+    std::vector<bool> mask;
+  };
+  Ink InkIn(int x0, int y0, int x1, int y1) const {
+    Ink ink;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        bool lit = !Near(At(float(x), float(y)), kGrey, 24);
+        ink.mask.push_back(lit);
+        if (!lit) continue;
+        ink.found = true;
+        ink.x0 = std::min(ink.x0, x);
+        ink.x1 = std::max(ink.x1, x);
+        ink.y0 = std::min(ink.y0, y);
+        ink.y1 = std::max(ink.y1, y);
+      }
+    return ink;
+  }
+
+  World world;
+  Camera* camera = nullptr;
+  Canvas* canvas = nullptr;
+  OffscreenRenderer out{640, 960};
+};
+
+TEST_F(RenderTest, TintedSpriteMultipliesItsColoursAndKeepsItsOrientation) {
+  // halves.svg: white left half, blue right half. Tint (1, 0.5, 0): white → orange, blue → black.
+  AddImage(Ui("Sprite", {0, 200}, {200, 100}), fixture("halves.svg"), Color(1, 0.5f, 0, 1));
+  AddImage(Ui("Upright", {0, -200}, {100, 100}), fixture("top-bottom.svg"));
+  Draw();
+  EXPECT_TRUE(Near(At(-50, 200), Pixel{255, 128, 0, 255}));
+  EXPECT_TRUE(Near(At(50, 200), kBlack));
+  EXPECT_TRUE(Near(At(0, 300), kGrey)) << "nothing drawn outside the rectangle";
+  // top-bottom.svg has red on top: the engine's y-up must not flip pictures.
+  EXPECT_TRUE(Near(At(0, -170), kRed));
+  EXPECT_TRUE(Near(At(0, -230), kGreen));
+}
+
+TEST_F(RenderTest, AlphaBlendsOverWhatIsDrawnBefore) {
+  AddImage(Ui("Under", {0, 0}, {200, 200}), fixture("white.svg"), Color(0, 0, 1, 1));
+  AddImage(Ui("Over", {50, 0}, {200, 200}), fixture("white.svg"), Color(1, 0, 0, 0.5f));
+  Draw();
+  EXPECT_TRUE(Near(At(-80, 0), kBlue));
+  EXPECT_TRUE(Near(At(0, 0), Pixel{128, 0, 128, 255}));     // half red over blue
+  EXPECT_TRUE(Near(At(130, 0), Pixel{192, 64, 64, 255}));  // half red over grey
+}
+
+TEST_F(RenderTest, ImageWithoutSpriteIsAPlainRectangleInItsColour) {
+  AddImage(Ui("Plain", {0, 0}, {100, 40}), nullptr, Color(0, 1, 0, 1));
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), kGreen));
+  EXPECT_TRUE(Near(At(0, 30), kGrey));
+}
+
+struct FillCase {
+  const char* name;
+  Image::FillMethod method;
+  int origin;
+  bool clockwise;
+  float amount;
+  // Which of the four quadrants (lower-left, upper-left, upper-right, lower-right) are shown.
+  bool ll, ul, ur, lr;
+};
+
+class FillTest : public RenderTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, ShowsTheFilledPart) {
+  const FillCase& c = GetParam();
+  Image* dial = AddImage(Ui("Dial", {0, 0}, {200, 200}), fixture("white.svg"), Color(1, 0, 0, 1));
+  dial->type = Image::Type::Filled;
+  dial->fillMethod = c.method;
+  dial->fillOrigin = c.origin;
+  dial->fillClockwise = c.clockwise;
+  dial->fillAmount = c.amount;
+  Draw();
+  auto shown = [&](float x, float y) { return Near(At(x, y), kRed, 8) ? true : false; };
+  EXPECT_EQ(shown(-50, -50), c.ll) << "lower left";
+  EXPECT_EQ(shown(-50, 50), c.ul) << "upper left";
+  EXPECT_EQ(shown(50, 50), c.ur) << "upper right";
+  EXPECT_EQ(shown(50, -50), c.lr) << "lower right";
+  EXPECT_TRUE(Near(At(0, 150), kGrey)) << "nothing outside the rectangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, FillTest,
+    ::testing::Values(
+        // The cool-down dial: from the bottom, clockwise, a quarter is the lower-left quadrant.
+        FillCase{"RadialQuarter", Image::FillMethod::Radial360, 0, true, 0.25f, true, false, false, false},
+        FillCase{"RadialQuarterAnticlockwise", Image::FillMethod::Radial360, 0, false, 0.25f, false, false, false, true},
+        FillCase{"RadialFromTop", Image::FillMethod::Radial360, 2, true, 0.25f, false, false, true, false},
+        FillCase{"RadialThreeQuarters", Image::FillMethod::Radial360, 0, true, 0.75f, true, true, true, false},
+        FillCase{"RadialEmpty", Image::FillMethod::Radial360, 0, true, 0.0f, false, false, false, false},
+        FillCase{"RadialFull", Image::FillMethod::Radial360, 0, true, 1.0f, true, true, true, true},
+        FillCase{"HorizontalHalf", Image::FillMethod::Horizontal, 0, true, 0.5f, true, true, false, false},
+        FillCase{"HorizontalFromRight", Image::FillMethod::Horizontal, 1, true, 0.5f, false, false, true, true},
+        FillCase{"VerticalHalf", Image::FillMethod::Vertical, 0, true, 0.5f, true, false, false, true},
+        FillCase{"VerticalFromTop", Image::FillMethod::Vertical, 1, true, 0.5f, false, true, true, false},
+        FillCase{"Radial180Half", Image::FillMethod::Radial180, 0, true, 0.5f, true, true, false, false}),
+    [](const ::testing::TestParamInfo<FillCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RenderTest, RadialDialEdgeFollowsTheAmount) {
+  // At 0.125 from the bottom clockwise the edge runs from the centre to the lower-left corner: below
+  // that diagonal is shown, above it is not.
+  Image* dial = AddImage(Ui("Dial", {0, 0}, {200, 200}), fixture("white.svg"), Color(1, 0, 0, 1));
+  dial->type = Image::Type::Filled;
+  dial->fillAmount = 0.125f;
+  Draw();
+  EXPECT_TRUE(Near(At(-40, -70), kRed, 8));
+  EXPECT_TRUE(Near(At(-70, -40), kGrey, 8));
+}
+
+TEST_F(RenderTest, MaskClipsItsChildrenToItsRectangle) {
+  GameObject* panel = Ui("Panel", {0, -200}, {100, 100});
+  AddImage(panel, nullptr, Color(0, 0, 1, 1));
+  panel->AddComponent<Mask>();
+  GameObject* child = Ui("Child", {0, 0}, {300, 40}, panel);
+  AddImage(child, nullptr, Color(1, 0, 0, 1));
+  GameObject* grandchild = Ui("Grandchild", {0, 45}, {300, 30}, child);
+  AddImage(grandchild, nullptr, Color(0, 1, 0, 1));
+  Draw();
+  EXPECT_TRUE(Near(At(0, -200), kRed));
+  EXPECT_TRUE(Near(At(40, -200), kRed));
+  EXPECT_TRUE(Near(At(120, -200), kGrey)) << "child outside the mask";
+  EXPECT_TRUE(Near(At(0, -235), kBlue)) << "the mask's own graphic";
+  EXPECT_TRUE(Near(At(45, -175), kBlue));
+  EXPECT_TRUE(Near(At(-30, -155), kGreen)) << "grandchild inside";
+  EXPECT_TRUE(Near(At(-30, -145), kGrey)) << "grandchild above the mask";
+  // The drawn object after the masked branch is not clipped.
+  AddImage(Ui("After", {200, 0}, {40, 40}), nullptr, Color(0, 1, 0, 1));
+  Draw();
+  EXPECT_TRUE(Near(At(200, 0), kGreen));
+}
+
+TEST_F(RenderTest, MaskWithoutItsGraphicStillClips) {
+  GameObject* panel = Ui("Panel", {0, 0}, {100, 100});
+  AddImage(panel, nullptr, Color(0, 0, 1, 1));
+  panel->AddComponent<Mask>()->showMaskGraphic = false;
+  AddImage(Ui("Child", {0, 0}, {300, 40}, panel), nullptr, Color(1, 0, 0, 1));
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), kRed));
+  EXPECT_TRUE(Near(At(0, 40), kGrey));
+  EXPECT_TRUE(Near(At(100, 0), kGrey));
+}
+
+TEST_F(RenderTest, ChineseLabelDrawsDistinctGlyphsInsideItsRectangle) {
+  AddText(Ui("A", {0, 200}, {300, 80}), "关卡", 48, TextAnchor::MiddleCenter);
+  AddText(Ui("B", {0, -200}, {300, 80}), "卡关", 48, TextAnchor::MiddleCenter);
+  Draw();
+  Ink a = InkIn(-160, 150, 160, 250), b = InkIn(-160, -250, 160, -150);
+  ASSERT_TRUE(a.found);
+  ASSERT_TRUE(b.found);
+  EXPECT_GT(a.x1 - a.x0, 70) << "two glyphs of 48 pixels";
+  EXPECT_NEAR((a.x0 + a.x1) / 2.0, 0, 4) << "centred";
+  EXPECT_NEAR((a.y0 + a.y1) / 2.0, 200, 6);
+  // A missing glyph would draw the same box for both characters; swapped characters must differ.
+  EXPECT_NE(a.mask, b.mask);
+  EXPECT_EQ(out.renderer().stats().texts, 2);
+}
+
+TEST_F(RenderTest, TextAlignsAndWrapsInsideItsRectangle) {
+  AddText(Ui("Left", {0, 300}, {400, 80}), "关卡", 40, TextAnchor::UpperLeft);
+  AddText(Ui("Right", {0, 100}, {400, 80}), "关卡", 40, TextAnchor::LowerRight);
+  AddText(Ui("Wrap", {0, -200}, {100, 300}), "关卡关卡关卡关卡", 40, TextAnchor::UpperLeft);
+  Draw();
+  Ink left = InkIn(-220, 250, 220, 350), right = InkIn(-220, 50, 220, 150), wrap = InkIn(-220, -360, 220, -40);
+  ASSERT_TRUE(left.found && right.found && wrap.found);
+  EXPECT_NEAR(left.x0, -200, 6);
+  EXPECT_GT(left.y1, 325) << "upper";
+  EXPECT_NEAR(right.x1, 200, 6);
+  EXPECT_LT(right.y0, 75) << "lower";
+  EXPECT_LE(wrap.x1, 50) << "no line wider than the rectangle";
+  EXPECT_GT(wrap.x1, 0) << "two glyphs a line";
+  EXPECT_GT(wrap.y1 - wrap.y0, 3 * 40) << "eight glyphs of 40 in 100 pixels make four lines";
+}
+
+TEST_F(RenderTest, LaterSiblingsAndHigherCanvasesDrawOnTop) {
+  GameObject* a = Ui("A", {0, 0}, {100, 100});
+  AddImage(a, nullptr, Color(1, 0, 0, 1));
+  GameObject* b = Ui("B", {0, 0}, {100, 100});
+  AddImage(b, nullptr, Color(0, 0, 1, 1));
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), kBlue));
+  b->transform()->SetAsFirstSibling();
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), kRed));
+
+  Canvas* front = MakeCanvas("Front", 5);
+  Canvas* back = MakeCanvas("Back", -5);
+  AddImage(Ui("OnFront", {200, 0}, {50, 50}, front->gameObject()), nullptr, Color(0, 1, 0, 1));
+  AddImage(Ui("OnBack", {200, 0}, {50, 50}, back->gameObject()), nullptr, Color(1, 1, 1, 1));
+  AddImage(Ui("OnMiddle", {200, 0}, {50, 50}), nullptr, Color(1, 0, 0, 1));
+  Draw();
+  EXPECT_TRUE(Near(At(200, 0), kGreen));
+}
+
+TEST_F(RenderTest, InactiveAndDisabledThingsAreNotDrawn) {
+  GameObject* hidden = Ui("Hidden", {0, 0}, {100, 100});
+  AddImage(hidden, nullptr, Color(1, 0, 0, 1));
+  AddImage(Ui("Child", {200, 0}, {50, 50}, hidden), nullptr, Color(1, 0, 0, 1));
+  Image* off = AddImage(Ui("Off", {0, 200}, {100, 100}), nullptr, Color(1, 0, 0, 1));
+  hidden->SetActive(false);
+  off->SetEnabled(false);
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), kGrey));
+  EXPECT_TRUE(Near(At(200, 0), kGrey));
+  EXPECT_TRUE(Near(At(0, 200), kGrey));
+}
+
+TEST_F(RenderTest, WideOutputIsLetterboxedAroundTheDesign) {
+  AddImage(Ui("Full", {0, 0}, {640, 960}), nullptr, Color(1, 0, 0, 1));
+  world.Frames(1);
+  OffscreenRenderer wide(1280, 960);
+  wide.Draw(world);
+  EXPECT_EQ(wide.renderer().viewport(), (Viewport{320, 0, 640, 960}));
+  EXPECT_TRUE(Near(wide.At(100, 480), kBlack)) << "bar";
+  EXPECT_TRUE(Near(wide.At(1200, 480), kBlack)) << "bar";
+  EXPECT_TRUE(Near(wide.At(330, 480), kRed));
+  EXPECT_TRUE(Near(wide.At(950, 10), kRed));
+  EXPECT_EQ(Screen::width(), 640) << "a screenshot of another size leaves the screen as it was";
+}
+
+TEST(FitViewportTest, KeepsTheDesignAspectOrUsesATallWindowWhole) {
+  struct Case {
+    int w, h;
+    Viewport want;
+  } cases[] = {
+      {640, 960, {0, 0, 640, 960}},     {1280, 960, {320, 0, 640, 960}}, {720, 1280, {0, 0, 720, 1280}},
+      {1920, 1080, {600, 0, 720, 1080}}, {320, 480, {0, 0, 320, 480}},   {1, 1, {0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitViewport(c.w, c.h), c.want) << c.w << "x" << c.h;
+}
+
+TEST_F(RenderTest, SvgIsRasterisedAtTheSizeShown) {
+  // A 10-pixel picture shown 400 pixels wide: a raster of 10 pixels stretched would smear the
+  // edge between its halves over tens of pixels; one made at 400 keeps it sharp.
+  GameObject* go = Ui("Big", {0, 0}, {400, 400});
+  AddImage(go, fixture("halves.svg"));
+  Draw();
+  EXPECT_TRUE(Near(At(-3, 0), kWhite, 2));
+  EXPECT_TRUE(Near(At(3, 0), kBlue, 2));
+  EXPECT_EQ(out.renderer().stats().rasterised, 1);
+  Draw();
+  EXPECT_EQ(out.renderer().stats().rasterised, 0) << "the raster is kept while the size stays";
+  go->transform()->SetLocalScale({1.02f, 1.02f, 1});
+  Draw();
+  EXPECT_EQ(out.renderer().stats().rasterised, 0) << "a small change reuses it";
+  go->transform()->SetLocalScale({1.5f, 1.5f, 1});
+  Draw();
+  EXPECT_EQ(out.renderer().stats().rasterised, 1) << "a large one makes a new raster";
+  EXPECT_TRUE(Near(At(-3, 0), kWhite, 2));
+  EXPECT_TRUE(Near(At(3, 0), kBlue, 2));
+}
+
+TEST_F(RenderTest, RotatedSpriteIsDrawnTurned) {
+  // top-bottom.svg turned 90° anticlockwise: its red top now faces left.
+  GameObject* go = Ui("Turned", {0, 0}, {200, 200});
+  AddImage(go, fixture("top-bottom.svg"));
+  go->transform()->SetLocalEulerAngles({0, 0, 90});
+  Draw();
+  EXPECT_TRUE(Near(At(-60, 0), kRed, 8));
+  EXPECT_TRUE(Near(At(60, 0), kGreen, 8));
+}
+
+TEST_F(RenderTest, PngIsDrawnAndScreenshotsAreReadableFiles) {
+  // Make a PNG with the renderer itself: a red square on the grey background.
+  AddImage(Ui("Red", {0, 0}, {640, 960}), nullptr, Color(1, 0, 0, 1));
+  std::string file = (std::filesystem::temp_directory_path() / ("velmora-render-" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  world.Frames(1);
+  ASSERT_TRUE(RenderToPng(world, 64, 96, file, &error)) << error;
+  std::shared_ptr<Sprite> png = Sprite::LoadFile(file);
+  ASSERT_EQ(png->kind(), Sprite::Kind::Png);
+  EXPECT_EQ(png->width(), 64);
+  EXPECT_EQ(png->height(), 96);
+
+  Image* img = AddImage(Ui("Png", {0, 0}, {100, 100}), png, Color(1, 1, 1, 1));
+  img->transform()->GetComponent<Image>()->color = Color(1, 1, 1, 1);
+  canvas->gameObject()->transform()->Find("Red")->gameObject()->SetActive(false);
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), kRed));
+  std::filesystem::remove(file);
+}
+
+TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFailsNamingTheFile) {
+  std::string error;
+  EXPECT_FALSE(RenderToPng(world, 64, 96, "/nonexistent-dir/shot.png", &error));
+  EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+  EXPECT_FALSE(RenderToPng(world, 0, 96, "/tmp/empty.png", &error));
+}
+
+TEST_F(RenderTest, BrokenPictureIsReportedOnceAndSkipped) {
+  // A PNG whose header is fine (so its size is known) but whose pixels are garbage.
+  std::string file = (std::filesystem::temp_directory_path() / ("velmora-broken-" + std::to_string(::getpid()) + ".png")).string();
+  {
+    std::ofstream f(file, std::ios::binary);
+    const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    f.write(reinterpret_cast<const char*>(head), sizeof head);
+    f << "this is not image data";
+  }
+  std::vector<std::string> lines;
+  Debug::SetHook([&](const std::string& l) { lines.push_back(l); });
+  AddImage(Ui("Broken", {0, 0}, {100, 100}), Sprite::LoadFile(file), Color(1, 0, 0, 1));
+  Draw();
+  Draw();
+  Debug::SetHook(nullptr);
+  EXPECT_TRUE(Near(At(0, 0), kGrey));
+  int mentions = 0;
+  for (auto& l : lines) mentions += l.find(file) != std::string::npos;
+  EXPECT_EQ(mentions, 1);
+  std::filesystem::remove(file);
+}
+
+TEST_F(RenderTest, ParticlesAreDrawnWhereTheyAre) {
+  GameObject* go = Ui("Burst", {100, 100}, {10, 10});
+  ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+  ps->startSpeed = 0;
+  ps->startSize = 0.5f;  // 50 canvas pixels
+  ps->startColor = Color(0, 1, 0, 1);
+  ps->startLifetime = 5;
+  ps->Stop(true, true);  // it played on creation with the default colour
+  ps->Play();
+  Draw();
+  ASSERT_GT(ps->particleCount(), 0);
+  EXPECT_TRUE(Near(At(100, 100), kGreen, 8));
+  EXPECT_TRUE(Near(At(100, 160), kGrey));
+}
+
+TEST_F(RenderTest, FrameAnimationShowsItsCurrentFrame) {
+  GameObject* go = Ui("Anim", {0, 0}, {100, 100});
+  AddImage(go, nullptr);
+  Animation* anim = go->AddComponent<Animation>();
+  AnimationClip clip;
+  clip.name = "Blink";
+  clip.frames = {fixture("white.svg"), fixture("halves.svg")};
+  clip.fps = 10;
+  clip.loop = true;
+  anim->clips.push_back(clip);
+  anim->Play("Blink");
+  Draw();
+  EXPECT_TRUE(Near(At(30, 0), kWhite));
+  world.Advance(0.1f);
+  out.Draw(world);
+  EXPECT_TRUE(Near(At(30, 0), kBlue));
+}
+
+}  // namespace
