@@ -199,7 +199,11 @@ void AudioSource::LateUpdate() {
   }
 }
 
+}  // namespace engine
+
+// Registrations live at global scope, where the generated per-layer list declares them.
 VELMORA_REGISTER(AudioSource) {
+  using namespace engine;
   registry.Add<AudioSource>("AudioSource")
       .Field("clip", &AudioSource::clip)
       .Field("loop", &AudioSource::loop)
@@ -210,5 +214,3 @@ VELMORA_REGISTER(AudioSource) {
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop);
 }
-
-}  // namespace engine

@@ -483,24 +483,27 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
   return all.empty() ? RaycastHit2D{} : all.front();
 }
 
-// ---- registration -------------------------------------------------------------------------------
+}  // namespace engine
 
+// Registrations live at global scope, where the generated per-layer list declares them.
 VELMORA_REGISTER(Collider2D) {
+  using namespace engine;
   registry.Add<Collider2D>("Collider2D").Field("isTrigger", &Collider2D::isTrigger).Field("offset", &Collider2D::offset);
 }
 
 VELMORA_REGISTER(BoxCollider2D) {
+  using namespace engine;
   registry.Add<BoxCollider2D>("BoxCollider2D").Base<Collider2D>().Field("size", &BoxCollider2D::size);
 }
 
 VELMORA_REGISTER(CircleCollider2D) {
+  using namespace engine;
   registry.Add<CircleCollider2D>("CircleCollider2D").Base<Collider2D>().Field("radius", &CircleCollider2D::radius);
 }
 
 VELMORA_REGISTER(Rigidbody2D) {
+  using namespace engine;
   registry.Add<Rigidbody2D>("Rigidbody2D")
       .Field("bodyType", &Rigidbody2D::bodyType)
       .Field("simulated", &Rigidbody2D::simulated);
 }
-
-}  // namespace engine

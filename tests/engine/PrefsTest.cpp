@@ -251,7 +251,9 @@ TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
   unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  int lastReported = -1;
+  // What the store held when the round began; the child goes on from there.
+  int startCounter = -1;
+  std::string startText;
   bool sawProgress = false;
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -267,9 +269,9 @@ TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
     close(fds[1]);
     // Even rounds wait for some finished sets; odd ones may land in the first open of the file.
     int wanted = round % 2 == 0 ? int(rng() % 20) + 1 : 0;
-    int got = 0, v = 0;
+    int got = 0, v = 0, reported = startCounter;
     while (got < wanted && read(fds[0], &v, sizeof v) == sizeof v) {
-      lastReported = v;
+      reported = v;
       ++got;
     }
     usleep(useconds_t(rng() % 3000));
@@ -277,20 +279,22 @@ TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own, status " << status;
-    while (read(fds[0], &v, sizeof v) == sizeof v) lastReported = v;
+    while (read(fds[0], &v, sizeof v) == sizeof v) reported = v;
     close(fds[0]);
 
     int counter = Prefs::GetInt("counter", -1);
     std::string text = Prefs::GetString("text", "");
-    EXPECT_TRUE(counter == lastReported || counter == lastReported + 1)
-        << "counter " << counter << " after report " << lastReported;
-    if (counter >= 0) {
-      EXPECT_TRUE(text == payload(counter) || text == payload(counter - 1) || (counter == 0 && text.empty()))
-          << "text " << text.substr(0, 16) << "… with counter " << counter;
-    }
+    // Everything reported is there, plus at most the set in flight.
+    EXPECT_TRUE(counter == reported || counter == reported + 1) << "counter " << counter << " after report " << reported;
+    // The text is set after the counter, so it is that counter's or the one before, whole.
+    bool textOk = counter == startCounter       ? text == startText
+                  : counter == startCounter + 1 ? (text == startText || text == payload(counter))
+                                                : (text == payload(counter - 1) || text == payload(counter));
+    EXPECT_TRUE(textOk) << "text " << text.substr(0, 16) << "… (" << text.size() << " bytes) with counter " << counter
+                        << ", round began at " << startCounter;
     if (counter > 0) sawProgress = true;
-    // The child resumes from what the store holds, so a set in flight that did land counts as written.
-    lastReported = counter;
+    startCounter = counter;
+    startText = text;
     Prefs::Close();
   }
   EXPECT_TRUE(sawProgress);
