@@ -1,0 +1,270 @@
+// The velmora executable: command line, component registration, backend choice, scene load, main loop.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/ScriptRunner.h"
+#include "engine/Template.h"
+#include "engine/Trace.h"
+#include "engine/World.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/SdlBackend.h"
+
+// The build defines these when the game and SDK libraries have sources; their generated lists register
+// every VELMORA_REGISTER of that layer.
+#ifdef VELMORA_HAS_SDK_LAYER
+#include "sdk/StandIns.h"
+void velmoraRegisterLayer_velmora_sdk(engine::Registry& registry);
+#endif
+#ifdef VELMORA_HAS_GAME_LAYER
+void velmoraRegisterLayer_velmora_game(engine::Registry& registry);
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: velmora [--headless] [--data-dir DIR] [--resources DIR] [--script FILE] [--trace FILE]\n"
+    "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR] [--help]\n"
+    "\n"
+    "  --headless        no window: virtual time in 1/60 s frames (also when there is no display)\n"
+    "  --data-dir DIR    where the preference store and logs live (default $XDG_DATA_HOME/velmora)\n"
+    "  --resources DIR   the content root (default: resources/ of the source tree)\n"
+    "  --script FILE     plays a script of gestures and waits, headless; exits when it ends\n"
+    "  --trace FILE      one line per message, service call and script command, with the game time\n"
+    "  --console FILE    the debug console goes to FILE instead of stderr\n"
+    "  --scene PATH      the scene template to load (default Scenes/Game)\n"
+    "  --frames N        stop after N frames\n"
+    "  --seconds S       stop after S seconds of game time\n"
+    "  --shots DIR       folder for screenshots named without a folder\n"
+    "\n"
+    "Headless without --script, --frames or --seconds runs 10 seconds and exits.\n"
+    "Exit codes: 0 done, 1 a script, scene or start-up error, 2 a bad command line.\n";
+
+struct Options {
+  bool headless = false;
+  std::string dataDir, resources, script, trace, console, shots;
+  std::string scene = "Scenes/Game";
+  long long frames = -1;
+  double seconds = -1;
+};
+
+bool parseNumber(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && out >= 0;
+}
+
+// Returns 0 to run, or an exit code (help, bad command line).
+int parse(int argc, char** argv, Options& o) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      into = args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      value(o.dataDir);
+    } else if (a == "--resources") {
+      value(o.resources);
+    } else if (a == "--script") {
+      value(o.script);
+    } else if (a == "--trace") {
+      value(o.trace);
+    } else if (a == "--console") {
+      value(o.console);
+    } else if (a == "--scene") {
+      value(o.scene);
+    } else if (a == "--shots") {
+      value(o.shots);
+    } else if (a == "--frames" || a == "--seconds") {
+      std::string text;
+      value(text);
+      double v = 0;
+      if (!parseNumber(text, v)) throw std::invalid_argument(a + " needs a number of at least 0, not \"" + text + "\"");
+      if (a == "--frames") {
+        if (v != double((long long)v)) throw std::invalid_argument("--frames needs a whole number, not \"" + text + "\"");
+        o.frames = (long long)v;
+      } else {
+        o.seconds = v;
+      }
+    } else {
+      throw std::invalid_argument("unknown option " + a);
+    }
+  }
+  return 0;
+}
+
+void registerComponents() {
+  engine::RegisterEngineComponents();
+  engine::Registry& registry = engine::Registry::Global();
+#ifdef VELMORA_HAS_SDK_LAYER
+  velmoraRegisterLayer_velmora_sdk(registry);
+#endif
+#ifdef VELMORA_HAS_GAME_LAYER
+  velmoraRegisterLayer_velmora_game(registry);
+#endif
+  registry.Finalize();
+}
+
+// The outside services (ads, analytics, attribution) are local stand-ins; without the SDK layer the
+// game talks to the platform's null services.
+void installServices([[maybe_unused]] bool window) {
+#ifdef VELMORA_HAS_SDK_LAYER
+  sdk::StandInOptions options;
+  options.window = window;
+  sdk::StandIns::Install(options);
+#endif
+}
+
+void addScriptCommands([[maybe_unused]] engine::ScriptRunner& runner) {
+#ifdef VELMORA_HAS_SDK_LAYER
+  sdk::StandIns::AddScriptCommands(runner);
+#endif
+}
+
+// A scene that does not exist yet is not an error: the world runs empty, so the binary is usable
+// before the content is. A broken one throws, naming the file and key.
+void loadScene(engine::World& world, const std::string& scene) {
+  std::shared_ptr<engine::Template> t = engine::Resources::Load<engine::Template>(scene);
+  if (!t) {
+    engine::Debug::Log("scene " + scene + " not found under " + engine::Resources::Root() + ": running an empty world");
+    return;
+  }
+  world.LoadScene(*t);
+}
+
+// Frames to stop after (the world's frame count), or -1 for none.
+long long frameLimit(const Options& o) {
+  long long limit = o.frames;
+  if (o.seconds >= 0) {
+    auto bySeconds = (long long)std::llround(o.seconds / engine::HeadlessBackend::kFrameSeconds);
+    limit = limit < 0 ? bySeconds : std::min(limit, bySeconds);
+  }
+  return limit;
+}
+
+int runHeadless(engine::World& world, engine::HeadlessBackend& backend, const Options& o) {
+  world.SetBackend(&backend);
+  loadScene(world, o.scene);
+  long long limit = frameLimit(o);
+  int code = 0;
+  if (!o.script.empty()) {
+    engine::ScriptRunner runner(world, backend);
+    addScriptCommands(runner);
+    runner.SetShotsDir(o.shots);
+    runner.SetFrameLimit(limit);
+    if (!runner.RunFile(o.script)) {
+      engine::Debug::LogError(runner.error());
+      // With the console in a file, the reason a run failed still belongs on the terminal.
+      if (!o.console.empty()) std::fprintf(stderr, "velmora: %s\n", runner.error().c_str());
+      code = 1;
+    }
+  } else {
+    if (limit < 0) limit = (long long)std::llround(10.0 / engine::HeadlessBackend::kFrameSeconds);
+    while (world.frameCount() < limit && !engine::Application::isQuitting())
+      world.Frame(engine::HeadlessBackend::kFrameSeconds);
+  }
+  world.NotifyQuit();
+  world.SetBackend(nullptr);
+  return code;
+}
+
+int runWindow(engine::World& world, engine::SdlBackend& backend, const Options& o) {
+  world.SetBackend(&backend);
+  loadScene(world, o.scene);
+  long long limit = frameLimit(o);
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  const auto frameBudget = std::chrono::microseconds(16667);
+  while (!backend.quitRequested() && !engine::Application::isQuitting() &&
+         (limit < 0 || world.frameCount() < limit)) {
+    auto now = clock::now();
+    // A long stall (a debugger, a dragged window) should not become one giant step.
+    float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    world.Frame(world.frameCount() == 0 ? engine::HeadlessBackend::kFrameSeconds : dt);
+    // Without vsync (software renderer) the loop would spin; keep it near 60 frames a second.
+    auto spent = clock::now() - now;
+    if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+  }
+  world.NotifyQuit();
+  world.SetBackend(nullptr);
+  return 0;
+}
+
+int run(const Options& o) {
+  if (!o.console.empty()) engine::Debug::SetFile(o.console);
+  if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+  if (!o.resources.empty()) {
+    engine::Resources::SetRoot(o.resources);
+  } else if (!std::getenv("VELMORA_RESOURCES")) {
+    engine::Resources::SetRoot(std::string(VELMORA_SOURCE_DIR) + "/resources");
+  }
+  if (!o.trace.empty()) {
+    std::string why;
+    if (!engine::Trace::Open(o.trace, &why)) {
+      std::fprintf(stderr, "velmora: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  registerComponents();
+
+  // Backends outlive the world: objects saving progress in OnDestroy still read the virtual clock, and
+  // sounds stop on a live mixer.
+  bool headless = o.headless || !o.script.empty();
+  std::unique_ptr<engine::SdlBackend> window;
+  if (!headless) {
+    std::string why;
+    window = engine::CreateSdlBackend({}, &why);
+    if (!window) {
+      engine::Debug::Log("no window (" + why + "): running headless");
+      headless = true;
+    }
+  }
+  std::unique_ptr<engine::HeadlessBackend> nullBackend;
+  if (headless) nullBackend = std::make_unique<engine::HeadlessBackend>();
+  int code = 0;
+  {
+    engine::World world;
+    installServices(!headless);
+    code = headless ? runHeadless(world, *nullBackend, o) : runWindow(world, *window, o);
+  }
+  engine::Trace::Close();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    int code = parse(argc, argv, options);
+    if (code < 0) return 0;
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "velmora: %s\n%s", e.what(), kUsage);
+    return 2;
+  }
+  try {
+    return run(options);
+  } catch (const std::exception& e) {
+    // A broken scene template or resource path ends the start, naming the file and key.
+    engine::Debug::LogError(e.what());
+    if (!options.console.empty()) std::fprintf(stderr, "velmora: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,132 @@
+// The velmora executable run headless as a user would: scripts, trace, console, limits, exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBinary = VELMORA_BINARY_DIR "/app/velmora";
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A scratch folder per test: data, an empty resources root, scripts, outputs.
+class AppTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kBinary)) << kBinary << " is missing: build the velmora target";
+    dir = fs::temp_directory_path() / ("velmora-app-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "resources");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the binary with `args` (shell words); returns its exit code. stdout and stderr land in files.
+  int Run(const std::string& args) {
+    std::string cmd = "'" + kBinary + "' --data-dir '" + (dir / "data").string() + "' " + args + " >'" +
+                      (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Path(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
+  std::string Resources() const { return " --resources " + Path("resources"); }
+  std::string out() const { return Read(dir / "out.txt"); }
+  std::string err() const { return Read(dir / "err.txt"); }
+
+  fs::path dir;
+};
+
+TEST_F(AppTest, ScriptRunsHeadlessAndTracesItsCommands) {
+  Write(dir / "play.txt", "# a short run\nwait 0.5\nnetwork off\nquit\nframes 10\n");
+  int code = Run("--headless --script " + Path("play.txt") + " --trace " + Path("trace.log") + " --console " +
+                 Path("console.log") + Resources());
+  EXPECT_EQ(code, 0) << err();
+  EXPECT_EQ(Read(dir / "trace.log"), "0.000 cmd wait 0.5\n0.500 cmd network off\n0.500 cmd quit\n");
+  EXPECT_NE(Read(dir / "console.log").find("scene Scenes/Game not found"), std::string::npos);
+}
+
+TEST_F(AppTest, BadScriptLineFailsWithFileLineAndCommand) {
+  Write(dir / "bad.txt", "frames 2\nframes many\n");
+  EXPECT_EQ(Run("--headless --script " + Path("bad.txt") + Resources()), 1);
+  EXPECT_NE(err().find((dir / "bad.txt").string() + ":2: frames: N is not a whole number: \"many\""), std::string::npos)
+      << err();
+}
+
+TEST_F(AppTest, MissingScriptFails) {
+  EXPECT_EQ(Run("--headless --script " + Path("none.txt") + Resources()), 1);
+  EXPECT_NE(err().find("none.txt: cannot read the script"), std::string::npos) << err();
+}
+
+TEST_F(AppTest, SecondsLimitEndsAScriptSuccessfully) {
+  Write(dir / "long.txt", "wait 100\n");
+  EXPECT_EQ(Run("--headless --seconds 1 --script " + Path("long.txt") + Resources()), 0) << err();
+  EXPECT_NE(err().find("script: frame limit reached at"), std::string::npos) << err();
+}
+
+TEST_F(AppTest, HeadlessWithoutScriptRunsASmokeRunAndExits) {
+  EXPECT_EQ(Run("--headless" + Resources()), 0) << err();
+  EXPECT_NE(err().find("running an empty world"), std::string::npos) << err();
+}
+
+// With or without a display (CI sets SDL's dummy driver), the frame limit ends the run.
+TEST_F(AppTest, FramesLimitEndsARunInEitherBackend) {
+  EXPECT_EQ(Run("--frames 3" + Resources()), 0) << err();
+}
+
+TEST_F(AppTest, BrokenSceneIsNamed) {
+  Write(dir / "resources" / "Scenes" / "Game.json", "{ \"name\": \"Game\", \"children\": [ }");
+  EXPECT_EQ(Run("--headless --frames 1" + Resources()), 1);
+  EXPECT_NE(err().find("Game.json"), std::string::npos) << err();
+}
+
+TEST_F(AppTest, SceneLoadsAndRuns) {
+  Write(dir / "resources" / "Scenes" / "Start.json", "{ \"name\": \"Start\", \"children\": [ { \"name\": \"A\" } ] }");
+  EXPECT_EQ(Run("--headless --frames 2 --scene Scenes/Start" + Resources()), 0) << err();
+  EXPECT_EQ(err().find("not found"), std::string::npos) << err();
+}
+
+struct BadArgs {
+  const char* args;
+  const char* message;
+};
+
+class AppBadArgs : public AppTest, public testing::WithParamInterface<BadArgs> {};
+
+TEST_P(AppBadArgs, ExitTwoWithUsage) {
+  EXPECT_EQ(Run(GetParam().args), 2);
+  EXPECT_NE(err().find(GetParam().message), std::string::npos) << err();
+  EXPECT_NE(err().find("usage: velmora"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppBadArgs,
+                         testing::Values(BadArgs{"--fast", "unknown option --fast"},
+                                         BadArgs{"--script", "--script needs a value"},
+                                         BadArgs{"--frames ten", "--frames needs a number of at least 0, not \"ten\""},
+                                         BadArgs{"--frames 2.5", "--frames needs a whole number, not \"2.5\""},
+                                         BadArgs{"--seconds -1", "--seconds needs a number of at least 0"}));
+
+TEST_F(AppTest, HelpListsTheOptions) {
+  EXPECT_EQ(Run("--help"), 0);
+  for (const char* option : {"--headless", "--data-dir", "--resources", "--script", "--trace", "--console", "--scene",
+                             "--frames", "--seconds", "--shots"})
+    EXPECT_NE(out().find(option), std::string::npos) << option;
+}
+
+}  // namespace
