@@ -8,6 +8,8 @@ namespace engine {
 /// loses at most that set and never corrupts the file. The store opens lazily on first use, in
 /// Application::persistentDataPath() + "/prefs.sqlite". A corrupt or unreadable file is renamed aside
 /// (kept for inspection), a line says so on the debug console, and the game goes on with defaults.
+/// Each key holds an int or a string; a read of the other kind gives the default, as a set of the other
+/// kind replaces the value and its kind. A damaged file is kept as "prefs.sqlite.corrupt-<unix time>".
 /// Main thread only.
 class Prefs {
  public:

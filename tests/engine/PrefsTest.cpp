@@ -151,6 +151,8 @@ struct Damage {
   std::function<void(const std::string& path, const std::string& valid)> make;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
 class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(PrefsDamageTest, DamagedStoreIsMovedAsideAndDefaultsRule) {
