@@ -31,7 +31,7 @@ class Resource {
 class Resources {
  public:
   static void SetRoot(const std::string& dir);
-  /// `--resources`, else $VELMORA_RESOURCES, else "resources" next to the source tree.
+  /// `--resources` (SetRoot), else $VELMORA_RESOURCES, else "resources" in the working directory.
   static const std::string& Root();
   /// Throws ResourceError for a path that could leave the root.
   static void CheckPath(const std::string& path);
