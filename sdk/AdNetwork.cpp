@@ -152,6 +152,8 @@ void AdNetwork::Pump(double now) {
     }
   }
   if (batch.empty()) return;
+  // Lines the SDK thread writes carry the time of this frame.
+  engine::Trace::SetTime(now);
   std::unique_lock lock(workMutex_);
   batches_.push_back(std::move(batch));
   const uint64_t mine = ++batchesSent_;
