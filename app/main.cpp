@@ -230,7 +230,9 @@ int run(const Options& o) {
   std::unique_ptr<engine::SdlBackend> window;
   if (!headless) {
     std::string why;
-    window = engine::CreateSdlBackend({}, &why);
+    engine::SdlBackendOptions windowOptions;
+    windowOptions.screenshotDir = o.shots;
+    window = engine::CreateSdlBackend(windowOptions, &why);
     if (!window) {
       engine::Debug::Log("no window (" + why + "): running headless");
       headless = true;

@@ -176,19 +176,19 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& source) {
     lines.push_back({number, std::move(words)});
   }
   for (const Line& line : lines) {
+    if (stopped()) break;
     where_ = source + ":" + std::to_string(line.number);
     try {
       runWords(line.words);
-    } catch (const Stop&) {
-      if (limitReached_) Debug::Log("script: frame limit reached at " + where_);
-      where_.clear();
-      return true;
     } catch (const std::exception& e) {
       error_ = where_ + ": " + line.words[0] + ": " + e.what();
       where_.clear();
       return false;
     }
-    if (quit_) break;
+    if (stopped()) {
+      if (limitReached_) Debug::Log("script: frame limit reached at " + where_);
+      break;
+    }
   }
   where_.clear();
   return true;
@@ -200,9 +200,6 @@ void ScriptRunner::RunLine(const std::string& line) {
   if (!HasCommand(words[0])) throw ScriptError(words[0] + ": unknown command");
   try {
     runWords(words);
-  } catch (const Stop&) {
-  } catch (const ScriptError& e) {
-    throw ScriptError(words[0] + ": " + e.what());
   } catch (const std::exception& e) {
     throw ScriptError(words[0] + ": " + e.what());
   }
@@ -214,23 +211,22 @@ void ScriptRunner::runWords(const Args& words) {
   // Copied: a handler may replace its own command.
   Handler handler = commands_.at(words[0]);
   handler(*this, args);
-  if (Application::isQuitting()) {
-    quit_ = true;
-    throw Stop{};
-  }
+  if (Application::isQuitting()) quit_ = true;
 }
 
-void ScriptRunner::step() {
+bool ScriptRunner::step() {
+  if (stopped()) return false;
   if (frameLimit_ >= 0 && world_.frameCount() >= frameLimit_) {
     limitReached_ = true;
-    throw Stop{};
+    return false;
   }
   world_.Frame(HeadlessBackend::kFrameSeconds);
   if (Application::isQuitting()) {
     quit_ = true;
     Debug::Log("script: the game quit" + (where_.empty() ? std::string() : " at " + where_));
-    throw Stop{};
+    return false;
   }
+  return true;
 }
 
 void ScriptRunner::notPaused() const {
@@ -248,29 +244,34 @@ void ScriptRunner::Wait(double seconds) {
   }
   // Float frame times drift a hair; a due time within a microsecond counts as reached.
   double end = world_.time() + seconds - 1e-6;
-  while (world_.time() < end) step();
+  while (world_.time() < end && step()) {
+  }
 }
 
 void ScriptRunner::Frames(int64_t n) {
   if (n < 0) throw ScriptError("cannot run a negative number of frames");
   if (n > 0) notPaused();
-  for (int64_t i = 0; i < n; ++i) step();
+  for (int64_t i = 0; i < n && step(); ++i) {
+  }
 }
 
 void ScriptRunner::Down(Vector2 screen) {
   notPaused();
+  if (stopped()) return;
   backend_.PointerDown(screen);
   step();
 }
 
 void ScriptRunner::Move(Vector2 screen) {
   notPaused();
+  if (stopped()) return;
   backend_.PointerMove(screen);
   step();
 }
 
 void ScriptRunner::Up(Vector2 screen) {
   notPaused();
+  if (stopped()) return;
   backend_.PointerUp(screen);
   step();
 }
@@ -414,6 +415,7 @@ void ScriptRunner::addBuiltins() {
     for (const KeyName& k : kKeys)
       if (name == k.name) {
         r.notPaused();
+        if (r.stopped()) return;
         r.backend_.PressKey(k.key);
         r.step();
         return;
@@ -424,6 +426,7 @@ void ScriptRunner::addBuiltins() {
     ExpectArgs(a, 1, 1, "lost or gained");
     bool gained = Switch(a[0], "gained", "lost");
     r.notPaused();
+    if (r.stopped()) return;
     r.backend_.SetFocus(gained);
     r.step();
   };
@@ -431,6 +434,7 @@ void ScriptRunner::addBuiltins() {
     ExpectArgs(a, 1, 1, "on or off");
     bool on = Switch(a[0]);
     if (on == r.backend_.paused()) throw ScriptError(on ? "already paused" : "not paused");
+    if (r.stopped()) return;
     // The frame that carries the notice runs in either direction; frames stop after it when paused.
     r.backend_.SetPause(on);
     r.step();

@@ -70,6 +70,9 @@ class ScriptRunner {
   bool quitRequested() const { return quit_; }
   /// True once a run stopped at the frame limit.
   bool limitReached() const { return limitReached_; }
+  /// Either of the two: from then on no command runs another frame (gestures and waits return at
+  /// once), and a run ends successfully after the line in progress.
+  bool stopped() const { return quit_ || limitReached_; }
 
   /// Relative screenshot names are taken under this folder (created when needed); "" = as given.
   void SetShotsDir(const std::string& dir) { shotsDir_ = dir; }
@@ -79,7 +82,8 @@ class ScriptRunner {
   void SetTraceCommands(bool on) { traceCommands_ = on; }
 
   // What the commands do, for extension handlers and the test harness. Points are engine screen
-  // pixels (bottom-left origin, y up). Each throws ScriptError when it cannot act.
+  // pixels (bottom-left origin, y up). Each throws ScriptError when it cannot act, and returns early
+  // once the runner has stopped.
   void Wait(double seconds);
   void Frames(int64_t n);
   void Down(Vector2 screen);
@@ -114,9 +118,9 @@ class ScriptRunner {
   HeadlessBackend& backend() const { return backend_; }
 
  private:
-  struct Stop {};  // thrown through a command when the run must end successfully
   void addBuiltins();
-  void step();
+  /// One frame, unless stopped or at the limit; false when no frame ran or the game quit in it.
+  bool step();
   void notPaused() const;
   Vector2 point(const Args& args, size_t i) const;
   void runWords(const Args& words);

@@ -2,6 +2,7 @@
 #include "engine/backend/HeadlessBackend.h"
 
 #include "engine/Render.h"
+#include "engine/Trace.h"
 
 namespace engine {
 
@@ -15,6 +16,8 @@ HeadlessBackend::HeadlessBackend(Clock::time_point start) { Clock::UseVirtual(st
 HeadlessBackend::~HeadlessBackend() { Clock::UseReal(); }
 
 void HeadlessBackend::PollEvents(World& world) {
+  // Lines that service threads trace during this frame carry its time.
+  Trace::SetTime(world.time());
   std::vector<Notice> notices = std::move(notices_);
   notices_.clear();
   for (Notice n : notices) {

@@ -360,6 +360,20 @@ TEST(ScriptRunner, GameQuittingEndsTheScript) {
   EXPECT_TRUE(tw.log().Logged("script: the game quit at script:1"));
 }
 
+TEST(ScriptRunner, OnceTheGameQuitsNoMoreFramesRun) {
+  TestWorld tw;
+  GameObject::Create("Q")->AddComponent<QuitsAtFrame>();
+  tw.Seconds(5);
+  EXPECT_EQ(tw.world().frameCount(), 10);
+  EXPECT_TRUE(tw.script().stopped());
+  tw.Frames(3);
+  tw.Tap({10, 10});
+  tw.Run("wait 1");
+  ASSERT_TRUE(tw.RunScript("network off\nframes 2\n"));
+  EXPECT_EQ(tw.world().frameCount(), 10);
+  EXPECT_NE(engine::Application::internetReachability(), engine::NetworkReachability::NotReachable);
+}
+
 TEST(ScriptRunner, FrameLimitEndsTheRunSuccessfully) {
   TestWorld tw;
   tw.script().SetFrameLimit(30);
