@@ -66,8 +66,11 @@ ScriptRunner::Handler ScriptRunner::AddCommand(const std::string& name, Handler 
     throw std::invalid_argument("script command name \"" + name + "\" must be one plain word");
   Handler previous;
   auto it = commands_.find(name);
-  if (it != commands_.end()) previous = std::move(it->second);
-  commands_[name] = std::move(handler);
+  if (it != commands_.end()) {
+    previous = std::move(it->second);
+    commands_.erase(it);
+  }
+  if (handler) commands_[name] = std::move(handler);
   return previous;
 }
 

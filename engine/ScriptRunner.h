@@ -53,7 +53,8 @@ class ScriptRunner {
   ScriptRunner(World& world, HeadlessBackend& backend);
 
   /// Adds a command, or replaces one (a game layer may give `network` more effect); returns the handler
-  /// it replaced (empty if none) so that the new one can call it. Names are single words.
+  /// it replaced (empty if none) so that the new one can call it; an empty handler removes the
+  /// command. Names are single words.
   Handler AddCommand(const std::string& name, Handler handler);
   bool HasCommand(const std::string& name) const;
 

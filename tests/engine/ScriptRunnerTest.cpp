@@ -412,6 +412,13 @@ TEST(ScriptRunner, ReplacingACommandHandsBackThePreviousOne) {
   ASSERT_TRUE(tw.RunScript("network off\n"));
   EXPECT_EQ(told, 1);
   EXPECT_THROW(tw.script().AddCommand("two words", nullptr), std::invalid_argument);
+  EXPECT_FALSE(tw.script().HasCommand("unused"));
+  tw.script().AddCommand("network", previous);
+  ASSERT_TRUE(tw.RunScript("network off\n"));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(engine::Application::internetReachability(), engine::NetworkReachability::NotReachable);
+  tw.script().AddCommand("network", nullptr);
+  EXPECT_FALSE(tw.RunScript("network on\n"));
 }
 
 TEST(ScriptRunner, RunLineThrowsWithTheCommand) {
