@@ -1,0 +1,67 @@
+// The game manager: frames a run of the game — store and sound at start, background music, pass view
+// shown and hidden, foreground time reported, progress saved at the end, double back press to quit.
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+#include "platform/engine.h"
+
+namespace Velmora {
+
+class DataManager;
+class SoundManager;
+class UIGameMain;
+
+/// On a scene object that survives scene loads. Scene-settable: "uiGameMain" (the main screen's
+/// UIGameMain) and "passLevelView" (the pass view's object, carrying PassView; inactive while a level
+/// is played). Both must be wired; the game manager does not look them up.
+/// Template-callable: "sdkSetOnceJoinGame", "ChangeIsClickExitButton".
+class GameManager : public engine::Component {
+ public:
+  /// The back key went down once within the last 0.3 s.
+  bool isClickExitButton = false;
+  DataManager* dmg = nullptr;
+  engine::Ref<SoundManager> smg;
+  engine::Ref<UIGameMain> uiGameMain;
+  engine::Ref<engine::GameObject> passLevelView;
+
+  /// Keeps its object across scene loads, takes the store and the sound manager, turns multi-touch off.
+  void Awake() override;
+  /// Listeners; "Sounds/bg" looping unless the debug log is on; sdkSetOnceJoinGame 0.5 s later.
+  void Start() override;
+  /// testExitGame.
+  void Update() override;
+  /// Saves every progress key, closes the store, removes the listeners.
+  void OnDestroy() override;
+  /// Gained: a new foreground stretch starts. Lost: the stretch's whole seconds go to the ad manager.
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationPause(bool paused) override;
+
+  void addAllLisenter();
+  void removeAllLisenter();
+  /// GameMainShowPassView: shows the pass view ("Sounds/right") and removes the finished level.
+  void onMsgShowPassView();
+  /// GameMainClickNextLevelBtn: resets and hides the pass view; the level number is not used.
+  void OnMsgClickNextLevelButton(int level);
+  /// 0.5 s after start: GameStartSendToAD for a new player at level index 0.
+  void sdkSetOnceJoinGame();
+  /// Every frame: a back (Escape) or Home press; the second within 0.3 s quits.
+  void testExitGame();
+  void ConfirmFirstClickExitGame();
+  void ChangeIsClickExitButton();
+  bool ConfirmClickTwiceExitGame() const { return isClickExitButton; }
+  /// Reports the foreground time and asks the application to quit; the save follows in OnDestroy.
+  void ExitGame();
+
+  /// Whole seconds of `to - from`, a half rounded to the even neighbour (90.5 → 90, 91.5 → 92).
+  static int64_t RoundSeconds(engine::Clock::time_point from, engine::Clock::time_point to);
+
+ private:
+  void showPassLevelEffects();
+  void clickNextLevelButton();
+  /// The ad manager's SetTimeLine, when there is an ad manager.
+  void reportTimeLine(int64_t seconds);
+  bool listening_ = false;
+};
+
+}  // namespace Velmora

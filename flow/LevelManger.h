@@ -1,0 +1,54 @@
+// The level loader: turns the saved level index into a level instance in the game scene, fills the
+// level's texts from the catalogue, places the answer copy in the tip panel and records first entries.
+#pragma once
+#include <string>
+
+#include "platform/engine.h"
+
+namespace Velmora {
+
+class DataManager;
+
+/// On the scene object "LevelManager". Scene-settable: "gameMainScene" (object the level instance goes
+/// under), "txtAnswer", "txtTips", "txtNote" (Text components; the answer copy is placed under
+/// txtTips's object), "levelPathFornt" ("Levels/"), "nameImageFornt" ("Level").
+/// Template-callable: "loadNextLevel".
+class LevelManger : public engine::Component {
+ public:
+  DataManager* dmg = nullptr;
+  engine::Ref<engine::GameObject> gameMainScene;
+  /// The instance made by the last load.
+  engine::Ref<engine::GameObject> currentLevelScene;
+  engine::Ref<engine::Text> txtAnswer;
+  engine::Ref<engine::Text> txtTips;
+  engine::Ref<engine::Text> txtNote;
+  std::string levelPathFornt = "Levels/";
+  std::string nameImageFornt = "Level";
+
+  void Awake() override;
+  /// Schedules the first loadNextLevel 0.2 s later and subscribes to GameMainControlComplete.
+  void Start() override;
+  void OnDestroy() override;
+
+  /// Loads the level of the current index (currentLevel mod maxLevel, or currentLevel when maxLevel is
+  /// 0). Called 0.2 s after start, then by the next-level button after it stored the new index; the
+  /// previous instance must already be gone (the main screen removes it with the pass view). A missing
+  /// or broken template is an error line naming the path, and the load stops there (texts keep their
+  /// values). A catalogue without an entry for the index is an error line too, and the level still
+  /// loads with empty texts.
+  void loadNextLevel();
+  /// GameMainControlComplete: removes the answer copy (first child of txtTips) at the end of the frame.
+  void OnMsgControlComplete();
+
+  /// The five-digit form: 7 → "00007", 123 → "00123"; 10000 and above as they are.
+  static std::string level2string(int level);
+  /// Index into the rotation for the stored level (see loadNextLevel).
+  int LevelIndex() const;
+  /// levelPathFornt + nameImageFornt + level2string(number).
+  std::string LevelPath(int number) const;
+
+ private:
+  bool listening_ = false;
+};
+
+}  // namespace Velmora
