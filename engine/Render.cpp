@@ -125,13 +125,55 @@ struct Renderer::Impl {
   ClipBox currentClip{0, 0, 0, 0};
   bool clipSet = false;
 
+  // Every picture, glyph block and particle texture made here: an id that is never reused (bakes
+  // refer to it) and whether every pixel is opaque.
+  struct TextureInfo {
+    int id;
+    bool opaque;
+    SDL_Surface* pixels;  // kept for baking (software renderer only), ARGB8888
+  };
+  std::unordered_map<SDL_Texture*, TextureInfo> textures;
+  int textureSeq = 0;
+
+  // The software renderer tints, fades and turns pictures one slow pixel at a time, and only a plain
+  // copy or alpha blend is fast. So there a tinted or turned picture is drawn once into a texture of
+  // its own ("baked") and that is blended each frame until its tint, turn or size changes. A
+  // hardware renderer does all of that for free and draws directly.
+  bool bakeEnabled = false;
+  struct Baked {
+    SDL_Texture* texture = nullptr;
+    int64_t lastUsed = 0;
+  };
+  using BakeKey = std::array<int32_t, 14>;
+  std::map<BakeKey, Baked> bakes;
+
   ~Impl() {
+    for (auto& [k, b] : bakes) SDL_DestroyTexture(b.texture);
+    bakes.clear();
     for (auto& [k, e] : sprites)
-      for (auto& r : e.rasters) SDL_DestroyTexture(r.texture);
+      for (auto& r : e.rasters) destroy(r.texture);
     dropTexts();
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
-    if (dot) SDL_DestroyTexture(dot);
+    if (dot) destroy(dot);
     if (ttfStarted) TTF_Quit();
+  }
+
+  void destroy(SDL_Texture* t) {
+    if (!t) return;
+    if (auto it = textures.find(t); it != textures.end()) {
+      int id = it->second.id;
+      for (auto b = bakes.begin(); b != bakes.end();) {
+        if (b->first[0] == id) {
+          SDL_DestroyTexture(b->second.texture);
+          b = bakes.erase(b);
+        } else {
+          ++b;
+        }
+      }
+      if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+      textures.erase(it);
+    }
+    SDL_DestroyTexture(t);
   }
 
   void reportOnce(const std::string& line) {
@@ -139,7 +181,7 @@ struct Renderer::Impl {
   }
 
   void dropTexts() {
-    for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : texts) destroy(t.texture);
     texts.clear();
   }
 
@@ -148,7 +190,7 @@ struct Renderer::Impl {
       auto& rs = it->second.rasters;
       for (auto r = rs.begin(); r != rs.end();) {
         if (drawCount - r->lastUsed > kEvictAfterDraws || it->second.sprite.expired()) {
-          SDL_DestroyTexture(r->texture);
+          destroy(r->texture);
           r = rs.erase(r);
         } else {
           ++r;
@@ -159,8 +201,17 @@ struct Renderer::Impl {
     }
     for (auto it = texts.begin(); it != texts.end();) {
       if (drawCount - it->second.lastUsed > kEvictAfterDraws) {
-        SDL_DestroyTexture(it->second.texture);
+        destroy(it->second.texture);
         it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    // Bakes of a moving tint (a fade) are used once each: drop them sooner.
+    for (auto it = bakes.begin(); it != bakes.end();) {
+      if (drawCount - it->second.lastUsed > 2) {
+        SDL_DestroyTexture(it->second.texture);
+        it = bakes.erase(it);
       } else {
         ++it;
       }
@@ -171,11 +222,28 @@ struct Renderer::Impl {
 
   SDL_Texture* fromSurface(SDL_Surface* s) {
     if (!s) return nullptr;
+    // Opaque pictures (backgrounds, most pieces) are copied without blending when their tint is
+    // opaque too: the software renderer's cheapest path.
+    bool opaque = false;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
+      opaque = true;
+      for (int y = 0; y < s->h && opaque; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+          if ((row[x] >> 24) != 0xFF) {
+            opaque = false;
+            break;
+          }
+      }
+      SDL_UnlockSurface(s);
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(target, s);
-    SDL_FreeSurface(s);
+    bool keep = t && bakeEnabled && s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (!keep) SDL_FreeSurface(s);
     if (t) {
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      textures[t] = TextureInfo{++textureSeq, opaque, keep ? s : nullptr};
       ++stats.rasterised;
     }
     return t;
@@ -188,7 +256,7 @@ struct Renderer::Impl {
     if (sprite->filePath().empty()) return nullptr;
     SpriteEntry& e = sprites[sprite.get()];
     if (e.sprite.expired()) {  // new entry, or an address reused by a new sprite
-      for (auto& r : e.rasters) SDL_DestroyTexture(r.texture);
+      for (auto& r : e.rasters) destroy(r.texture);
       e = SpriteEntry{sprite, {}, false};
     }
     if (e.broken) {
@@ -202,13 +270,13 @@ struct Renderer::Impl {
       }
       return load(e, *sprite, 0, 0, broken);
     }
-    // SVG: the size it is drawn at, but not beyond what any screen could show.
-    float scale = std::max(w / std::max(sprite->width(), 1.0f), h / std::max(sprite->height(), 1.0f));
-    int rw = std::clamp(int(std::ceil(sprite->width() * scale)), 1, 4096);
-    int rh = std::clamp(int(std::ceil(sprite->height() * scale)), 1, 4096);
+    // SVG: made at the size it is shown (stretched too, when the rectangle has another aspect), so a
+    // still picture is copied pixel for pixel; capped at what any screen could show.
+    int rw = std::clamp(int(std::lround(w)), 1, 4096), rh = std::clamp(int(std::lround(h)), 1, 4096);
     for (auto& r : e.rasters) {
-      float ratio = float(rw) / float(r.width);
-      if (ratio <= kRasterTolerance && ratio >= 1.0f / kRasterTolerance) {
+      float ax = float(rw) / float(r.width), ay = float(rh) / float(r.height);
+      if (ax <= kRasterTolerance && ax >= 1.0f / kRasterTolerance && ay <= kRasterTolerance &&
+          ay >= 1.0f / kRasterTolerance) {
         r.lastUsed = drawCount;
         return r.texture;
       }
@@ -223,7 +291,31 @@ struct Renderer::Impl {
       const auto& bytes = sprite.bytes();
       SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
       if (rw) {
-        surface = sprite.kind() == Sprite::Kind::Svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+        if (sprite.kind() == Sprite::Kind::Svg) {
+          // The rasteriser keeps the picture's aspect: make it large enough for both sides, then
+          // stretch to the exact size once here rather than on every frame.
+          float scale = std::max(float(w) / std::max(sprite.width(), 1.0f), float(h) / std::max(sprite.height(), 1.0f));
+          // Rounded down, so a picture that fills its box fills every pixel of the raster and stays
+          // opaque; the stretch below adds the missing fraction of a pixel.
+          int sw = std::max(1, int(std::floor(sprite.width() * scale + 0.01f)));
+          int sh = std::max(1, int(std::floor(sprite.height() * scale + 0.01f)));
+          SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, sw, sh);
+          surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+          if (raw) SDL_FreeSurface(raw);
+          if (surface && (surface->w != w || surface->h != h)) {
+            SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
+              SDL_FreeSurface(surface);
+              surface = exact;
+            } else if (exact) {
+              SDL_FreeSurface(exact);
+            }
+          }
+        } else {
+          SDL_Surface* raw = IMG_Load_RW(rw, 0);
+          surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+          if (raw) SDL_FreeSurface(raw);
+        }
         SDL_RWclose(rw);
       }
       if (!surface) why = IMG_GetError();
@@ -277,39 +369,159 @@ struct Renderer::Impl {
 
   // ---- primitives ----
 
+  bool isOpaque(SDL_Texture* t) const {
+    auto it = textures.find(t);
+    return it != textures.end() && it->second.opaque;
+  }
+
+  /// Draws `tex` (its sub-rectangle [u0,u1]×[v0,v1], v down) untinted and unturned at `dst`.
+  void copy(SDL_Texture* tex, float u0, float v0, float u1, float v1, SDL_FRect dst, SDL_Color col) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    // A picture made at the size shown is copied pixel for pixel: crisp, and the fast path.
+    if (u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 && std::fabs(dst.w - tw) <= 1 && std::fabs(dst.h - th) <= 1)
+      dst = {std::round(dst.x + (dst.w - tw) / 2), std::round(dst.y + (dst.h - th) / 2), float(tw), float(th)};
+    SDL_Rect src{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
+    src.w = int(std::lround(u1 * tw)) - src.x;
+    src.h = int(std::lround(v1 * th)) - src.y;
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_SetTextureBlendMode(tex, col.a == 255 && isOpaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(target, tex, &src, &dst);
+  }
+
+  /// `tex` tinted by `col`, and when `turned` also mapped into the corners `c` (relative to the box
+  /// at `x0`, `y0` of `w` × `h` pixels): made here on the CPU from the texture's kept pixels, or found
+  /// among the bakes made before. nullptr when the texture has no kept pixels.
+  SDL_Texture* bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], int x0, int y0, int w, int h, float u0,
+                    float v0, float u1, float v1, SDL_Color col) {
+    auto info = textures.find(tex);
+    if (info == textures.end() || !info->second.pixels) return nullptr;
+    auto q = [](float u) { return int32_t(std::lround(u * 65536)); };
+    auto r = [&](float v, int o) { return int32_t(std::lround(v)) - o; };
+    BakeKey key{info->second.id, int32_t(uint32_t(col.r) << 24 | uint32_t(col.g) << 16 | uint32_t(col.b) << 8 | col.a),
+                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
+    if (turned)
+      key = {key[0], key[1], q(u0), q(v0), q(u1), q(v1), r(c[0].x, x0), r(c[0].y, y0), r(c[1].x, x0),
+             r(c[1].y, y0), r(c[2].x, x0), r(c[2].y, y0), r(c[3].x, x0), r(c[3].y, y0)};
+    if (auto it = bakes.find(key); it != bakes.end()) {
+      it->second.lastUsed = drawCount;
+      return it->second.texture;
+    }
+    SDL_Surface* src = info->second.pixels;
+    const int sw = src->w, sh = src->h;
+    if (!turned) {
+      w = sw;
+      h = sh;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    const uint32_t mr = col.r, mg = col.g, mb = col.b, ma = col.a;
+    auto tint = [&](uint32_t p) {
+      uint32_t a = ((p >> 24) * ma + 127) / 255, rr = (((p >> 16) & 0xFF) * mr + 127) / 255;
+      uint32_t gg = (((p >> 8) & 0xFF) * mg + 127) / 255, bb = ((p & 0xFF) * mb + 127) / 255;
+      return a << 24 | rr << 16 | gg << 8 | bb;
+    };
+    auto srcRow = [&](int y) {
+      return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + size_t(y) * src->pitch);
+    };
+    if (!turned) {
+      for (int y = 0; y < h; ++y) {
+        const uint32_t* in = srcRow(y);
+        auto* o = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * out->pitch);
+        for (int x = 0; x < w; ++x) o[x] = tint(in[x]);
+      }
+    } else {
+      // Inverse map: each box pixel's centre as s·(c2−c1) + t·(c0−c1) from the upper-left corner,
+      // sampled bilinearly from the texture's [u0,u1]×[v0,v1].
+      float ex = c[2].x - c[1].x, ey = c[2].y - c[1].y, fx = c[0].x - c[1].x, fy = c[0].y - c[1].y;
+      float det = ex * fy - ey * fx;
+      if (std::fabs(det) < 1e-6f) {
+        SDL_FreeSurface(out);
+        return nullptr;
+      }
+      auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, sw - 1);
+        y = std::clamp(y, 0, sh - 1);
+        return srcRow(y)[x];
+      };
+      for (int y = 0; y < h; ++y) {
+        auto* o = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * out->pitch);
+        for (int x = 0; x < w; ++x) {
+          float px = float(x0 + x) + 0.5f - c[1].x, py = float(y0 + y) + 0.5f - c[1].y;
+          float su = (px * fy - py * fx) / det, tv = (ex * py - ey * px) / det;
+          if (su < 0 || su > 1 || tv < 0 || tv > 1) {
+            o[x] = 0;
+            continue;
+          }
+          float tx = (u0 + su * (u1 - u0)) * float(sw) - 0.5f, ty = (v0 + tv * (v1 - v0)) * float(sh) - 0.5f;
+          int ix = int(std::floor(tx)), iy = int(std::floor(ty));
+          float ax = tx - float(ix), ay = ty - float(iy);
+          uint32_t p00 = at(ix, iy), p10 = at(ix + 1, iy), p01 = at(ix, iy + 1), p11 = at(ix + 1, iy + 1);
+          uint32_t mixed = 0;
+          for (int shift = 0; shift < 32; shift += 8) {
+            float v = float((p00 >> shift) & 0xFF) * (1 - ax) * (1 - ay) + float((p10 >> shift) & 0xFF) * ax * (1 - ay) +
+                      float((p01 >> shift) & 0xFF) * (1 - ax) * ay + float((p11 >> shift) & 0xFF) * ax * ay;
+            mixed |= uint32_t(std::lround(v)) << shift;
+          }
+          o[x] = tint(mixed);
+        }
+      }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(target, out);
+    SDL_FreeSurface(out);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    bakes[key] = Baked{t, drawCount};
+    return t;
+  }
+
   /// A textured (or plain, when `tex` is null) quad: corners in output pixels in the order lower-left,
   /// upper-left, upper-right, lower-right of the picture, with its texture sub-rectangle [u0,u1]×[v0,v1]
   /// (v down, as textures are stored).
   void quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col) {
+    float bx0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), bx1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float by0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), by1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    if (bx1 <= currentClip.x0 || bx0 >= currentClip.x1 || by1 <= currentClip.y0 || by0 >= currentClip.y1) return;
     ++stats.quads;
     // Unrotated and unmirrored: a plain copy, which the software renderer does far faster than
     // triangles.
     bool axisAligned = std::fabs(c[0].x - c[1].x) < 0.01f && std::fabs(c[2].x - c[3].x) < 0.01f &&
                        std::fabs(c[1].y - c[2].y) < 0.01f && std::fabs(c[0].y - c[3].y) < 0.01f &&
                        c[3].x > c[0].x && c[0].y > c[1].y;
-    if (axisAligned) {
+    if (axisAligned && !tex) {
       SDL_FRect dst{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y};
-      if (!tex) {
-        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(target, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRectF(target, &dst);
-        return;
-      }
-      int tw = 0, th = 0;
-      SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-      // A picture rasterised at the size shown is copied pixel for pixel, which is both crisp and the
-      // software renderer's fast path.
-      if (u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 && std::fabs(dst.w - tw) <= 1 && std::fabs(dst.h - th) <= 1) {
-        dst = {std::round(dst.x + (dst.w - tw) / 2), std::round(dst.y + (dst.h - th) / 2), float(tw), float(th)};
-      }
-      SDL_Rect src{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
-      src.w = int(std::lround(u1 * tw)) - src.x;
-      src.h = int(std::lround(v1 * th)) - src.y;
-      if (src.w <= 0 || src.h <= 0) return;
-      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(tex, col.a);
-      SDL_RenderCopyF(target, tex, &src, &dst);
+      SDL_SetRenderDrawBlendMode(target, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(target, col.r, col.g, col.b, col.a);
+      SDL_RenderFillRectF(target, &dst);
       return;
+    }
+    bool plain = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    if (axisAligned && (plain || !bakeEnabled)) {
+      copy(tex, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, col);
+      return;
+    }
+    if (tex && bakeEnabled) {
+      if (axisAligned) {
+        if (SDL_Texture* b = bake(tex, false, c, 0, 0, 0, 0, 0, 0, 1, 1, col)) {
+          copy(b, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, SDL_Color{255, 255, 255, 255});
+          return;
+        }
+      } else {
+        int x0 = int(std::floor(bx0)), y0 = int(std::floor(by0)), x1 = int(std::ceil(bx1)), y1 = int(std::ceil(by1));
+        if (x1 - x0 <= 4096 && y1 - y0 <= 4096) {
+          // Whole-pixel corners, so the same turn at another place on screen reuses the bake.
+          SDL_FPoint r[4];
+          for (int i = 0; i < 4; ++i) r[i] = {std::round(c[i].x), std::round(c[i].y)};
+          if (SDL_Texture* b = bake(tex, true, r, x0, y0, x1 - x0, y1 - y0, u0, v0, u1, v1, col)) {
+            SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+            SDL_RenderCopy(target, b, nullptr, &dst);
+            return;
+          }
+        }
+      }
     }
     SDL_Vertex v[4];
     const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v0, v1};
@@ -318,7 +530,9 @@ struct Renderer::Impl {
     if (tex) {
       SDL_SetTextureColorMod(tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(tex, 255);
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(target, tex, v, 4, idx, 6);
   }
 
@@ -489,7 +703,9 @@ void Renderer::Impl::drawRadial(const Image& img, Rect r, const Matrix2D& m, con
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
   ++stats.quads;
   SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
 }
@@ -641,6 +857,9 @@ void Renderer::Impl::drawParticles(ParticleSystem& ps, const Projection& proj) {
 
 Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
   impl_->target = target;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(target, &info) == 0)
+    impl_->bakeEnabled = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   impl_->ttfStarted = TTF_Init() == 0;
   if (!impl_->ttfStarted) Debug::LogWarning(std::string("text cannot be drawn: ") + TTF_GetError());
 }
@@ -660,18 +879,22 @@ void Renderer::Draw(World& /*world*/) {
   d.viewport = FitViewport(std::max(w, 1), std::max(h, 1));
   const Viewport& vp = d.viewport;
 
-  SDL_RenderSetClipRect(d.target, nullptr);
-  d.clipSet = false;
-  SDL_SetRenderDrawBlendMode(d.target, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(d.target, 0, 0, 0, 255);
-  SDL_RenderClear(d.target);
-
   // The viewport shows the background of the lowest camera; the bars stay black.
+  SDL_Color bg{0, 0, 0, 255};
   std::vector<Camera*> cameras = Camera::allCameras();
   if (!cameras.empty()) {
     Camera* back = *std::min_element(cameras.begin(), cameras.end(),
                                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    SDL_Color bg = toSdl(back->backgroundColor);
+    bg = toSdl(back->backgroundColor);
+    bg.a = 255;
+  }
+  SDL_RenderSetClipRect(d.target, nullptr);
+  d.clipSet = false;
+  SDL_SetRenderDrawBlendMode(d.target, SDL_BLENDMODE_NONE);
+  bool bars = vp.width != w || vp.height != h;
+  SDL_SetRenderDrawColor(d.target, bars ? 0 : bg.r, bars ? 0 : bg.g, bars ? 0 : bg.b, 255);
+  SDL_RenderClear(d.target);
+  if (bars) {
     SDL_SetRenderDrawColor(d.target, bg.r, bg.g, bg.b, 255);
     SDL_Rect r{vp.x, vp.y, vp.width, vp.height};
     SDL_RenderFillRect(d.target, &r);
