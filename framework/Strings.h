@@ -47,7 +47,7 @@ std::string ToText(const engine::Color& c);
 template <class T>
 std::string ToText(const T& value) {
   if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-    if constexpr (std::is_pointer_v<std::decay_t<T>>) {
+    if constexpr (std::is_pointer_v<T>) {
       if (value == nullptr) return {};
     }
     return std::string(std::string_view(value));
