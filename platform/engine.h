@@ -1,6 +1,7 @@
 // The game's boundary to the engine: everything game code may use of it.
 #pragma once
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"

@@ -1,0 +1,505 @@
+// The ad manager: service start-up, the interstitial turn, rewarded requests, the banner and reports.
+#include "ads/ADManager.h"
+
+#include <algorithm>
+
+#include "data/DataManager.h"
+#include "framework/Log.h"
+#include "platform/attribution.h"
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+VELMORA_REGISTER(ADManager) {
+  registry.Add<ADManager>("ADManager")
+      .Field("bannerTopOn", &ADManager::bannerTopOn)
+      .Field("interstitialTopOn", &ADManager::interstitialTopOn)
+      .Field("videoTopOn", &ADManager::videoTopOn)
+      .Field("interstitialWaitSeconds", &ADManager::interstitialWaitSeconds)
+      .Field("videoWaitSeconds", &ADManager::videoWaitSeconds)
+      .Field("fullScreenTimeoutSeconds", &ADManager::fullScreenTimeoutSeconds)
+      .Field("interstitialRetrySeconds", &ADManager::interstitialRetrySeconds)
+      .Field("interstitialRetryMaxSeconds", &ADManager::interstitialRetryMaxSeconds);
+}
+
+namespace {
+
+const char* const kPermissions[] = {
+    "android.permission.INTERNET",
+    "android.permission.ACCESS_NETWORK_STATE",
+    "android.permission.ACCESS_WIFI_STATE",
+    "android.permission.READ_PHONE_STATE",
+    "android.permission.WRITE_EXTERNAL_STORAGE",
+    "android.permission.READ_EXTERNAL_STORAGE",
+};
+
+std::string valueText(const platform::AnalyticsValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  return std::to_string(std::get<int64_t>(v));
+}
+
+// The deployment settings of this run; placements read their ids from their own class fields.
+ServiceSettings& settings() {
+  static ServiceSettings s;
+  return s;
+}
+
+}  // namespace
+
+
+void ADManager::Start() {
+  Instance();  // a manager placed in the scene becomes the singleton before any listener looks for it
+  dmg = Singleton<DataManager>::Instance();
+  findPlacements();
+  interstitialRetryDelay_ = interstitialRetrySeconds;
+  Log::D(gameObject()->name() + " 消息监听注册");
+  addAllListener();
+
+  try {
+    settings() = ServiceSettings::Load();
+  } catch (const ServiceSettingsError& e) {
+    // Without well-formed ids no service may be started; the game plays on without adverts.
+    Log::E(std::string("广告与统计服务未启动: ") + e.what());
+    servicesReady_ = false;
+    return;
+  }
+  servicesReady_ = true;
+  // The placement ids are class-wide and fixed for the process, as the first start set them.
+  if (BannerTopOn::mPlacementId_native_all.empty()) {
+    BannerTopOn::mPlacementId_native_all = settings().bannerPlacementId;
+    InterstitialTopOn::mPlacementId_interstitial_all = settings().interstitialPlacementId;
+    InterstitialTopOn::showingScenario = settings().interstitialScenarioId;
+    VideoTopOn::mPlacementId_rewardvideo_all = settings().rewardedVideoPlacementId;
+    VideoTopOn::showingScenario = settings().rewardedVideoScenarioId;
+  }
+
+  initTalkingData();
+  initTrackingIO();
+  initTopOn();
+}
+
+void ADManager::findPlacements() {
+  if (!bannerTopOn) bannerTopOn = GetComponent<BannerTopOn>();
+  if (!bannerTopOn) bannerTopOn = gameObject()->AddComponent<BannerTopOn>();
+  if (!interstitialTopOn) interstitialTopOn = GetComponent<InterstitialTopOn>();
+  if (!interstitialTopOn) interstitialTopOn = gameObject()->AddComponent<InterstitialTopOn>();
+  if (!videoTopOn) videoTopOn = GetComponent<VideoTopOn>();
+  if (!videoTopOn) videoTopOn = gameObject()->AddComponent<VideoTopOn>();
+}
+
+void ADManager::OnDestroy() {
+  removeAllListener();
+  CancelInvoke();
+  pauseGameAudio(false);
+  SingletonMonoBehaviour<ADManager>::OnDestroy();
+}
+
+void ADManager::addAllListener() {
+  MsgCenter::AddListener(MessageEventType::GameStartSendToAD, this, &ADManager::OnMsgGameStartSendToAD);
+  MsgCenter::AddListener(MessageEventType::GameMainJoinNewLevel, this, &ADManager::OnMsgJoinNewLevel);
+  MsgCenter::AddListener(MessageEventType::GameMainPassLevel, this, &ADManager::OnMsgPassLevel);
+  MsgCenter::AddListener(MessageEventType::GameMainClickNextLevelBtn, this, &ADManager::OnMsgClickNextLevelBtn);
+  MsgCenter::AddListener(MessageEventType::GamePassLevelSetCount, this, &ADManager::OnMsgPassLevelSetCount);
+  MsgCenter::AddListener(MessageEventType::GameMainClickLightTipBtn, this, &ADManager::OnMsgClickLightTipBtn);
+  MsgCenter::AddListener(MessageEventType::GameMainClickHelpBtn, this, &ADManager::OnMsgClickHelpBtn);
+}
+
+void ADManager::removeAllListener() {
+  MsgCenter::RemoveListener(MessageEventType::GameStartSendToAD, this, &ADManager::OnMsgGameStartSendToAD);
+  MsgCenter::RemoveListener(MessageEventType::GameMainJoinNewLevel, this, &ADManager::OnMsgJoinNewLevel);
+  MsgCenter::RemoveListener(MessageEventType::GameMainPassLevel, this, &ADManager::OnMsgPassLevel);
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickNextLevelBtn, this, &ADManager::OnMsgClickNextLevelBtn);
+  MsgCenter::RemoveListener(MessageEventType::GamePassLevelSetCount, this, &ADManager::OnMsgPassLevelSetCount);
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickLightTipBtn, this, &ADManager::OnMsgClickLightTipBtn);
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpBtn, this, &ADManager::OnMsgClickHelpBtn);
+}
+
+void ADManager::initTalkingData() {
+  // Asked one after the other; the answers are neither awaited nor read.
+  for (const char* permission : kPermissions) engine::Application::RequestPermission(permission);
+  logBoth("TalkingData SDK  init begin ");
+  platform::Analytics& analytics = platform::AnalyticsService();
+  analytics.Start(settings().talkingDataAppId, engine::Application::version());
+  analytics.SetAccount(analytics.DeviceId());
+  logBoth("TalkingData SDK  init completed ");
+}
+
+void ADManager::initTrackingIO() {
+  logBoth("Tracking SDK  init begin ");
+  platform::AttributionService().Start(settings().trackingIOAppKey, engine::Application::version());
+  logBoth("Tracking SDK  init completed ");
+  if (dmg->isNewPlayer) lineBackRegisterByTackingIO();
+  else lineBackLoginByTackingIO();
+}
+
+void ADManager::initTopOn() {
+  logBoth("TopOn SDK  init begin ");
+  Log::D("Developer Version of the runtime: " + engine::Application::version());
+  Log::D("Developer init sdk");
+  Log::D(" Developer Screen size : {" + std::to_string(engine::Screen::width()) + ", " +
+         std::to_string(engine::Screen::height()) + "}");
+  platform::AdMediation& sdk = platform::AdMediationService();
+  sdk.SetLogDebug(true);
+  sdk.Init(settings().adAppId, settings().adAppKey, std::make_shared<InitListener>());
+  logBoth("TopOn SDK  init completed ");
+}
+
+void ADManager::InitListener::InitSuccess() {
+  Post("Developer Develop callback 【TopOn SDK】 initSuccess", [](ADManager& m) {
+    m.dmg->AddLog("Developer Develop callback 【TopOn SDK】 initSuccess");
+    if (m.bannerTopOn) m.bannerTopOn->LoadBannerAD();
+    Log::D("TopOn Banner init completed.");
+    if (m.interstitialTopOn) m.interstitialTopOn->LoadInterstitialAD();
+    Log::D("TopOn Interstitial init completed.");
+    if (m.videoTopOn) m.videoTopOn->loadVideo();
+    Log::D("TopOn Rewarde Video init completed.");
+    m.logBoth("initTopOnADs : Banner,Interstitial,Video ");
+  });
+}
+
+void ADManager::InitListener::InitFail(const std::string& message) {
+  // Nothing is retried or preloaded; later requests still load through the placements.
+  Post("Developer callback 【TopOn SDK】 initFail:" + message,
+       [](ADManager& m) { m.dmg->AddLog("Developer callback 【TopOn SDK】 initFail:"); });
+}
+
+
+void ADManager::OnMsgGameStartSendToAD() {
+  talkingDataOnEvent("GameStart", {{"level", levelToString0000(currentLevelNumber())}});
+}
+
+void ADManager::OnMsgJoinNewLevel(int level) { talkingDataOnEvent("level", {{levelToString0000(level), "enter"}}); }
+
+void ADManager::OnMsgPassLevel() {
+  talkingDataOnEvent("level", {{levelToString0000(currentLevelNumber()), "complete"}});
+  trackingIOOnEvent("event_1");
+}
+
+void ADManager::OnMsgClickNextLevelBtn(int level) {
+  talkingDataOnEvent("level", {{levelToString0000(level), "next"}});
+  trackingIOOnEvent("event_2");
+}
+
+void ADManager::OnMsgPassLevelSetCount() { showADS_15s(); }
+
+void ADManager::OnMsgClickLightTipBtn() {
+  talkingDataOnEvent("level", {{levelToString0000(currentLevelNumber()), "TIPS"}});
+  trackingIOOnEvent("event_3");
+  showADS_30s(MessageEventType::GameMainClickLightTipBtn);
+}
+
+void ADManager::OnMsgClickHelpBtn() {
+  talkingDataOnEvent("level", {{levelToString0000(currentLevelNumber()), "PASS"}});
+  showADS_30s(MessageEventType::GameMainClickHelpBtn);
+}
+
+
+void ADManager::showADS_15s() {
+  Log::D("展示插屏广告");
+  if (interstitialTurn_) return;  // the pass view of the open turn is still to come
+  if (!isNetWork() || !servicesReady_) {
+    MsgCenter::Broadcast(MessageEventType::GameMainShowPassView);
+    return;
+  }
+  interstitialTurn_ = true;
+  // A turn waits a few seconds for an advert at most: with every load failing, the pass view would
+  // otherwise never come.
+  VELMORA_INVOKE(interstitialTurnTimeout, interstitialWaitSeconds);
+  if (interstitialTopOn->IsReady()) {
+    showInterstitial();
+  } else {
+    isRePlayInterstitialAD = true;
+    interstitialTopOn->LoadInterstitialAD();
+  }
+}
+
+void ADManager::showInterstitial() {
+  interstitialShowing_ = true;
+  interstitialShowReported_ = false;
+  pauseGameAudio(true);
+  CancelInvoke("interstitialShowTimeout");
+  VELMORA_INVOKE(interstitialShowTimeout, fullScreenTimeoutSeconds);
+  interstitialTopOn->showInterstitialAd();
+}
+
+void ADManager::endInterstitialTurn() {
+  interstitialTurn_ = false;
+  interstitialShowing_ = false;
+  CancelInvoke("interstitialTurnTimeout");
+  CancelInvoke("interstitialShowTimeout");
+  pauseGameAudio(false);
+  MsgCenter::Broadcast(MessageEventType::GameMainShowPassView);
+}
+
+void ADManager::interstitialTurnTimeout() {
+  if (!interstitialTurn_ || interstitialShowing_) return;
+  Log::W("插屏广告未加载，直接展示过关界面");
+  // An advert loading later must not pop up over the next level.
+  isRePlayInterstitialAD = false;
+  endInterstitialTurn();
+}
+
+void ADManager::interstitialShowTimeout() {
+  if (!interstitialShowing_) return;
+  Log::W("插屏广告未回报关闭，直接展示过关界面");
+  endInterstitialTurn();
+}
+
+void ADManager::reloadInterstitial() {
+  if (interstitialTopOn) interstitialTopOn->LoadInterstitialAD();
+}
+
+void ADManager::InterstitialAdLoadedEnd(const std::string&) {
+  dmg->AddLog("Interstitial Ad Loaded End ");
+  interstitialRetryDelay_ = interstitialRetrySeconds;
+  if (isRePlayInterstitialAD) {
+    isRePlayInterstitialAD = false;
+    if (interstitialTurn_ && !interstitialShowing_) showInterstitial();
+  }
+}
+
+void ADManager::InterstitialAdLoadFail() {
+  dmg->AddLog("Interstitial Ad Load Failed ");
+  // Reloading at once on every failure spins against a network that fails fast: wait, longer each
+  // time. The replay flag keeps its value, so a waiting turn shows the first advert that loads.
+  if (IsInvoking("reloadInterstitial")) return;
+  VELMORA_INVOKE(reloadInterstitial, interstitialRetryDelay_);
+  interstitialRetryDelay_ = std::min(interstitialRetryDelay_ * 2, interstitialRetryMaxSeconds);
+}
+
+void ADManager::InterstitialAdShow(const std::string&, const std::string& adPlatform, const std::string& adId) {
+  // A second report of the same show, or one for a turn that already ended, counts nothing.
+  if (!interstitialShowing_ || interstitialShowReported_) return;
+  interstitialShowReported_ = true;
+  talkingDataOnEvent("AD", {{"total", "interstitial"}});
+  trackingIoSetTrackAdShow(adPlatform, adId, true);
+}
+
+void ADManager::InterstitialAdFailedToShow() {
+  if (!interstitialShowing_) return;
+  interstitialShowing_ = false;
+  CancelInvoke("interstitialShowTimeout");
+  pauseGameAudio(false);
+  if (!interstitialTurn_) return;
+  if (!IsInvoking("interstitialTurnTimeout")) {
+    // The turn's own wait is over: no second attempt.
+    endInterstitialTurn();
+  } else if (interstitialTopOn->IsReady()) {
+    showInterstitial();
+  } else {
+    isRePlayInterstitialAD = true;
+    interstitialTopOn->LoadInterstitialAD();
+  }
+}
+
+void ADManager::InterstitialAdClick(const std::string&, const std::string& adPlatform, const std::string& adId) {
+  trackingIoSetTrackAdClick(adPlatform, adId);
+}
+
+void ADManager::InterstitialAdClose() {
+  // A doubled or late close: the turn it belonged to has already shown its pass view.
+  if (!interstitialTurn_) return;
+  endInterstitialTurn();
+  isRePlayInterstitialAD = false;
+  interstitialTopOn->LoadInterstitialAD();
+}
+
+
+void ADManager::showADS_30s(MessageEventType type) {
+  currentMessageEventType = type;
+  if (!isNetWork() || !servicesReady_) {
+    // Without an answer the button that asked would stay disarmed.
+    MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+    return;
+  }
+  dmg->AddLog("准备播放激励视频 level " + std::to_string(currentLevelNumber()));
+  if (videoShowing_) return;  // the video on screen answers this request too
+  if (videoTopOn->IsReady()) {
+    showVideo();
+  } else {
+    isRePlayVideo = true;
+    CancelInvoke("videoWaitTimeout");
+    VELMORA_INVOKE(videoWaitTimeout, videoWaitSeconds);
+    videoTopOn->loadVideo();
+  }
+}
+
+void ADManager::showVideo() {
+  videoShowing_ = true;
+  videoStartSeen_ = false;
+  CancelInvoke("videoWaitTimeout");
+  CancelInvoke("videoShowTimeout");
+  VELMORA_INVOKE(videoShowTimeout, fullScreenTimeoutSeconds);
+  pauseGameAudio(true);
+  videoTopOn->showVideo();
+}
+
+void ADManager::endVideoShow() {
+  videoShowing_ = false;
+  CancelInvoke("videoShowTimeout");
+  pauseGameAudio(false);
+}
+
+void ADManager::videoWaitTimeout() {
+  if (!isRePlayVideo || videoShowing_) return;
+  Log::W("激励视频未加载，请求结束");
+  // A video loading later must not start by itself after the game moved on.
+  isRePlayVideo = false;
+  currentMessageEventType = MessageEventType::MessageTypeCount;
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+}
+
+void ADManager::videoShowTimeout() {
+  if (!videoShowing_) return;
+  Log::W("激励视频未回报关闭，请求结束");
+  endVideoShow();
+  currentMessageEventType = MessageEventType::MessageTypeCount;
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+}
+
+void ADManager::RewardedVideoAdLoadedEnd() {
+  dmg->AddLog("Rewarded Video Ad LoadedEnd ");
+  if (isRePlayVideo) {
+    isRePlayVideo = false;
+    if (!videoShowing_) showVideo();
+  }
+}
+
+void ADManager::RewardedVideoAdLoadFail() {
+  dmg->AddLog("加载失败" + std::to_string(currentLevelNumber()));
+  // The request has its answer; isRePlayVideo stays, so the next video that loads shows at once.
+  CancelInvoke("videoWaitTimeout");
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+}
+
+void ADManager::RewardedVideoAdPlayStart(const std::string& adPlatform, const std::string& adId) {
+  if (!videoShowing_ || videoStartSeen_) return;
+  videoStartSeen_ = true;
+  if (currentMessageEventType == MessageEventType::GameMainClickLightTipBtn)
+    talkingDataOnEvent("AD", {{"tips", "play"}, {"total", "play"}});
+  else if (currentMessageEventType == MessageEventType::GameMainClickHelpBtn)
+    talkingDataOnEvent("AD", {{"pass", "play"}, {"total", "play"}});
+  trackingIoSetTrackAdShow(adPlatform, adId, true);
+}
+
+void ADManager::RewardedVideoAdPlayFail() {
+  if (!videoShowing_) return;
+  endVideoShow();
+  dmg->AddLog("播放失败 level " + std::to_string(currentLevelNumber()));
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+  if (currentMessageEventType == MessageEventType::GameMainClickLightTipBtn) talkingDataOnEvent("AD", {{"tips", "fail"}});
+  currentMessageEventType = MessageEventType::MessageTypeCount;
+}
+
+void ADManager::showADS_30s_end() {
+  // A doubled or late close grants nothing: the request it answered is over.
+  if (!videoShowing_) return;
+  endVideoShow();
+  if (currentMessageEventType == MessageEventType::GameMainClickHelpBtn) {
+    talkingDataOnEvent("AD", {{"pass", "over"}, {"total", "over"}});
+    MsgCenter::Broadcast(MessageEventType::GameMainClickHelpReturn);
+  } else if (currentMessageEventType == MessageEventType::GameMainClickLightTipBtn) {
+    talkingDataOnEvent("AD", {{"tips", "over"}, {"total", "over"}});
+    MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtnReturn);
+  }
+  currentMessageEventType = MessageEventType::MessageTypeCount;
+  videoTopOn->loadVideo();
+}
+
+void ADManager::RewardedVideoAdClosedWithoutReward() {
+  if (!videoShowing_) return;
+  endVideoShow();
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+}
+
+void ADManager::clickVideoAd(const std::string& placementId, const std::string& adPlatform, const std::string& adId) {
+  talkingDataOnEvent("AD", {{"click", placementId}});
+  trackingIoSetTrackAdClick(adPlatform, adId);
+}
+
+
+void ADManager::loadedBannerSuccess() {
+  dmg->AddLog("loaded Banner Success ");
+  bannerTopOn->showBannerAD();
+}
+
+void ADManager::loadedBannerFailed(const std::string& msg) { dmg->AddLog("loaded Banner Failed " + msg); }
+
+
+void ADManager::talkingDataOnEvent(const std::string& actionID, const platform::AnalyticsMap& dic) {
+  dmg->AddLog(actionID);
+  if (dmg->isDebug) {
+    Log::D("Once TalkingData Event info out : ", Log::Black);
+    for (const auto& [key, value] : dic) Log::D(actionID + "=> " + key + ":" + valueText(value));
+  }
+  platform::AnalyticsService().OnEvent(actionID, dic);
+}
+
+void ADManager::trackingIOOnEvent(const std::string& eventName) {
+  platform::AttributionService().SetEvent(eventName);
+  dmg->AddLog("热云自定义事件");
+}
+
+void ADManager::trackingIoSetTrackAdShow(const std::string& adPlatform, const std::string& adId, bool playSuccess) {
+  platform::AttributionService().SetTrackAdShow(adPlatform, adId, playSuccess);
+  dmg->AddLog("视频播放统计：" + adPlatform + " " + adId + " " + (playSuccess ? "True" : "False"));
+}
+
+void ADManager::trackingIoSetTrackAdClick(const std::string& adPlatform, const std::string& adId) {
+  platform::AttributionService().SetTrackAdClick(adPlatform, adId);
+  dmg->AddLog("热云视频点击：" + adPlatform + " " + adId);
+}
+
+void ADManager::lineBackRegisterByTackingIO() {
+  if (dmg->playerData.registerTackingIO) return;
+  platform::Attribution& attribution = platform::AttributionService();
+  attribution.Register(attribution.DeviceId());
+  // Saved as soon as the call returns: the registration goes out once per install.
+  dmg->SetRegisterTackingIO();
+  lineBackLoginByTackingIO();
+  dmg->AddLog("热云注册");
+}
+
+void ADManager::lineBackLoginByTackingIO() {
+  platform::Attribution& attribution = platform::AttributionService();
+  attribution.Login(attribution.DeviceId());
+  dmg->AddLog("热云登录");
+}
+
+void ADManager::SetTimeLine(int64_t timeLine) {
+  dmg->AddLog("time: " + std::to_string(timeLine));
+  talkingDataOnEvent("level", {{"linetime", timeLine}});
+  setTrackAppDuration(timeLine);
+}
+
+void ADManager::setTrackAppDuration(int64_t druation) { platform::AttributionService().SetTrackAppDuration(druation); }
+
+std::string ADManager::levelToString0000(int level) {
+  if (level < 10) return "000" + std::to_string(level);
+  if (level < 100) return "00" + std::to_string(level);
+  if (level < 1000) return "0" + std::to_string(level);
+  return std::to_string(level);
+}
+
+
+bool ADManager::isNetWork() const {
+  return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+int ADManager::currentLevelNumber() const { return dmg->CurrentLevel() + 1; }
+
+void ADManager::logBoth(const std::string& text) {
+  Log::D(text);
+  dmg->AddLog(text);
+}
+
+void ADManager::pauseGameAudio(bool pause) {
+  if (pause == audioPaused_) return;
+  audioPaused_ = pause;
+  if (pause) engine::AudioBackend::Current().PauseAll();
+  else engine::AudioBackend::Current().ResumeAll();
+}
+
+}  // namespace Velmora

@@ -1,0 +1,152 @@
+// The ad manager: starts the three outside services, decides when adverts run (an interstitial turn
+// on every third pass, a rewarded video for the light tip or the help answer, the banner) and sends
+// the analytics reports of the game's events.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ads/ADCallbackForwarder.h"
+#include "ads/BannerTopOn.h"
+#include "ads/InterstitialTopOn.h"
+#include "ads/ServiceSettings.h"
+#include "ads/VideoTopOn.h"
+#include "framework/MsgCenter.h"
+#include "framework/SingletonMonoBehaviour.h"
+#include "platform/ad_mediation.h"
+#include "platform/analytics.h"
+#include "platform/engine.h"
+
+namespace Velmora {
+
+class DataManager;
+
+/// Every handler runs on the main thread: message handlers in the frame loop, SDK events after the
+/// placement listeners have posted them there. Nothing here waits: a turn or request that gets no
+/// answer ends by a bounded wait, and answers that come twice or after the game moved on are ignored.
+class ADManager : public SingletonMonoBehaviour<ADManager> {
+ public:
+  /// The SDK's initialisation listener; reaches the ad manager on the main thread.
+  class InitListener : public platform::AdInitListener, public ADCallbackForwarder {
+   public:
+    void InitSuccess() override;
+    void InitFail(const std::string& message) override;
+  };
+
+  DataManager* dmg = nullptr;
+  /// Set in the scene; when left empty the ad manager finds the placement on its own object or adds it.
+  engine::Ref<BannerTopOn> bannerTopOn;
+  engine::Ref<InterstitialTopOn> interstitialTopOn;
+  engine::Ref<VideoTopOn> videoTopOn;
+  /// A show had to wait for a load: show as soon as a load of that format completes.
+  bool isRePlayVideo = false;
+  bool isRePlayInterstitialAD = false;
+  /// What the pending rewarded video is for: GameMainClickLightTipBtn, GameMainClickHelpBtn, or
+  /// MessageTypeCount for nothing pending.
+  Messages::MessageEventType currentMessageEventType = Messages::MessageEventType::MessageTypeCount;
+
+  // Bounds, in seconds of game time (scene-settable).
+  /// How long an interstitial turn waits for an advert to load before the pass view comes anyway.
+  float interstitialWaitSeconds = 4.0f;
+  /// How long a rewarded request waits for a video to load before it ends as failed.
+  float videoWaitSeconds = 10.0f;
+  /// How long a full-screen advert may stay without reporting its close before the game moves on.
+  float fullScreenTimeoutSeconds = 90.0f;
+  /// Reloads of a failed interstitial wait this long, doubling after each failure up to the maximum.
+  float interstitialRetrySeconds = 1.0f;
+  float interstitialRetryMaxSeconds = 60.0f;
+
+  /// The instance living now, or nullptr; never creates one (the SDK listeners use it).
+  static ADManager* Current() { return mInstance.get(); }
+
+  void Start() override;
+  void OnDestroy() override;
+
+  // Start-up steps.
+  void initTalkingData();
+  void initTrackingIO();
+  void initTopOn();
+
+  /// Interstitial turn (GamePassLevelSetCount): ends with GameMainShowPassView.
+  void showADS_15s();
+  /// Rewarded-video request for `type` (GameMainClickLightTipBtn or GameMainClickHelpBtn).
+  void showADS_30s(Messages::MessageEventType type);
+
+  // Called by the placement listeners (main thread).
+  void loadedBannerSuccess();
+  void loadedBannerFailed(const std::string& msg);
+  void InterstitialAdLoadedEnd(const std::string& placementId);
+  void InterstitialAdLoadFail();
+  void InterstitialAdShow(const std::string& placementId, const std::string& adPlatform, const std::string& adId);
+  void InterstitialAdFailedToShow();
+  void InterstitialAdClick(const std::string& placementId, const std::string& adPlatform, const std::string& adId);
+  void InterstitialAdClose();
+  void RewardedVideoAdLoadedEnd();
+  void RewardedVideoAdLoadFail();
+  void RewardedVideoAdPlayStart(const std::string& adPlatform, const std::string& adId);
+  void RewardedVideoAdPlayFail();
+  /// Closed with the reward earned.
+  void showADS_30s_end();
+  /// Closed before the reward: no reward and no return message; the request ends with ADVideoPlayFail
+  /// so the button that asked is armed again.
+  void RewardedVideoAdClosedWithoutReward();
+  void clickVideoAd(const std::string& placementId, const std::string& adPlatform, const std::string& adId);
+
+  // Reports.
+  void talkingDataOnEvent(const std::string& actionID, const platform::AnalyticsMap& dic);
+  void trackingIOOnEvent(const std::string& eventName);
+  void trackingIoSetTrackAdShow(const std::string& adPlatform, const std::string& adId, bool playSuccess);
+  void trackingIoSetTrackAdClick(const std::string& adPlatform, const std::string& adId);
+  void lineBackRegisterByTackingIO();
+  void lineBackLoginByTackingIO();
+  /// Time spent since the app last came to the front, in whole seconds (the game manager calls it).
+  void SetTimeLine(int64_t timeLine);
+  void setTrackAppDuration(int64_t druation);
+  /// 7 → "0007", 42 → "0042", 1234 → "1234".
+  static std::string levelToString0000(int level);
+
+  /// False when the deployment settings were missing or ill-formed at start: no service was started
+  /// and every advert request ends at once as if there were no network.
+  bool servicesReady() const { return servicesReady_; }
+  /// True from the moment a full-screen advert is asked to show until it has gone.
+  bool isFullScreenShowing() const { return interstitialShowing_ || videoShowing_; }
+  bool isInterstitialTurn() const { return interstitialTurn_; }
+
+ private:
+  void addAllListener();
+  void removeAllListener();
+  void OnMsgGameStartSendToAD();
+  void OnMsgJoinNewLevel(int level);
+  void OnMsgPassLevel();
+  void OnMsgClickNextLevelBtn(int level);
+  void OnMsgPassLevelSetCount();
+  void OnMsgClickLightTipBtn();
+  void OnMsgClickHelpBtn();
+
+  bool isNetWork() const;
+  int currentLevelNumber() const;
+  void logBoth(const std::string& text);
+  void findPlacements();
+
+  void showInterstitial();
+  void endInterstitialTurn();
+  void interstitialTurnTimeout();
+  void interstitialShowTimeout();
+  void reloadInterstitial();
+  void showVideo();
+  void endVideoShow();
+  void videoWaitTimeout();
+  void videoShowTimeout();
+  void pauseGameAudio(bool pause);
+
+  bool servicesReady_ = false;
+  bool interstitialTurn_ = false;
+  bool interstitialShowing_ = false;
+  bool interstitialShowReported_ = false;
+  float interstitialRetryDelay_ = 0;
+  bool videoShowing_ = false;
+  bool videoStartSeen_ = false;
+  bool audioPaused_ = false;
+};
+
+}  // namespace Velmora
