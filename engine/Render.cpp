@@ -23,6 +23,7 @@
 #include "engine/Mask.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
+#include "engine/SkeletonGraphic.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -544,6 +545,7 @@ struct Renderer::Impl {
                   SDL_Color col, float amount);
   void drawText(Text& text, const Projection& proj);
   void drawParticles(ParticleSystem& ps, const Projection& proj);
+  void drawSkeleton(SkeletonGraphic& sk, const Projection& proj);
   TTF_Font* font(const std::string& path, int px);
   const TextLayout* layout(const Text& text, const std::string& fontPath, int px, int wrapPx);
 };
@@ -561,6 +563,8 @@ void Renderer::Impl::drawTree(GameObject* go, const Projection& proj, ClipBox cl
       if (!mask || mask->showMaskGraphic) drawImage(*img, proj);
     } else if (auto* txt = dynamic_cast<Text*>(comp)) {
       if (!mask || mask->showMaskGraphic) drawText(*txt, proj);
+    } else if (auto* sk = dynamic_cast<SkeletonGraphic*>(comp)) {
+      if (!mask || mask->showMaskGraphic) drawSkeleton(*sk, proj);
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
       drawParticles(*ps, proj);
     }
@@ -852,6 +856,44 @@ void Renderer::Impl::drawParticles(ParticleSystem& ps, const Projection& proj) {
     SDL_FPoint c[4] = {{at.x - cs + sn, at.y + sn + cs}, {at.x - cs - sn, at.y + sn - cs},
                        {at.x + cs - sn, at.y - sn - cs}, {at.x + cs + sn, at.y - sn + cs}};
     quad(tex, c, 0, 0, 1, 1, toSdl(p.color));
+  }
+}
+
+void Renderer::Impl::drawSkeleton(SkeletonGraphic& sk, const Projection& proj) {
+  RectTransform* rt = sk.rectTransform();
+  Skeleton* skeleton = sk.skeleton();
+  if (!rt || !skeleton || sk.color.a <= 0) return;
+  // Skeleton space is the object's local space (canvas pixels, origin at the pivot).
+  Matrix2D m = rt->localToWorldMatrix();
+  const auto& slots = skeleton->slots();
+  for (int i = 0; i < int(slots.size()); ++i) {
+    const Slot& slot = slots[size_t(i)];
+    const SkinAttachment* a = skeleton->GetAttachment(i);
+    if (!a || a->width <= 0 || a->height <= 0) continue;
+    Color c = sk.color * slot.color;
+    if (c.a <= 0) continue;
+    std::shared_ptr<Sprite> sprite;
+    try {
+      sprite = Resources::Load<Sprite>(a->sprite);
+    } catch (const std::exception& e) {
+      reportOnce("skeleton picture " + a->sprite + ": " + e.what());
+      continue;
+    }
+    if (!sprite) {
+      reportOnce("skeleton picture " + a->sprite + " not found under resources");
+      continue;
+    }
+    const Bone& bone = skeleton->bones()[size_t(slot.data->bone)];
+    Matrix2D place = m * bone.world * Matrix2D::TRS({a->x, a->y}, a->rotation, {1, 1});
+    float hw = a->width / 2, hh = a->height / 2;
+    SDL_FPoint q[4] = {proj.Apply(place.Apply({-hw, -hh})), proj.Apply(place.Apply({-hw, hh})),
+                       proj.Apply(place.Apply({hw, hh})), proj.Apply(place.Apply({hw, -hh}))};
+    bool broken = false;
+    float shownW = std::hypot(q[3].x - q[0].x, q[3].y - q[0].y), shownH = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y);
+    if (shownW < 0.5f || shownH < 0.5f) continue;
+    SDL_Texture* tex = textureFor(sprite, shownW, shownH, &broken);
+    if (broken) continue;
+    quad(tex, q, 0, 0, 1, 1, toSdl(c));
   }
 }
 

@@ -17,6 +17,8 @@
 #include "engine/Mask.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/SkeletonGraphic.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -449,6 +451,35 @@ TEST_F(RenderTest, FrameAnimationShowsItsCurrentFrame) {
   world.Advance(0.1f);
   out.Draw(world);
   EXPECT_TRUE(Near(At(30, 0), kBlue));
+}
+
+TEST_F(RenderTest, SkeletonDrawsItsSlotsOnTheirBonesInTheCurrentSkin) {
+  Resources::SetRoot(kFixtures);
+  auto data = SkeletonData::FromText(R"({
+    "bones": [ {"name": "root"}, {"name": "head", "parent": "root", "x": 0, "y": 100, "rotation": 90} ],
+    "slots": [ {"name": "body", "bone": "root", "attachment": "body", "color": [0, 0, 1, 1]},
+               {"name": "face", "bone": "head", "attachment": "face"} ],
+    "skins": { "default": { "body": { "body": {"sprite": "white", "width": 100, "height": 100} },
+                            "face": { "face": {"sprite": "top-bottom", "width": 80, "height": 80} } },
+               "Other": { "face": { "face": {"sprite": "halves", "width": 80, "height": 80} } } } })",
+                                     "fixture skeleton");
+  SkeletonGraphic* sk = Ui("Hero", {0, -200}, {100, 100})->AddComponent<SkeletonGraphic>();
+  sk->skeletonDataAsset = data;
+  Draw();
+  ASSERT_NE(sk->skeleton(), nullptr);
+  EXPECT_TRUE(Near(At(0, -200), kBlue)) << "the slot's colour tints its picture";
+  // The head bone sits 100 above the root and is turned a quarter anticlockwise: the face's red top
+  // faces left.
+  EXPECT_TRUE(Near(At(-25, -100), kRed, 8));
+  EXPECT_TRUE(Near(At(25, -100), kGreen, 8));
+  EXPECT_TRUE(Near(At(0, -45), kGrey)) << "face is 80 wide, turned";
+
+  ASSERT_TRUE(sk->skeleton()->SetSkin("Other"));
+  Draw();
+  // halves.svg turned the same way: its white left half is now at the bottom.
+  EXPECT_TRUE(Near(At(0, -125), kWhite, 8));
+  EXPECT_TRUE(Near(At(0, -75), kBlue, 8));
+  EXPECT_TRUE(Near(At(0, -200), kBlue)) << "the body comes from the default skin still";
 }
 
 }  // namespace
