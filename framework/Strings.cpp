@@ -3,6 +3,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -100,12 +101,15 @@ std::string TypeNameOf(const std::type_info& type, bool qualified) {
 }
 
 std::string NumberText(double value) {
+  // Whole numbers read as such ("3000000000", not "3e+09").
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
 }
 
 std::string NumberText(float value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e15f) return std::to_string(static_cast<long long>(value));
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);

@@ -1,0 +1,140 @@
+// The progress store: the player's saved record, the run-time flags, the catalogue and the overlay queue.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/GameDataLib.h"
+#include "data/LevelData.h"
+#include "data/LevelDataByUnity.h"
+#include "data/LevelInfo.h"
+#include "data/PlayerData.h"
+#include "framework/Singleton.h"
+#include "platform/engine.h"
+
+namespace Velmora {
+
+/// Made and loaded from the preference store on the first read of Singleton<DataManager>::Instance().
+/// Nine keys persist: "newplayer", "currentlevel", "currentbrushid", "currentcolorid",
+/// "registertackingio", "registertalkingdata" (ints) and "brushlist", "colorlist", "leveljoin" (lists
+/// as text "3|12|7"). Single keys are saved when they change; SaveDatas writes all nine. Main thread only.
+///
+/// The fields are public as the game's other parts name them (`dmg->maxLevel`, `dmg->isShowAD`); the
+/// record fields `playerData`, `levelData` and `levelDataByUnity` are their own accessors.
+class DataManager : public Singleton<DataManager> {
+ public:
+  bool isDebug = false;
+  GameDataLib gameDataLib;
+  PlayerData playerData;
+  /// Never filled.
+  LevelData levelData;
+  /// The catalogue, set by ReadLevelData; empty when it could not be read. Index it through
+  /// LevelInfoAt, which never reads past its end.
+  std::shared_ptr<LevelDataByUnity> levelDataByUnity;
+  /// The file the catalogue came from, for error lines.
+  std::string levelDataSource;
+  /// Levels in the rotation; the parameter component sets it when it starts.
+  int32_t maxLevel = 2;
+  bool isNewPlayer = true;
+  /// An interstitial is due at the next pass: set by PassLevel, cleared by its consumer.
+  bool isShowAD = false;
+  /// Local times the game became active, was paused, and the game manager was destroyed; a
+  /// default-constructed time point means not set.
+  engine::Clock::time_point timeEnable{};
+  engine::Clock::time_point timeDisable{};
+  engine::Clock::time_point timeDestroy{};
+  /// Seconds summed by SleepWaitTimeAdd.
+  float sleepWaitTime = 0;
+  bool isShowInstertitialBySleepWait = false;
+  /// The on-screen log is on: AddLog keeps lines only then.
+  bool isDebugView = false;
+  /// Lines for the on-screen log, oldest first; at most 501.
+  std::deque<std::string> logQueue;
+
+  /// `playerData.currentLevel`; the setter does not save.
+  int32_t CurrentLevel() const { return playerData.currentLevel; }
+  void SetCurrentLevel(int32_t level) { playerData.currentLevel = level; }
+  int32_t MaxLevel() const { return maxLevel; }
+  void SetMaxLevel(int32_t value) { maxLevel = value; }
+  GameDataLib& GameData() { return gameDataLib; }
+  bool IsNewPlayer() const { return isNewPlayer; }
+  void SetIsNewPlayer(bool value) { isNewPlayer = value; }
+  bool IsShowAD() const { return isShowAD; }
+  void SetIsShowAD(bool value) { isShowAD = value; }
+  bool IsDebug() const { return isDebug; }
+  void SetIsDebug(bool value) { isDebug = value; }
+  bool IsShowInstertitialBySleepWait() const { return isShowInstertitialBySleepWait; }
+  void SetIsShowInstertitialBySleepWait(bool value) { isShowInstertitialBySleepWait = value; }
+  engine::Clock::time_point TimeEnable() const { return timeEnable; }
+  void SetTimeEnable(engine::Clock::time_point t) { timeEnable = t; }
+  engine::Clock::time_point TimeDisable() const { return timeDisable; }
+  void SetTimeDisable(engine::Clock::time_point t) { timeDisable = t; }
+  engine::Clock::time_point TimeDestroy() const { return timeDestroy; }
+  void SetTimeDestroy(engine::Clock::time_point t) { timeDestroy = t; }
+  /// True when the player is on the rotation's last level or beyond.
+  bool isMaxLevel() const { return playerData.currentLevel + 1 >= maxLevel; }
+  const char* name() const { return "DataManager"; }
+
+  /// Moves the player to `level` and saves "currentlevel"; from index 2 on the player stops being new
+  /// ("newplayer" saved as 0).
+  void SetPlayerCurrentLevel(int32_t level);
+  /// Counts a solved level; every third pass in a row sets isShowAD, and while it is set passes are not
+  /// counted. Called once per solved level, before the pass view.
+  void PassLevel();
+  /// Appends the 1-based level number (duplicates too) and saves "leveljoin".
+  void AddLevelJoin(int32_t level);
+  bool IsInLevelJoin(int32_t level) const;
+  void SetPlayerCurrentBrush(int32_t id);
+  void SetPlayerCurrentColor(int32_t id);
+  void SetRegisterTalkingData();
+  void SetRegisterTackingIO();
+  /// Writes the nine keys in their fixed order, "newplayer" first (1 below level index 2, else 0).
+  void SaveDatas();
+  /// Loads every key (lists are appended to what they hold); a new player's level-join list is emptied.
+  void ReadDatas();
+  /// Queues a line for the on-screen log while isDebugView is set, dropping the oldest beyond 501.
+  void AddLog(const std::string& log);
+  /// Whole seconds since 1970-01-01 00:00 UTC on the engine's clock, rounded to the nearest.
+  int64_t GetTimeStamp() const;
+  std::string GetAppVersion() const;
+  /// Adds the current frame's deltaTime; at 15 s the sleep-wait interstitial is due (and the
+  /// pass counter starts over).
+  void SleepWaitTimeAdd();
+  void SleepWaitTimeReset() { sleepWaitTime = 0; }
+
+  /// The catalogue entry of a level index. With no catalogue, or none for that index, a blank entry
+  /// (empty texts, white) comes back and one error line names the file and the fault, once per
+  /// catalogue: a short catalogue does not stop the game.
+  const LevelInfo& LevelInfoAt(int32_t index);
+  bool HasLevelInfo(int32_t index) const;
+  /// Installs a catalogue read from `source` and reports once if it is shorter than maxLevel.
+  void SetLevelDataByUnity(std::shared_ptr<LevelDataByUnity> catalogue, const std::string& source);
+  /// Reports a catalogue fault with one error line (used by the reader for a missing or broken file);
+  /// later misses of LevelInfoAt stay quiet.
+  void ReportLevelDataFault(const std::string& line);
+
+  /// Clears and drops the log queue, then closes the singleton.
+  void Close() override;
+  void OnSingletonInit() override { Singleton<DataManager>::OnSingletonInit(); }
+  void InitAddLisnter() override {}
+  void RemoveAllLisnter() override {}
+  void release() override {}
+
+  /// The list encoding: numbers joined by "|" ("3|12|7"; an empty list is the empty text).
+  static std::string EncodeList(const std::vector<int32_t>& list);
+  /// Appends the numbers of `text` to `list`: an empty text gives one 0, each "|"-separated part is a
+  /// decimal int32 (blanks around it and a sign allowed) or 0 when it is not one.
+  static void DecodeList(const std::string& text, std::vector<int32_t>& list);
+
+ private:
+  friend class SingletonCreator;
+  DataManager();
+  void readStringToListInt(const std::string& key, std::vector<int32_t>& list);
+  void saveListInt(const std::string& key, const std::vector<int32_t>& list);
+
+  bool levelDataFaultReported_ = false;
+};
+
+}  // namespace Velmora

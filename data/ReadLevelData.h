@@ -1,0 +1,31 @@
+// Copies the packaged level catalogue to the data directory, reads it back and hands it to the store.
+#pragma once
+#include <string>
+
+#include "data/DataManager.h"
+#include "platform/engine.h"
+
+namespace Velmora {
+
+/// Placed in the game scene; does its work when created, before any component of the scene starts.
+/// A missing resource, an unwritable or unreadable copy, or a text that is not a catalogue is reported
+/// with one error line naming the file and the fault; the store is then left without a catalogue and
+/// DataManager::LevelInfoAt serves blank entries, so the game goes on.
+class ReadLevelData : public engine::Component {
+ public:
+  DataManager* dmg = nullptr;
+
+  /// The copy step ("levels" → "<data dir>/levels.json"), then readDataByUnity().
+  void Awake() override;
+  /// Reads and parses "<data dir>/levels.json" into `dmg->levelDataByUnity`.
+  void readDataByUnity();
+
+  /// "<persistent data dir>/levels.json".
+  static std::string CataloguePath();
+
+ private:
+  /// Parses `text` (named `source` in errors) and installs it in the store, or reports why not.
+  void adopt(const std::string& text, const std::string& source);
+};
+
+}  // namespace Velmora
