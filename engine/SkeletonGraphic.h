@@ -46,4 +46,11 @@ class SkeletonGraphic : public Graphic {
   bool updating_ = false;
 };
 
+// Usage, switching a character to its second face:
+//   auto face = std::make_shared<Skin>("skin1");
+//   if (auto after = graphic->skeletonData()->FindSkin("After")) face->AddSkin(*after);
+//   graphic->skeleton()->SetSkin(face);
+//   graphic->skeleton()->SetSlotsToSetupPose();
+//   graphic->animationState()->Apply(*graphic->skeleton());
+
 }  // namespace engine

@@ -368,8 +368,15 @@ Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, 
 
 Sequence NewSequence() { return Sequence(TweenManager::IdOf(TweenManager::Current().Create(true))); }
 
-int Kill(Object* target, bool complete) { return TweenManager::Current().KillTarget(target, complete); }
-int KillAll(bool complete) { return TweenManager::Current().KillAll(complete); }
+// No manager yet means no tweens: these do not create one (they run in OnDestroy during teardown too).
+int Kill(Object* target, bool complete) {
+  TweenManager* m = TweenManager::CurrentOrNull();
+  return m ? m->KillTarget(target, complete) : 0;
+}
+int KillAll(bool complete) {
+  TweenManager* m = TweenManager::CurrentOrNull();
+  return m ? m->KillAll(complete) : 0;
+}
 bool IsTweening(Object* target) {
   TweenManager* m = TweenManager::CurrentOrNull();
   return m && m->IsTweening(target);

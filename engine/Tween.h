@@ -167,6 +167,12 @@ int ActiveCount();
 
 }  // namespace tween
 
+// Usage, a two-stage pop-in and a hop:
+//   tween::DOScale(panel, 1.1f, 0.3f).OnComplete([panel] { tween::DOScale(panel, 1.0f, 0.1f); });
+//   auto hop = tween::NewSequence();
+//   hop.Append(tween::DOMoveY(frog, top, 0.3f)).Append(tween::DOMoveY(frog, ground, 0.3f))
+//      .Insert(0, tween::DOMoveX(frog, landing, 0.6f)).OnComplete([this] { landed(); }).SetLink(this);
+
 extern template class TweenControl<Tween>;
 extern template class TweenControl<Sequence>;
 
