@@ -187,12 +187,12 @@ int runHeadless(engine::World& world, engine::HeadlessBackend& backend, const Op
 int runWindow(engine::World& world, engine::SdlBackend& backend, const Options& o) {
   world.SetBackend(&backend);
   loadScene(world, o.scene);
-  long long limit = frameLimit(o);
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
   const auto frameBudget = std::chrono::microseconds(16667);
+  // Frames here last as long as they really take, so the time limit reads the game clock.
   while (!backend.quitRequested() && !engine::Application::isQuitting() &&
-         (limit < 0 || world.frameCount() < limit)) {
+         (o.frames < 0 || world.frameCount() < o.frames) && (o.seconds < 0 || world.time() < o.seconds - 1e-6)) {
     auto now = clock::now();
     // A long stall (a debugger, a dragged window) should not become one giant step.
     float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());

@@ -140,6 +140,14 @@ TEST(TraceSpy, SeesTracedLinesWithTheirGameTime) {
   EXPECT_DOUBLE_EQ(spy.FirstTime("msg", "GameMainPassLevel"), 0.5);
   EXPECT_LT(spy.FirstTime("msg", "GameMainShowPassView"), 0);
   EXPECT_EQ(spy.Texts("msg").size(), 2u);
+  engine::Trace::Write("msg", "GameMainDragEnterRange2 Up");
+  engine::Trace::Write("msg", "GameMainDragEnterRange");
+  EXPECT_EQ(spy.CountNamed("msg", "GameMainDragEnterRange2"), 1);
+  EXPECT_EQ(spy.CountNamed("msg", "GameMainDragEnterRange"), 1);
+  EXPECT_TRUE(spy.SawNamed("msg", "GameMainPassLevel"));
+  EXPECT_FALSE(spy.SawNamed("msg", "GameMain"));
+  EXPECT_EQ(spy.Names("msg"), (std::vector<std::string>{"GameMainPassLevel", "GameMainPassLevel",
+                                                         "GameMainDragEnterRange2", "GameMainDragEnterRange"}));
   spy.Clear();
   EXPECT_TRUE(spy.entries().empty());
 }

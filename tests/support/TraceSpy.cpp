@@ -46,6 +46,34 @@ std::vector<std::string> TraceSpy::Texts(const std::string& kind) const {
   return out;
 }
 
+namespace {
+
+bool named(const std::string& text, const std::string& name) {
+  return text.compare(0, name.size(), name) == 0 && (text.size() == name.size() || text[name.size()] == ' ');
+}
+
+}  // namespace
+
+std::vector<std::string> TraceSpy::Names(const std::string& kind) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const Entry& e : entries_)
+    if (e.kind == kind) out.push_back(e.text.substr(0, e.text.find(' ')));
+  return out;
+}
+
+int TraceSpy::CountNamed(const std::string& kind, const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (const Entry& e : entries_) n += e.kind == kind && named(e.text, name);
+  return n;
+}
+
+testing::AssertionResult TraceSpy::SawNamed(const std::string& kind, const std::string& name) const {
+  if (CountNamed(kind, name) > 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the trace has no \"" << kind << " " << name << "\" line; it had:\n" << Dump();
+}
+
 int TraceSpy::Count(const std::string& kind, const std::string& text) const {
   std::lock_guard lock(mutex_);
   int n = 0;

@@ -28,8 +28,14 @@ class TraceSpy {
   std::vector<Entry> entries() const;
   /// Texts of one kind, in order ("msg" gives the broadcast names).
   std::vector<std::string> Texts(const std::string& kind) const;
+  /// First words of the texts of one kind: for "msg" the message names without their arguments.
+  std::vector<std::string> Names(const std::string& kind) const;
   /// Entries of `kind` whose text is exactly `text`.
   int Count(const std::string& kind, const std::string& text) const;
+  /// Entries of `kind` whose text is the word `name`, alone or followed by arguments
+  /// ("msg GameMainDragEnterRange2 Up" is named GameMainDragEnterRange2).
+  int CountNamed(const std::string& kind, const std::string& name) const;
+  testing::AssertionResult SawNamed(const std::string& kind, const std::string& name) const;
   /// Game time of the first such entry, or a negative number when there is none.
   double FirstTime(const std::string& kind, const std::string& text) const;
   /// EXPECT_TRUE(spy.Saw("msg", "GameMainControlComplete")); on failure lists the trace.
