@@ -116,9 +116,16 @@ class SdlWindowBackend final : public SdlBackend {
     drawer_->Draw(world);
     if (shotWanted_) {
       shotWanted_ = false;
-      std::string file = nextShotName(), why;
-      if (drawer_->SavePng(file, &why)) Debug::Log("screenshot written: " + file);
-      else Debug::LogError(why);
+      // Written aside and renamed, so whoever watches the folder never reads half a file.
+      std::string file = nextShotName(), part = file + ".part", why;
+      std::error_code ec;
+      if (drawer_->SavePng(part, &why)) {
+        std::filesystem::rename(part, file, ec);
+        if (ec) Debug::LogError("screenshot " + file + ": " + ec.message());
+        else Debug::Log("screenshot written: " + file);
+      } else {
+        Debug::LogError(why);
+      }
     }
     SDL_RenderPresent(renderer_);
   }
