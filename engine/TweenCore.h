@@ -44,6 +44,7 @@ struct TweenCore {
   TweenCore* parent = nullptr;         // the sequence that owns it
 
   double elapsed = 0;                  // top level: seconds since creation, delay included
+  int64_t bornFrame = -1;              // made in this frame before the tween step: no time passes in it
   float lastTime = 0;                  // the time it was last rendered at
   float delay = 0;
   float duration = 0;                  // one loop (sequences: the timeline's length)

@@ -174,7 +174,7 @@ bool runsForward(const TweenCore& c, int loop) { return c.loopType == LoopType::
 
 }  // namespace
 
-TweenManager::TweenManager(World&) {}
+TweenManager::TweenManager(World& world) : world_(world) {}
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Current() { return World::Current().Get<TweenManager>(); }
@@ -206,6 +206,7 @@ TweenCore& TweenManager::Create(bool sequence) {
   c.alive = true;
   c.isSequence = sequence;
   c.ease = sequence ? Ease::Linear : Ease::OutQuad;
+  if (world_.inFrame() && !stepping_) c.bornFrame = world_.frameCount();
   active_.push_back(&c);
   return c;
 }
@@ -441,7 +442,9 @@ void TweenManager::Step(FrameStage stage, float dt) {
       markDead(c);
       continue;
     }
-    c.elapsed += dt;
+    // The frame's time was already on the clock when a tween was made earlier in this frame.
+    if (c.bornFrame != world_.frameCount()) c.elapsed += dt;
+    c.bornFrame = -1;
     float full = c.FullDuration();
     float t = full >= 0 && c.elapsed >= full - kSlack ? full : float(c.elapsed);
     runTo(c, t);

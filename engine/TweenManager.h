@@ -11,9 +11,11 @@
 namespace engine {
 
 /// One per world (World::Get<TweenManager>()), so a fresh world has no tweens. Tweens advance by the
-/// frame's deltaTime after routines and before LateUpdate; a tween created during that step (in a
-/// callback) first advances in the next frame, one created earlier in the frame advances in it.
-/// Advancing allocates nothing; creating a tween may.
+/// frame's deltaTime after routines and before LateUpdate. Their clock starts at the world time they
+/// were made at, as scheduled calls do: a tween of D seconds made at time T (in Update, a scheduled
+/// call, a callback, or between frames) ends in the first frame whose time is at least T + D. One
+/// made in a frame before the tween step starts in that step with no time passed (start value read,
+/// OnStart called). Advancing allocates nothing; creating a tween may.
 class TweenManager : public WorldService {
  public:
   explicit TweenManager(World& world);
@@ -60,6 +62,7 @@ class TweenManager : public WorldService {
   void rewindItems(Core& s);
   bool fire(std::function<void()>& fn, Core& root);
 
+  World& world_;
   std::vector<std::unique_ptr<Core>> slots_;
   std::vector<uint32_t> free_;
   std::vector<Core*> active_;  // top-level cores in creation order (nested ones drop out at compaction)

@@ -378,6 +378,39 @@ TEST_F(TweenTest, ChainedTweenFromACompletionStartsWhereTheFirstEnded) {
   EXPECT_EQ(t->localScale().x, 1.0f);
 }
 
+// Makes a tween from its first Update, as game scripts do.
+struct StartsATween : Component {
+  double madeAt = -1, endedAt = -1;
+  bool started = false;
+  void Update() override {
+    if (madeAt >= 0) return;
+    madeAt = gameObject()->world()->time();
+    tween::DOLocalMoveX(transform(), 100, 0.5f).OnStart([this] { started = true; }).OnComplete([this] {
+      endedAt = gameObject()->world()->time();
+    });
+  }
+};
+
+TEST_F(TweenTest, ClockStartsAtTheWorldTimeTheTweenWasMadeAt) {
+  auto* s = go->AddComponent<StartsATween>();
+  world.Frames(3);  // made in the first frame's Update
+  EXPECT_TRUE(s->started);
+  world.Advance(1.0f);
+  ASSERT_GE(s->endedAt, 0);
+  // Like a scheduled call: it ends in the first frame at or after made + duration, not a frame early.
+  EXPECT_NEAR(s->endedAt - s->madeAt, 0.5, 1e-4);
+}
+
+TEST_F(TweenTest, MadeInAFrameItStartsThereWithNoTimePassed) {
+  auto* s = go->AddComponent<StartsATween>();
+  world.Frame(kFrame);
+  ASSERT_GE(s->madeAt, 0);
+  EXPECT_TRUE(s->started);
+  EXPECT_EQ(x(), 0.0f);
+  world.Frame(kFrame);
+  EXPECT_GT(x(), 0.0f);
+}
+
 TEST_F(TweenTest, KillCompleteAndKillByTarget) {
   int completes = 0;
   Tween a = tween::DOLocalMoveX(t, 100, 1.0f).OnComplete([&] { ++completes; });
