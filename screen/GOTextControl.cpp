@@ -1,0 +1,43 @@
+// The speech bubble: the level's line, the delay and the grow.
+#include "screen/GOTextControl.h"
+
+#include "data/DataManager.h"
+#include "framework/Log.h"
+#include "platform/tween.h"
+#include "screen/TextShowAnimation.h"
+#include "screen/UIGameMain.h"
+
+namespace Velmora {
+
+void GOTextControl::Start() {
+  dmg = DataManager::Instance();
+  if (transform()->childCount() > 1) txt = transform()->GetChild(1)->GetComponent<TextShowAnimation>();
+  if (!txt) {
+    Log::W(transform()->Path() + ": the speech bubble's second child has no TextShowAnimation");
+  } else {
+    if (index >= 0 && index <= 4) {
+      int32_t level = UIGameMain::CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel);
+      txt->str = dmg->LevelInfoAt(level).says.Line(index);
+    }
+    txt->afterEffectSound = afterEffectSound;
+  }
+  VELMORA_INVOKE(changeScale, afterTime);
+}
+
+void GOTextControl::changeScale() {
+  engine::Ref<TextShowAnimation> text = txt;
+  engine::tween::DOScale(transform(), 1.0f, showTime).OnComplete([text] {
+    if (text) text->gameObject()->SetActive(true);
+  });
+}
+
+VELMORA_REGISTER(GOTextControl) {
+  registry.Add<GOTextControl>("GOTextControl")
+      .Field("index", &GOTextControl::index)
+      .Field("showTime", &GOTextControl::showTime)
+      .Field("afterTime", &GOTextControl::afterTime)
+      .Field("afterEffectSound", &GOTextControl::afterEffectSound)
+      .Method("changeScale", &GOTextControl::changeScale);
+}
+
+}  // namespace Velmora

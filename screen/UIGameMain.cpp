@@ -1,0 +1,55 @@
+// The main screen's label, tint and level container.
+#include "screen/UIGameMain.h"
+
+#include "data/DataManager.h"
+
+namespace Velmora {
+
+void UIGameMain::Awake() { dmg = DataManager::Instance(); }
+
+void UIGameMain::Start() {
+  engine::DontDestroyOnLoad(gameObject());
+  showLabel();
+  showTint();
+}
+
+void UIGameMain::passLevel() {
+  engine::Transform* scene = goGameMainScene.get();
+  if (!scene || scene->childCount() == 0) return;
+  engine::Destroy(scene->GetChild(0)->gameObject());
+}
+
+void UIGameMain::ResetAllDataAndState() {
+  showTint();
+  showLabel();
+}
+
+std::string UIGameMain::LevelLabel(int32_t number) { return "关卡 " + std::to_string(number); }
+
+int32_t UIGameMain::CatalogueIndex(int32_t currentLevel, int32_t maxLevel) {
+  return maxLevel > 0 ? currentLevel % maxLevel : currentLevel;
+}
+
+void UIGameMain::showLabel() {
+  if (!dmg) dmg = DataManager::Instance();
+  if (txtLevel) txtLevel->text = LevelLabel(dmg->CurrentLevel() + 1);
+}
+
+void UIGameMain::showTint() {
+  if (!dmg) dmg = DataManager::Instance();
+  // LevelInfoAt serves a blank entry (and reports once) when the catalogue has no entry here.
+  if (imtLevelBG) imtLevelBG->color = dmg->LevelInfoAt(CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel)).color.ToColor();
+}
+
+VELMORA_REGISTER(UIGameMain) {
+  registry.Add<UIGameMain>("UIGameMain")
+      .Field("btnReplay", &UIGameMain::btnReplay)
+      .Field("btnSet", &UIGameMain::btnSet)
+      .Field("goGameMainScene", &UIGameMain::goGameMainScene)
+      .Field("txtLevel", &UIGameMain::txtLevel)
+      .Field("imtLevelBG", &UIGameMain::imtLevelBG)
+      .Method("passLevel", &UIGameMain::passLevel)
+      .Method("ResetAllDataAndState", &UIGameMain::ResetAllDataAndState);
+}
+
+}  // namespace Velmora
