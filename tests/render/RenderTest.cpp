@@ -16,6 +16,7 @@
 #include "engine/Image.h"
 #include "engine/Mask.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Registry.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/SkeletonGraphic.h"
@@ -32,9 +33,13 @@ const std::string kFixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/render/f
 std::shared_ptr<Sprite> fixture(const std::string& name) { return Sprite::LoadFile(kFixtures + name); }
 
 // Channels within a rounding step of each other (blending and filtering round differently).
-::testing::AssertionResult Near(Pixel got, Pixel want, int tolerance = 3) {
+bool Close(Pixel got, Pixel want, int tolerance) {
   auto off = [&](int a, int b) { return a - b > tolerance || b - a > tolerance; };
-  if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
+  return !(off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b));
+}
+
+::testing::AssertionResult Near(Pixel got, Pixel want, int tolerance = 3) {
+  if (!Close(got, want, tolerance))
     return ::testing::AssertionFailure() << "pixel (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
                                          << ") wanted (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
   return ::testing::AssertionSuccess();
@@ -114,7 +119,7 @@ class RenderTest : public ::testing::Test {
     Ink ink;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
-        bool lit = !Near(At(float(x), float(y)), kGrey, 24);
+        bool lit = !Close(At(float(x), float(y)), kGrey, 24);
         ink.mask.push_back(lit);
         if (!lit) continue;
         ink.found = true;
@@ -182,7 +187,7 @@ TEST_P(FillTest, ShowsTheFilledPart) {
   dial->fillClockwise = c.clockwise;
   dial->fillAmount = c.amount;
   Draw();
-  auto shown = [&](float x, float y) { return Near(At(x, y), kRed, 8) ? true : false; };
+  auto shown = [&](float x, float y) { return Close(At(x, y), kRed, 8); };
   EXPECT_EQ(shown(-50, -50), c.ll) << "lower left";
   EXPECT_EQ(shown(-50, 50), c.ul) << "upper left";
   EXPECT_EQ(shown(50, 50), c.ur) << "upper right";
@@ -480,6 +485,106 @@ TEST_F(RenderTest, SkeletonDrawsItsSlotsOnTheirBonesInTheCurrentSkin) {
   EXPECT_TRUE(Near(At(0, -125), kWhite, 8));
   EXPECT_TRUE(Near(At(0, -75), kBlue, 8));
   EXPECT_TRUE(Near(At(0, -200), kBlue)) << "the body comes from the default skin still";
+}
+
+// Reads a PNG back by drawing it full size, pixel for pixel, in a world of its own.
+class PngReader {
+ public:
+  explicit PngReader(const std::string& file) {
+    auto picture = Sprite::LoadFile(file);
+    width = int(picture->width());
+    height = int(picture->height());
+    World view;
+    int w = Screen::width(), h = Screen::height();
+    Screen::SetSize(width, height);
+    Camera* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    cam->orthographicSize = height / 200.0f;
+    GameObject* canvasObj = GameObject::Create("Canvas", nullptr, true);
+    canvasObj->AddComponent<Canvas>()->worldCamera = cam;
+    GameObject* full = GameObject::Create("Png", canvasObj->transform(), true);
+    full->rectTransform()->SetSizeDelta({picture->width(), picture->height()});
+    full->AddComponent<Image>()->sprite = picture;
+    view.Frames(1);
+    out = std::make_unique<OffscreenRenderer>(width, height);
+    out->Draw(view);
+    Screen::SetSize(w, h);
+  }
+  /// At canvas pixel (x, y) of a 640 × 960 screen.
+  Pixel At(float x, float y) const { return out->At(int(320 + x), int(480 - y)); }
+  int width = 0, height = 0;
+
+ private:
+  std::unique_ptr<OffscreenRenderer> out;
+};
+
+TEST(RenderSceneTest, FixtureSceneRendersHeadlessToAPngShowingEachFeature) {
+  Debug::SetQuiet(true);
+  RegisterEngineComponents();
+  Registry::Global().Finalize();
+  Resources::SetRoot(kFixtures);
+  Screen::SetSize(640, 960);
+  std::string file =
+      (std::filesystem::temp_directory_path() / ("velmora-scene-" + std::to_string(::getpid()) + ".png")).string();
+  {
+    World world;
+    world.LoadScene("Scenes/Fixture");
+    world.Frames(1);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(world, 640, 960, file, &error)) << error;
+  }
+  PngReader png(file);
+  std::filesystem::remove(file);
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 960);
+  // Tinted sprite: white × orange tint on the left, blue × orange = black on the right.
+  EXPECT_TRUE(Near(png.At(-50, 320), Pixel{255, 128, 0, 255}));
+  EXPECT_TRUE(Near(png.At(50, 320), kBlack));
+  // Dial at 0.25 from the bottom, clockwise: the lower-left quadrant only.
+  EXPECT_TRUE(Near(png.At(-50, 30), kRed, 8));
+  EXPECT_TRUE(Near(png.At(-50, 130), kGrey, 8));
+  EXPECT_TRUE(Near(png.At(50, 130), kGrey, 8));
+  EXPECT_TRUE(Near(png.At(50, 30), kGrey, 8));
+  // Masked child: green inside the 100-wide panel, cut off outside it, the panel blue around it.
+  EXPECT_TRUE(Near(png.At(0, -150), kGreen));
+  EXPECT_TRUE(Near(png.At(45, -150), kGreen));
+  EXPECT_TRUE(Near(png.At(120, -150), kGrey));
+  EXPECT_TRUE(Near(png.At(0, -185), kBlue));
+  // Chinese label: white ink, centred in its rectangle, none outside it.
+  int ink = 0, outside = 0;
+  for (int y = -420; y < -280; ++y)
+    for (int x = -260; x < 260; ++x) {
+      bool lit = Close(png.At(float(x), float(y)), kWhite, 60);
+      bool inRect = x >= -200 && x < 200 && y >= -390 && y < -310;
+      (inRect ? ink : outside) += lit;
+    }
+  EXPECT_GT(ink, 300);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, MissingFontIsReportedOnceAndTextIsLeftOut) {
+  Renderer::SetFontPath(kFixtures + "no-such-font.ttc");
+  std::vector<std::string> lines;
+  Debug::SetHook([&](const std::string& l) { lines.push_back(l); });
+  AddText(Ui("Label", {0, 0}, {300, 80}), "关卡", 48, TextAnchor::MiddleCenter);
+  Draw();
+  Draw();
+  Debug::SetHook(nullptr);
+  Renderer::SetFontPath("");
+  EXPECT_FALSE(InkIn(-150, -40, 150, 40).found);
+  int mentions = 0;
+  for (auto& l : lines) mentions += l.find("no-such-font.ttc") != std::string::npos;
+  EXPECT_EQ(mentions, 1);
+}
+
+TEST(FontPathTest, SetterThenEnvironmentThenThePackagedFont) {
+  unsetenv("VELMORA_FONT");
+  EXPECT_EQ(Renderer::FontPath(), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+  setenv("VELMORA_FONT", "/opt/fonts/other.ttf", 1);
+  EXPECT_EQ(Renderer::FontPath(), "/opt/fonts/other.ttf");
+  Renderer::SetFontPath("/tmp/set.ttf");
+  EXPECT_EQ(Renderer::FontPath(), "/tmp/set.ttf");
+  Renderer::SetFontPath("");
+  unsetenv("VELMORA_FONT");
 }
 
 }  // namespace
