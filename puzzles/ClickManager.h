@@ -1,0 +1,38 @@
+// Tap feedback: a short effect wherever the player touches a panel tagged "ClickPanel".
+#pragma once
+#include <memory>
+
+#include "platform/engine.h"
+
+namespace Velmora {
+
+/// Polls touches every frame; only the frame in which the first touch begins counts. Its point
+/// (through uiCamera, else the main camera; z 0) is tested against 2D colliders with a point query,
+/// logged "hit " + the hit record; on a collider whose object is tagged "ClickPanel" a copy of
+/// clickimg_obj is made under clickPanel at the point, its frame animation "Click" played, and the
+/// copy destroyed once that animation has stopped (looked at every 0.1 s). Several copies may live at
+/// once; clickimg names the newest.
+///
+/// Scene-settable: "uiCamera" (optional), "clickPanel" (parent of the effects), "clickimg_obj" (the
+/// effect's template resource path; it carries an Animation with a clip "Click"). Template-callable:
+/// "pointDownByEditor" (the same for the left mouse button; the frame poll does not call it).
+class ClickManager : public engine::Component {
+ public:
+  engine::Ref<engine::Camera> uiCamera;
+  engine::Ref<engine::GameObject> clickPanel;
+  std::shared_ptr<engine::Template> clickimg_obj;
+  /// The effect made last.
+  engine::Ref<engine::GameObject> clickimg;
+
+  void Update() override;
+  /// The desktop form: left button pressed this frame, at the mouse position.
+  void pointDownByEditor();
+
+ private:
+  void pointDownByTouch();
+  void spawnAt(engine::Vector2 screen);
+  void testHit(engine::Vector3 point);
+  engine::Coroutine outClick(engine::Ref<engine::GameObject> instance);
+};
+
+}  // namespace Velmora

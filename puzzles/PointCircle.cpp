@@ -1,0 +1,46 @@
+// The tap spot: reveals its correction mark once per tap round, and again for the bought answer.
+#include "puzzles/PointCircle.h"
+
+#include "framework/MsgCenter.h"
+#include "screen/SoundManager.h"
+
+VELMORA_REGISTER(PointCircle) {
+  using Velmora::PointCircle;
+  registry.Add<PointCircle>("PointCircle")
+      .Field("imgCorrection", &PointCircle::imgCorrection)
+      .Field("effectSoundName", &PointCircle::effectSoundName)
+      .Method("show", &PointCircle::show);
+}
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+void PointCircle::Start() {
+  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &PointCircle::show);
+  listening_ = true;
+}
+
+void PointCircle::OnDestroy() {
+  if (!listening_) return;
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &PointCircle::show);
+  listening_ = false;
+}
+
+void PointCircle::OnPointerDown(engine::PointerEventData& /*eventData*/) {}
+
+void PointCircle::OnPointerClick(engine::PointerEventData& /*eventData*/) {
+  if (isClickEnd) return;
+  isClickEnd = true;
+  show();
+}
+
+void PointCircle::show() {
+  if (imgCorrection) imgCorrection->gameObject()->SetActive(true);
+  if (auto* image = GetComponent<engine::Image>()) image->color = engine::Color(1, 1, 1, 1);
+  SoundManager::PlayEffect("Sounds/" + effectSoundName, false);
+  MsgCenter::Broadcast(MessageEventType::GameMainControlStepComplete);
+}
+
+}  // namespace Velmora

@@ -1,0 +1,36 @@
+// A spot to tap: the first tap shows its correction mark and reports one step.
+#pragma once
+#include <string>
+
+#include "platform/engine.h"
+
+namespace Velmora {
+
+/// A tap (click) while not yet tapped shows the mark: `imgCorrection` made visible, this object's own
+/// Image tinted opaque white, "Sounds/" + effectSoundName played, GameMainControlStepComplete
+/// broadcast. Later taps do nothing. The bought answer (GameMainClickHelpReturn) shows the mark again,
+/// tapped or not, and so reports one more step.
+///
+/// Scene-settable: "imgCorrection" (the hidden mark's Image), "effectSoundName". Template-callable:
+/// "show".
+class PointCircle : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerClickHandler {
+ public:
+  engine::Ref<engine::Image> imgCorrection;
+  std::string effectSoundName;
+  /// Set by the first tap; never cleared.
+  bool isClickEnd = false;
+
+  void Start() override;
+  void OnDestroy() override;
+
+  /// Taken and ignored, so the press stays with this spot.
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+  void OnPointerClick(engine::PointerEventData& eventData) override;
+
+  void show();
+
+ private:
+  bool listening_ = false;
+};
+
+}  // namespace Velmora
