@@ -3,6 +3,7 @@
 
 #include <cxxabi.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -97,7 +98,36 @@ std::string TypeNameOf(const std::type_info& type, bool qualified) {
   std::string name = demangle(type.name());
   replaceAll(name, "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >", "std::string");
   replaceAll(name, "std::__cxx11::", "std::");
-  return qualified ? name : unqualified(name);
+  if (qualified) return name;
+  replaceAll(name, "(anonymous namespace)::", "");
+  return unqualified(name);
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+bool TryParseInt32(std::string_view s, int32_t& out) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return false;
+  int64_t value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return false;
+  out = int32_t(value);
+  return true;
 }
 
 std::string NumberText(double value) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <charconv>
 #include <concepts>
+#include <cstdint>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -32,6 +33,10 @@ std::string TypeName(bool qualified = true) {
   if constexpr (std::is_rvalue_reference_v<T>) name += "&&";
   return name;
 }
+
+/// A decimal int32 with blanks around it and an optional sign ("  -12 "); false for anything else,
+/// including a number out of range.
+bool TryParseInt32(std::string_view text, int32_t& out);
 
 /// Shortest text that reads back as the same number ("1.5", "0.1", "-2").
 std::string NumberText(double value);
