@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 
 #include "framework/Log.h"
+#include "framework/Strings.h"
 
 namespace Velmora {
 
@@ -22,30 +22,6 @@ constexpr const char* kColorList = "colorlist";
 constexpr const char* kLevelJoin = "leveljoin";
 
 constexpr size_t kLogQueueBound = 500;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-/// A decimal int32 with blanks around it and an optional sign, as the saved lists were written.
-bool parseInt32(std::string_view s, int32_t& out) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return false;
-  int64_t value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-    if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) return false;
-  }
-  if (negative) value = -value;
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return false;
-  out = int32_t(value);
-  return true;
-}
 
 const LevelInfo& blankLevel() {
   static const LevelInfo blank = [] {
@@ -230,7 +206,7 @@ void DataManager::DecodeList(const std::string& text, std::vector<int32_t>& list
     size_t bar = text.find('|', start);
     std::string_view part(text.data() + start, (bar == std::string::npos ? text.size() : bar) - start);
     int32_t value = 0;
-    list.push_back(parseInt32(part, value) ? value : 0);
+    list.push_back(TryParseInt32(part, value) ? value : 0);
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
