@@ -1034,11 +1034,24 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string* error) con
   return false;
 }
 
+namespace {
+// The headless screenshot renderer of a world, kept between screenshots so pictures and text
+// layouts are made once per run rather than once per shot. Goes with its world.
+struct ScreenshotRenderer : WorldService {
+  explicit ScreenshotRenderer(World&) {}
+  std::unique_ptr<OffscreenRenderer> out;
+};
+}  // namespace
+
 bool RenderToPng(World& world, int width, int height, const std::string& file, std::string* error) {
   try {
-    OffscreenRenderer out(width, height);
-    out.Draw(world);
-    return out.SavePng(file, error);
+    auto& cache = world.Get<ScreenshotRenderer>();
+    if (!cache.out || cache.out->width() != width || cache.out->height() != height) {
+      cache.out.reset();
+      cache.out = std::make_unique<OffscreenRenderer>(width, height);
+    }
+    cache.out->Draw(world);
+    return cache.out->SavePng(file, error);
   } catch (const std::exception& e) {
     if (error) *error = "screenshot " + file + ": " + e.what();
     return false;

@@ -94,7 +94,9 @@ class OffscreenRenderer {
 };
 
 /// Renders `world` in software at `width` × `height` and writes a PNG: the headless `screenshot FILE`
-/// command. On failure returns false and, when given, sets `error` to a line naming the file.
+/// command. The world keeps the renderer (and its pictures) for its next screenshot of that size.
+/// Call between frames, not from a component's hook. On failure returns false and, when given, sets
+/// `error` to a line naming the file.
 bool RenderToPng(World& world, int width, int height, const std::string& file, std::string* error = nullptr);
 
 }  // namespace engine
