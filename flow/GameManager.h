@@ -59,7 +59,9 @@ class GameManager : public engine::Component {
  private:
   void showPassLevelEffects();
   void clickNextLevelButton();
-  /// The ad manager's SetTimeLine, when there is an ad manager.
+  /// Whole seconds from the start of the foreground stretch to `until`; 0 when no stretch began.
+  int64_t foregroundSeconds(engine::Clock::time_point until) const;
+  /// The ad manager's SetTimeLine.
   void reportTimeLine(int64_t seconds);
   bool listening_ = false;
 };

@@ -1,0 +1,140 @@
+// The game manager: start-up wiring, music, pass view, foreground time, save on destroy, double-back exit.
+#include "flow/GameManager.h"
+
+#include <cmath>
+
+#include "ads/ADManager.h"
+#include "data/DataManager.h"
+#include "framework/Log.h"
+#include "framework/MsgCenter.h"
+#include "framework/SingletonMonoBehaviour.h"
+#include "screen/PassView.h"
+#include "screen/SoundManager.h"
+#include "screen/UIGameMain.h"
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+VELMORA_REGISTER(GameManager) {
+  registry.Add<GameManager>("GameManager")
+      .Field("uiGameMain", &GameManager::uiGameMain)
+      .Field("passLevelView", &GameManager::passLevelView)
+      .Method("sdkSetOnceJoinGame", &GameManager::sdkSetOnceJoinGame)
+      .Method("ChangeIsClickExitButton", &GameManager::ChangeIsClickExitButton);
+}
+
+int64_t GameManager::RoundSeconds(engine::Clock::time_point from, engine::Clock::time_point to) {
+  double seconds = std::chrono::duration<double>(to - from).count();
+  double whole = std::floor(seconds);
+  double rest = seconds - whole;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  return static_cast<int64_t>(whole);
+}
+
+void GameManager::Awake() {
+  engine::DontDestroyOnLoad(gameObject());
+  dmg = Singleton<DataManager>::Instance();
+  smg.reset(SingletonMonoBehaviour<SoundManager>::Instance());
+  engine::Input::SetMultiTouchEnabled(false);
+}
+
+void GameManager::Start() {
+  addAllLisenter();
+  if (!Log::IsEnableLogOut()) SoundManager::PlayMusic("Sounds/bg", true);
+  VELMORA_INVOKE(sdkSetOnceJoinGame, 0.5f);
+}
+
+void GameManager::Update() { testExitGame(); }
+
+void GameManager::OnDestroy() {
+  if (dmg) {
+    dmg->SaveDatas();
+    dmg->Close();
+  }
+  removeAllLisenter();
+}
+
+void GameManager::addAllLisenter() {
+  if (listening_) return;
+  listening_ = true;
+  Log::D(gameObject()->name() + " 消息监听注册");
+  MsgCenter::AddListener(MessageEventType::GameMainShowPassView, this, &GameManager::onMsgShowPassView);
+  MsgCenter::AddListener(MessageEventType::GameMainClickNextLevelBtn, this, &GameManager::OnMsgClickNextLevelButton);
+}
+
+void GameManager::removeAllLisenter() {
+  if (!listening_) return;
+  listening_ = false;
+  MsgCenter::RemoveListener(MessageEventType::GameMainShowPassView, this, &GameManager::onMsgShowPassView);
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickNextLevelBtn, this, &GameManager::OnMsgClickNextLevelButton);
+}
+
+void GameManager::onMsgShowPassView() { showPassLevelEffects(); }
+
+void GameManager::showPassLevelEffects() {
+  passLevelView->SetActive(true);
+  SoundManager::PlayEffect("Sounds/right", false);
+  uiGameMain->passLevel();
+}
+
+void GameManager::OnMsgClickNextLevelButton(int /*level*/) { clickNextLevelButton(); }
+
+void GameManager::clickNextLevelButton() {
+  passLevelView->GetComponent<PassView>()->resetDatas();
+  passLevelView->SetActive(false);
+}
+
+void GameManager::sdkSetOnceJoinGame() {
+  if (dmg->isNewPlayer && dmg->playerData.currentLevel == 0) MsgCenter::Broadcast(MessageEventType::GameStartSendToAD);
+}
+
+void GameManager::testExitGame() {
+  bool pressed = engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Home);
+  if (!pressed) return;
+  if (!isClickExitButton) {
+    ConfirmFirstClickExitGame();
+    return;
+  }
+  ExitGame();
+}
+
+void GameManager::ConfirmFirstClickExitGame() {
+  Log::D("再次点击，退出游戏！");
+  isClickExitButton = true;
+  VELMORA_INVOKE(ChangeIsClickExitButton, 0.3f);
+}
+
+void GameManager::ChangeIsClickExitButton() { isClickExitButton = false; }
+
+void GameManager::ExitGame() {
+  dmg->timeDestroy = engine::Clock::Now();
+  reportTimeLine(foregroundSeconds(dmg->timeDestroy));
+  Log::D("退出游戏！");
+  engine::Application::Quit();
+}
+
+void GameManager::OnApplicationPause(bool paused) { Log::D(paused ? "暂停" : "运行"); }
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+  if (hasFocus) {
+    dmg->timeEnable = engine::Clock::Now();
+    dmg->AddLog("记录新的时间：");
+    return;
+  }
+  dmg->timeDisable = engine::Clock::Now();
+  reportTimeLine(foregroundSeconds(dmg->timeDisable));
+}
+
+int64_t GameManager::foregroundSeconds(engine::Clock::time_point until) const {
+  // The platform reports focus gained at launch; without it there is no stretch to measure.
+  if (dmg->timeEnable == engine::Clock::time_point{}) return 0;
+  return RoundSeconds(dmg->timeEnable, until);
+}
+
+void GameManager::reportTimeLine(int64_t seconds) {
+  if (ADManager* admg = SingletonMonoBehaviour<ADManager>::Instance()) admg->SetTimeLine(seconds);
+}
+
+}  // namespace Velmora

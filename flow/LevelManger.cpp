@@ -1,0 +1,138 @@
+// The level loader: level template by number, catalogue texts, the tip panel's answer copy and the
+// first-entry record.
+#include "flow/LevelManger.h"
+
+#include "data/DataManager.h"
+#include "framework/Log.h"
+#include "framework/MsgCenter.h"
+#include "screen/TipsShow.h"
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+VELMORA_REGISTER(LevelManger) {
+  registry.Add<LevelManger>("LevelManger")
+      .Field("gameMainScene", &LevelManger::gameMainScene)
+      .Field("txtAnswer", &LevelManger::txtAnswer)
+      .Field("txtTips", &LevelManger::txtTips)
+      .Field("txtNote", &LevelManger::txtNote)
+      .Field("levelPathFornt", &LevelManger::levelPathFornt)
+      .Field("nameImageFornt", &LevelManger::nameImageFornt)
+      .Method("loadNextLevel", &LevelManger::loadNextLevel);
+}
+
+namespace {
+
+/// The level template at `path`, or nullptr with an error line when it is missing or broken.
+std::shared_ptr<engine::Template> loadLevelTemplate(const std::string& path) {
+  try {
+    auto t = engine::Resources::Load<engine::Template>(path);
+    if (!t) Log::E("level loader: no level template at " + path + " under " + engine::Resources::Root());
+    return t;
+  } catch (const std::exception& e) {
+    Log::E("level loader: level template " + path + " cannot be read: " + e.what());
+    return nullptr;
+  }
+}
+
+engine::GameObject* instantiateLevel(const engine::Template& t, engine::Transform* parent, const std::string& path) {
+  try {
+    return engine::Instantiate(t, parent);
+  } catch (const std::exception& e) {
+    Log::E("level loader: level template " + path + " cannot be placed: " + e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void LevelManger::Awake() { dmg = Singleton<DataManager>::Instance(); }
+
+void LevelManger::Start() {
+  VELMORA_INVOKE(loadNextLevel, 0.2f);
+  listening_ = true;
+  MsgCenter::AddListener(MessageEventType::GameMainControlComplete, this, &LevelManger::OnMsgControlComplete);
+}
+
+void LevelManger::OnDestroy() {
+  if (!listening_) return;
+  listening_ = false;
+  MsgCenter::RemoveListener(MessageEventType::GameMainControlComplete, this, &LevelManger::OnMsgControlComplete);
+}
+
+std::string LevelManger::level2string(int level) {
+  std::string digits = std::to_string(level);
+  if (level >= 10000) return digits;
+  if (level >= 1000) return "0" + digits;
+  if (level >= 100) return "00" + digits;
+  if (level >= 10) return "000" + digits;
+  return "0000" + digits;
+}
+
+int LevelManger::LevelIndex() const {
+  int current = dmg->playerData.currentLevel;
+  // C++ % truncates toward zero, as the rotation rule wants.
+  return dmg->maxLevel == 0 ? current : current % dmg->maxLevel;
+}
+
+std::string LevelManger::LevelPath(int number) const { return levelPathFornt + nameImageFornt + level2string(number); }
+
+void LevelManger::loadNextLevel() {
+  if (!dmg) dmg = Singleton<DataManager>::Instance();
+  const int index = LevelIndex();
+  const int number = index + 1;
+  Log::D("加载 Level - " + std::to_string(number) + "资源: ");
+  const std::string path = LevelPath(number);
+
+  std::shared_ptr<engine::Template> level = loadLevelTemplate(path);
+  if (!level) return;
+  engine::Transform* parent = gameMainScene ? gameMainScene->transform() : nullptr;
+  engine::GameObject* instance = instantiateLevel(*level, parent, path);
+  if (!instance) return;
+  currentLevelScene.reset(instance);
+
+  // A short catalogue must not stop the game: the level is played with empty texts.
+  static const LevelInfo blank;
+  const LevelInfo* entry = &blank;
+  if (dmg->HasLevelInfo(index)) {
+    entry = &dmg->levelDataByUnity->levels[size_t(index)];
+  } else {
+    size_t entries = dmg->levelDataByUnity ? dmg->levelDataByUnity->levels.size() : 0;
+    Log::E("level loader: " + path + ": the level catalogue " +
+           (dmg->levelDataByUnity ? dmg->levelDataSource + " has " + std::to_string(entries) + " entries, none"
+                                  : std::string("has not been read, so none")) +
+           " for level index " + std::to_string(index) + "; the answer, tip and note texts stay empty");
+  }
+  if (txtAnswer) txtAnswer->text = entry->answer;
+  if (txtTips) txtTips->text = entry->tips;
+
+  if (txtTips && txtTips->text.empty()) {
+    // Levels without a tip text show a half-size solved copy of themselves in the tip panel.
+    engine::GameObject* answer = instantiateLevel(*level, txtTips->transform(), path);
+    if (answer) {
+      Log::D("答案创建成功");
+      if (auto* tipsShow = answer->GetComponent<TipsShow>()) {
+        Log::D("关卡答案模式变化");
+        tipsShow->Show();
+      }
+    }
+  }
+  if (txtNote) txtNote->text = entry->note;
+
+  const int joined = dmg->playerData.currentLevel + 1;
+  Log::D("准备添加00000： " + std::to_string(joined));
+  if (dmg->IsInLevelJoin(joined)) return;
+  Log::D("准备添加11111： " + std::to_string(joined));
+  dmg->AddLevelJoin(joined);
+  MsgCenter::Broadcast(MessageEventType::GameMainJoinNewLevel, joined);
+}
+
+void LevelManger::OnMsgControlComplete() {
+  if (!txtTips) return;
+  engine::Transform* tips = txtTips->transform();
+  if (tips->childCount() > 0) engine::Destroy(tips->GetChild(0)->gameObject());
+}
+
+}  // namespace Velmora
