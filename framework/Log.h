@@ -50,16 +50,23 @@ class Log {
   /// A colour name of the console markup.
   std::string color;
 
-  template <class M> static void D(const M& message) { gated(ToText(message), modDebug()->color, *modDebug()); }
+  // The debug family tests the switch before it builds any text: release runs log a lot through D.
+  template <class M> static void D(const M& message) {
+    if (IsEnableLogOut()) gated(ToText(message), modDebug()->color, *modDebug());
+  }
   template <class M> static void D(const M& message, std::string_view color) {
-    gated(ToText(message), std::string(color), *modDebug());
+    if (IsEnableLogOut()) gated(ToText(message), std::string(color), *modDebug());
   }
   /// `context` names the object the line is about; the platform log takes it as is.
   template <class M> static void D(const M& message, const engine::Object* /*context*/) {
-    gated(ToText(message), modDefault()->color, *modDefault());
+    if (IsEnableLogOut()) gated(ToText(message), modDefault()->color, *modDefault());
   }
-  template <class M> static void DY(const M& message) { gatedFixed(ToText(message), "yellow"); }
-  template <class M> static void DB(const M& message) { gatedFixed(ToText(message), "blue"); }
+  template <class M> static void DY(const M& message) {
+    if (IsEnableLogOut()) gatedFixed(ToText(message), "yellow");
+  }
+  template <class M> static void DB(const M& message) {
+    if (IsEnableLogOut()) gatedFixed(ToText(message), "blue");
+  }
   template <class M> static void I(const M& message) { info(ToText(message), modInfo()->color, false); }
   template <class M> static void IY(const M& message) { info(ToText(message), "yellow", true); }
   template <class M> static void E(const M& message) { error(ToText(message)); }

@@ -35,6 +35,10 @@ class MsgCenter {
   static void AddListener(MessageEventType id, R* receiver, void (C::*handler)(A...)) {
     MessengerInternal::Add(id, Callback<A...>(receiver, handler));
   }
+  template <class R, class C, class... A>
+  static void AddListener(MessageEventType id, const R* receiver, void (C::*handler)(A...) const) {
+    MessengerInternal::Add(id, Callback<A...>(receiver, handler));
+  }
   template <class... A>
   static void AddListener(MessageEventType id, void (*handler)(A...)) {
     MessengerInternal::Add(id, Callback<A...>(handler));
@@ -46,6 +50,10 @@ class MsgCenter {
   }
   template <class R, class C, class... A>
   static void RemoveListener(MessageEventType id, R* receiver, void (C::*handler)(A...)) {
+    MessengerInternal::Remove(id, Callback<A...>(receiver, handler));
+  }
+  template <class R, class C, class... A>
+  static void RemoveListener(MessageEventType id, const R* receiver, void (C::*handler)(A...) const) {
     MessengerInternal::Remove(id, Callback<A...>(receiver, handler));
   }
   template <class... A>

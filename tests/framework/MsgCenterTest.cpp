@@ -37,6 +37,7 @@ struct Receiver {
     if (during) during();
   }
   void Other() { calls.push_back(name + ".Other"); }
+  void Peek() const { calls.push_back(name + ".Peek"); }
   void OnInt(int v) { calls.push_back(name + ":" + std::to_string(v)); }
   void OnLong(long v) { calls.push_back(name + ":long " + std::to_string(v)); }
   void OnRange(MoveInDistance d, engine::Vector3 p) {
@@ -151,12 +152,15 @@ TEST_F(MsgCenterTest, ListenersAreEqualByReceiverAndHandler) {
   MsgCenter::RemoveListener(Id::GameMainControlComplete, Callback<>(&a, &Receiver::On));
   EXPECT_FALSE(MessengerInternal::HasEntry(Id::GameMainControlComplete));
 
+  const Receiver& reader = a;
   MsgCenter::AddListener(Id::GameMainControlComplete, &freeHandler);
   MsgCenter::AddListener(Id::GameMainControlComplete, &d, &Receiver::On);
   MsgCenter::AddListener(Id::GameMainControlComplete, bind(&b));
+  MsgCenter::AddListener(Id::GameMainControlComplete, &reader, &Receiver::Peek);
   MsgCenter::Broadcast(Id::GameMainControlComplete);
   EXPECT_EQ(freeCalls, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"d", "b"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"d", "b", "a.Peek"}));
+  MsgCenter::RemoveListener(Id::GameMainControlComplete, &reader, &Receiver::Peek);
   MsgCenter::RemoveListener(Id::GameMainControlComplete, bind(&b));
   MsgCenter::RemoveListener(Id::GameMainControlComplete, &freeHandler);
   MsgCenter::RemoveListener(Id::GameMainControlComplete, &d, &Receiver::On);
