@@ -1,0 +1,223 @@
+// The interstitial turn: cadence, no network, waiting for a load, the bounded wait, the growing retry,
+// and adverts whose close never comes, comes twice or comes late.
+#include <gtest/gtest.h>
+
+#include "tests/ads/AdsHarness.h"
+
+using adstest::AdsTest;
+using adstest::Lines;
+using Velmora::Messages::MessageEventType;
+using Velmora::Messages::MsgCenter;
+
+namespace {
+const std::string kPlacement = "f630e7ae0d24ec";
+}
+
+TEST_F(AdsTest, PassesThreeSixAndNineOpenInterstitialTurns) {
+  StartGame();
+  std::vector<int> turns;
+  for (int pass = 1; pass <= 9; ++pass) {
+    ClearMessages();
+    const int shown = SdkCount("ads.ShowInterstitialAd");
+    PassLevelLikeTheTipsFlow();
+    const bool turn = Count("GamePassLevelSetCount") == 1;
+    if (turn) {
+      turns.push_back(pass);
+      EXPECT_EQ(Count("GameMainShowPassView"), 0) << "the pass view waits for the advert, pass " << pass;
+    }
+    tw.Seconds(4);
+    EXPECT_EQ(Count("GameMainShowPassView"), 1) << "pass " << pass;
+    EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), shown + (turn ? 1 : 0)) << "pass " << pass;
+  }
+  EXPECT_EQ(turns, (std::vector<int>{3, 6, 9}));
+}
+
+TEST_F(AdsTest, ATurnShowsTheReadyAdvertAndThePassViewFollowsItsClose) {
+  StartGame();
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd " + kPlacement + " scenario=f0156c7670cc39"), 1);
+  EXPECT_TRUE(admg->isFullScreenShowing());
+  tw.Seconds(2.5);
+  EXPECT_EQ(Count("GameMainShowPassView"), 0);
+  tw.Seconds(1);
+  EXPECT_EQ(messages(), (Lines{"GamePassLevelSetCount", "GameMainShowPassView"}));
+  EXPECT_FALSE(admg->isRePlayInterstitialAD);
+  EXPECT_FALSE(admg->isInterstitialTurn());
+  // The next advert is loaded for the next turn.
+  EXPECT_EQ(SdkCount("ads.LoadInterstitial"), 2);
+  EXPECT_TRUE(tw.log().Logged("展示插屏广告"));
+}
+
+TEST_F(AdsTest, WithoutNetworkATurnEndsAtOnceWithoutAnAdvert) {
+  StartGame();
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_EQ(messages(), (Lines{"GamePassLevelSetCount", "GameMainShowPassView"}));
+  tw.Seconds(5);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 0);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+}
+
+TEST_F(AdsTest, AWaitingTurnShowsTheFirstAdvertThatLoadsHoweverManyFailBefore) {
+  settings.interstitial.fillRate = 0;
+  StartGame();
+  admg->interstitialWaitSeconds = 60;
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  EXPECT_TRUE(admg->isRePlayInterstitialAD);
+  tw.Seconds(8);
+  EXPECT_GE(SdkCount("ads.cb OnInterstitialAdLoadFail"), 3);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 0);
+  auto s = network->settings();
+  s.interstitial.fillRate = 1;
+  network->SetSettings(s);
+  tw.Seconds(20);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+  EXPECT_FALSE(admg->isRePlayInterstitialAD);
+  EXPECT_TRUE(InAddLog("Interstitial Ad Load Failed "));
+  EXPECT_TRUE(InAddLog("Interstitial Ad Loaded End "));
+}
+
+TEST_F(AdsTest, ATurnWaitsAFewSecondsAtMostWhileLoadsFail) {
+  settings.interstitial.fillRate = 0;
+  StartGame();
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Seconds(admg->interstitialWaitSeconds - 0.2);
+  EXPECT_EQ(Count("GameMainShowPassView"), 0);
+  tw.Seconds(0.4);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+  EXPECT_FALSE(admg->isRePlayInterstitialAD) << "a late load must not pop up over the next level";
+  // Loads that succeed afterwards keep an advert ready for the next turn but show nothing now.
+  auto s = network->settings();
+  s.interstitial.fillRate = 1;
+  network->SetSettings(s);
+  tw.Seconds(70);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 0);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+  EXPECT_TRUE(network->HasInterstitialAdReady(kPlacement));
+}
+
+TEST_F(AdsTest, FailedLoadsAreRetriedWithAGrowingDelay) {
+  settings.interstitial.fillRate = 0;
+  StartGame(false);
+  tw.Seconds(120);
+  std::vector<double> times;
+  for (const auto& e : spy.entries())
+    if (e.kind == "sdk" && e.text.rfind("ads.LoadInterstitial", 0) == 0) times.push_back(e.time);
+  ASSERT_GE(times.size(), 4u);
+  EXPECT_LE(times.size(), 9u) << "no busy loop against a network that fails fast";
+  for (size_t i = 2; i < times.size(); ++i)
+    EXPECT_GT(times[i] - times[i - 1], times[i - 1] - times[i - 2]) << "gap " << i;
+  EXPECT_LE(times.back() - times[times.size() - 2], admg->interstitialRetryMaxSeconds + 1.0);
+}
+
+TEST_F(AdsTest, AFailedShowIsRetriedThroughALoadAndThePassViewFollows) {
+  StartGame();
+  network->EndShow(sdk::AdNetwork::Outcome::Fail, sdk::AdFormat::Interstitial);
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Seconds(0.2);
+  EXPECT_EQ(SdkCount("ads.cb OnInterstitialAdFailedToShow"), 1);
+  EXPECT_TRUE(admg->isRePlayInterstitialAD);
+  EXPECT_EQ(Count("GameMainShowPassView"), 0);
+  tw.Seconds(5);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 2);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+}
+
+TEST_F(AdsTest, AnAdvertThatNeverReportsItsCloseEndsTheTurnAfterABoundedWait) {
+  settings.misbehave = sdk::Misbehaviour::Never;
+  settings.misbehaveFormats = {sdk::AdFormat::Interstitial};
+  settings.misbehaveStages = {sdk::AdStage::Close};
+  StartGame();
+  admg->fullScreenTimeoutSeconds = 20;
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Seconds(19);
+  EXPECT_EQ(Count("GameMainShowPassView"), 0);
+  EXPECT_TRUE(audio.paused()) << "game sound stays paused while the advert is up";
+  tw.Seconds(1.5);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+  EXPECT_FALSE(audio.paused());
+  EXPECT_FALSE(admg->isInterstitialTurn());
+  EXPECT_TRUE(tw.log().Logged("插屏广告未回报关闭，直接展示过关界面"));
+}
+
+// One SDK lives per process, so each mode gets its own test.
+class InterstitialCloseTest : public AdsTest {
+ public:
+  void Run(sdk::Misbehaviour mode, int closesDelivered) {
+    settings.misbehave = mode;
+    settings.misbehaveFormats = {sdk::AdFormat::Interstitial};
+    settings.misbehaveStages = {sdk::AdStage::Close};
+    settings.lateSeconds = 40;
+    StartGame();
+    admg->fullScreenTimeoutSeconds = 20;
+    ClearMessages();
+    MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+    tw.Seconds(60);
+    EXPECT_EQ(Count("GameMainShowPassView"), 1);
+    EXPECT_EQ(SdkCount("ads.cb OnInterstitialAdClose"), closesDelivered);
+    EXPECT_FALSE(admg->isInterstitialTurn());
+  }
+};
+
+TEST_F(InterstitialCloseTest, ReportedTwiceShowsThePassViewOnce) { Run(sdk::Misbehaviour::Twice, 2); }
+
+TEST_F(InterstitialCloseTest, ReportedAfterTheTurnEndedShowsNoSecondPassView) { Run(sdk::Misbehaviour::Late, 1); }
+
+TEST_F(AdsTest, AnInterstitialIsReportedOnceWhenShownAndOnItsClick) {
+  settings.interstitial.autoClose = false;
+  settings.misbehave = sdk::Misbehaviour::Twice;
+  settings.misbehaveStages = {sdk::AdStage::Show};
+  StartGame();
+  analytics->lines.clear();
+  attribution->lines.clear();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Frames(3);
+  EXPECT_EQ(SdkCount("ads.cb OnInterstitialAdShow"), 2);
+  EXPECT_EQ(analytics->events(), Lines{"AD {\"total\":\"interstitial\"}"});
+  EXPECT_EQ(attribution->lines, Lines{"SetTrackAdShow 35 standin-src-001 true"});
+  EXPECT_TRUE(InAddLog("视频播放统计：35 standin-src-001 True"));
+  ASSERT_TRUE(network->Click());
+  tw.Frames(3);
+  EXPECT_EQ(attribution->lines.back(), "SetTrackAdClick 35 standin-src-001");
+  EXPECT_EQ(analytics->events().size(), 1u) << "an interstitial click has no analytics event";
+  EXPECT_TRUE(InAddLog("热云视频点击：35 standin-src-001"));
+}
+
+TEST_F(AdsTest, GameSoundPausesWhileAnInterstitialShowsAndResumesAfter) {
+  StartGame();
+  EXPECT_FALSE(audio.paused());
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  EXPECT_TRUE(audio.paused());
+  tw.Seconds(4);
+  EXPECT_FALSE(audio.paused());
+  EXPECT_EQ(audio.pauses, 1);
+  EXPECT_EQ(audio.resumes, 1);
+}
+
+TEST_F(AdsTest, ASecondTurnWhileOneIsOpenIsAbsorbed) {
+  StartGame();
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Seconds(5);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+}
+
+TEST_F(AdsTest, TheNextLevelButtonNeverOpensAnAdvert) {
+  StartGame();
+  ClearMessages();
+  const size_t calls = sdkCalls().size();
+  MsgCenter::Broadcast(MessageEventType::GameMainClickNextLevelBtn, 2);
+  tw.Seconds(5);
+  EXPECT_EQ(messages(), Lines{"GameMainClickNextLevelBtn"});
+  EXPECT_EQ(sdkCalls().size(), calls);
+}
