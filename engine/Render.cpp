@@ -85,7 +85,7 @@ std::vector<size_t> codePointStarts(const std::string& s) {
 Viewport FitViewport(int width, int height) {
   // Wider than the design: keep the design's aspect and centre it (bars left and right).
   if (int64_t(width) * kDesignHeight > int64_t(height) * kDesignWidth) {
-    int w = int(int64_t(height) * kDesignWidth / kDesignHeight);
+    int w = std::max(1, int(int64_t(height) * kDesignWidth / kDesignHeight));
     return {(width - w) / 2, 0, w, height};
   }
   return {0, 0, width, height};

@@ -339,7 +339,7 @@ TEST(FitViewportTest, KeepsTheDesignAspectOrUsesATallWindowWhole) {
     Viewport want;
   } cases[] = {
       {640, 960, {0, 0, 640, 960}},     {1280, 960, {320, 0, 640, 960}}, {720, 1280, {0, 0, 720, 1280}},
-      {1920, 1080, {600, 0, 720, 1080}}, {320, 480, {0, 0, 320, 480}},   {1, 1, {0, 0, 0, 1}},
+      {1920, 1080, {600, 0, 720, 1080}}, {320, 480, {0, 0, 320, 480}},   {1, 1, {0, 0, 1, 1}},   {3, 1, {1, 0, 1, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(FitViewport(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
