@@ -1,0 +1,43 @@
+// The help button: one video request per press, armed again by the answer or a failed video.
+#include "screen/BtnHelp.h"
+
+#include "framework/MsgCenter.h"
+#include "screen/TestTips.h"
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+VELMORA_REGISTER(BtnHelp) { registry.Add<BtnHelp>("BtnHelp").Field("testTips", &BtnHelp::testTips); }
+
+void BtnHelp::Start() {
+  if (!testTips) testTips.reset(engine::GameObject::FindObjectOfType<TestTips>(true));
+  listening_ = true;
+  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &BtnHelp::OnMsgClickHelpReturn);
+  MsgCenter::AddListener(MessageEventType::ADVideoPlayFail, this, &BtnHelp::OnMsgVideoPlayFail);
+}
+
+void BtnHelp::OnDestroy() {
+  if (!listening_) return;
+  listening_ = false;
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &BtnHelp::OnMsgClickHelpReturn);
+  MsgCenter::RemoveListener(MessageEventType::ADVideoPlayFail, this, &BtnHelp::OnMsgVideoPlayFail);
+}
+
+void BtnHelp::OnPointerClick(engine::PointerEventData& /*eventData*/) {
+  if (!isClick) return;
+  isClick = false;
+  MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
+}
+
+void BtnHelp::OnMsgClickHelpReturn() { isClick = true; }
+
+void BtnHelp::OnMsgVideoPlayFail() {
+  // Only a press still waiting for its video is answered; failures of preloads are none of ours.
+  if (isClick) return;
+  isClick = true;
+  if (testTips) testTips->ShowNoVideo();
+}
+
+}  // namespace Velmora

@@ -1,0 +1,74 @@
+// The light-tip button: a video for the first tip of a level, free tips after, the panel on the grant.
+#include "screen/BtnTips.h"
+
+#include "data/DataManager.h"
+#include "framework/MsgCenter.h"
+#include "screen/SoundManager.h"
+#include "screen/TestTips.h"
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+VELMORA_REGISTER(BtnTips) { registry.Add<BtnTips>("BtnTips").Base<ViewShow>().Field("testTips", &BtnTips::testTips); }
+
+void BtnTips::Start() {
+  if (!testTips) testTips.reset(engine::GameObject::FindObjectOfType<TestTips>(true));
+  listening_ = true;
+  MsgCenter::AddListener(MessageEventType::GameMainClickLightTipBtnReturn, this, &BtnTips::OnMsgLightTipReturn);
+  MsgCenter::AddListener(MessageEventType::GameMainShowPassView, this, &BtnTips::OnMsgShowPassView);
+  MsgCenter::AddListener(MessageEventType::ViewTipsClickCloseBtn, this, &BtnTips::OnMsgViewTipsClose);
+  MsgCenter::AddListener(MessageEventType::ADVideoPlayFail, this, &BtnTips::OnMsgVideoPlayFail);
+}
+
+void BtnTips::OnDestroy() {
+  if (!listening_) return;
+  listening_ = false;
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickLightTipBtnReturn, this, &BtnTips::OnMsgLightTipReturn);
+  MsgCenter::RemoveListener(MessageEventType::GameMainShowPassView, this, &BtnTips::OnMsgShowPassView);
+  MsgCenter::RemoveListener(MessageEventType::ViewTipsClickCloseBtn, this, &BtnTips::OnMsgViewTipsClose);
+  MsgCenter::RemoveListener(MessageEventType::ADVideoPlayFail, this, &BtnTips::OnMsgVideoPlayFail);
+}
+
+void BtnTips::OnPointerClick(engine::PointerEventData& /*eventData*/) {
+  if (!isClick) return;
+  SoundManager::PlayEffect("Sounds/next button", false);
+  isClick = false;
+  if (isClicked) {
+    // Set before the request: without network its failure comes back inside the broadcast.
+    isClicked = false;
+    isWaitVideo_ = true;
+    MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtn);
+    return;
+  }
+  DataManager* dmg = Singleton<DataManager>::Instance();
+  dmg->AddLog("直接提示 level " + std::to_string(dmg->CurrentLevel() + 1));
+  MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtnReturn);
+}
+
+void BtnTips::OnMsgLightTipReturn() {
+  // A granted tip stays unlocked for the level, and presses wait for the panel's close controls, even
+  // when the grant comes late, after a failure had armed the button again.
+  isWaitVideo_ = false;
+  isClicked = false;
+  isClick = false;
+  SoundManager::PlayEffect("Sounds/Genel - Konusma baloncuklari belirme", false);
+  showView();
+}
+
+void BtnTips::OnMsgShowPassView() { isClicked = true; }
+
+void BtnTips::OnMsgViewTipsClose() { isClick = true; }
+
+void BtnTips::OnMsgVideoPlayFail() {
+  // Only our own request is answered (the ad manager also reports failed preloads). The video was not
+  // watched, so the tip stays locked: the next press asks for a video again.
+  if (!isWaitVideo_) return;
+  isWaitVideo_ = false;
+  isClick = true;
+  isClicked = true;
+  if (testTips) testTips->ShowNoVideo();
+}
+
+}  // namespace Velmora
