@@ -55,15 +55,16 @@ std::string ToString(MessageEventType id);
 
 /// Position 0..27 of a member in declaration order (the end marker included), or -1 for any other
 /// value; lets the message table keep its entries in a flat array.
+/// Per ten-thousands group: the slot of its first member and how many members it has.
+inline constexpr int kGroupFirstSlot[8] = {-1, 0, -1, -1, 1, 8, 14, 23};
+inline constexpr int kGroupMembers[8] = {0, 1, 0, 0, 7, 6, 9, 5};
+
 constexpr int MemberIndex(MessageEventType id) {
-  // Per ten-thousands group: index of its first member and how many members it has.
-  constexpr int first[8] = {-1, 0, -1, -1, 1, 8, 14, 23};
-  constexpr int count[8] = {0, 1, 0, 0, 7, 6, 9, 5};
   int32_t v = static_cast<int32_t>(id);
   if (v < 0 || v >= 80000) return -1;
   int group = v / 10000;
   int offset = v - group * 10000;
-  return offset < count[group] ? first[group] + offset : -1;
+  return offset < kGroupMembers[group] ? kGroupFirstSlot[group] + offset : -1;
 }
 
 }  // namespace Velmora::Messages

@@ -65,7 +65,10 @@ MessengerInternal::ListenerList* MessengerInternal::writable(ListenerList*& entr
 }
 
 void MessengerInternal::release(ListenerList* list) {
-  if (--list->refs > 0) return;
+  if (--list->refs == 0) recycle(list);
+}
+
+void MessengerInternal::recycle(ListenerList* list) {
   list->items.clear();
   auto& pool = spares();
   if (pool.size() < 64) pool.push_back(list);

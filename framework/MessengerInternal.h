@@ -73,7 +73,9 @@ class MessengerInternal {
   class Snapshot {
    public:
     explicit Snapshot(ListenerList* list) : list_(list) { ++list_->refs; }
-    ~Snapshot() { release(list_); }
+    ~Snapshot() {
+      if (--list_->refs == 0) recycle(list_);
+    }
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
@@ -87,6 +89,8 @@ class MessengerInternal {
   static ListenerList*& slot(MessageEventType id);
   static ListenerList* writable(ListenerList*& entry);
   static void release(ListenerList* list);
+  /// Keeps an emptied, unreferenced list for reuse (or frees it).
+  static void recycle(ListenerList* list);
 
   // Catalogue members live in a flat array; any other value (a cast number) in a side map.
   static ListenerList* members_[kMessageEventTypeSlots];
