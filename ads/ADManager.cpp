@@ -5,6 +5,7 @@
 
 #include "data/DataManager.h"
 #include "framework/Log.h"
+#include "framework/Tools.h"
 #include "platform/attribution.h"
 
 namespace Velmora {
@@ -484,9 +485,7 @@ std::string ADManager::levelToString0000(int level) {
 }
 
 
-bool ADManager::isNetWork() const {
-  return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
-}
+bool ADManager::isNetWork() const { return Tools::IsNetWork(); }
 
 int ADManager::currentLevelNumber() const { return dmg->CurrentLevel() + 1; }
 

@@ -65,6 +65,7 @@ TEST_F(AdsTest, StartUpReportsDependOnNewAndRegistered) {
     dmg->playerData.registerTackingIO = c.registered;
     attribution->lines.clear();
     admg->initTrackingIO();
+    ASSERT_FALSE(attribution->lines.empty());
     Lines got(attribution->lines.begin() + 1, attribution->lines.end());  // after the start line
     EXPECT_EQ(got, c.expected) << "new " << c.isNew << " registered " << c.registered;
   }

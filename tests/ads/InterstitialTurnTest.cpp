@@ -186,6 +186,7 @@ TEST_F(AdsTest, AnInterstitialIsReportedOnceWhenShownAndOnItsClick) {
   EXPECT_TRUE(InAddLog("视频播放统计：35 standin-src-001 True"));
   ASSERT_TRUE(network->Click());
   tw.Frames(3);
+  ASSERT_FALSE(attribution->lines.empty());
   EXPECT_EQ(attribution->lines.back(), "SetTrackAdClick 35 standin-src-001");
   EXPECT_EQ(analytics->events().size(), 1u) << "an interstitial click has no analytics event";
   EXPECT_TRUE(InAddLog("热云视频点击：35 standin-src-001"));

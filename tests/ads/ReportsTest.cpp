@@ -85,6 +85,7 @@ TEST_F(AdsTest, AdvertReportsWriteTheirLogLines) {
   admg->trackingIoSetTrackAdClick("35", "src");
   EXPECT_TRUE(InAddLog("视频播放统计：35 src False"));
   EXPECT_TRUE(InAddLog("热云视频点击：35 src"));
+  ASSERT_FALSE(attribution->lines.empty());
   EXPECT_EQ(attribution->lines.back(), "SetTrackAdClick 35 src");
 }
 
