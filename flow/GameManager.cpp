@@ -134,7 +134,9 @@ int64_t GameManager::foregroundSeconds(engine::Clock::time_point until) const {
 }
 
 void GameManager::reportTimeLine(int64_t seconds) {
-  if (ADManager* admg = SingletonMonoBehaviour<ADManager>::Instance()) admg->SetTimeLine(seconds);
+  // The scene's ad manager, never a new one: one made here would not have started (it reads the store
+  // when it starts) and would bring up the outside services from inside a focus notice.
+  if (ADManager* admg = ADManager::Current()) admg->SetTimeLine(seconds);
 }
 
 }  // namespace Velmora

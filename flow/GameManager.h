@@ -61,7 +61,7 @@ class GameManager : public engine::Component {
   void clickNextLevelButton();
   /// Whole seconds from the start of the foreground stretch to `until`; 0 when no stretch began.
   int64_t foregroundSeconds(engine::Clock::time_point until) const;
-  /// The ad manager's SetTimeLine.
+  /// The ad manager's SetTimeLine; without an ad manager in the scene nothing is reported.
   void reportTimeLine(int64_t seconds);
   bool listening_ = false;
 };

@@ -9,11 +9,13 @@
 #include "flow/LevelControl_00014.h"
 #include "flow/LevelControl_00015.h"
 #include "flow/LevelControl_00017.h"
+#include "flow/LevelControl_00029.h"
 #include "framework/MsgCenter.h"
 #include "platform/engine.h"
 #include "puzzles/ImgClick.h"
 #include "puzzles/ImgShow.h"
 #include "screen/SoundManager.h"
+#include "screen/SpineBlinkPlayer1.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
@@ -236,6 +238,29 @@ TEST_F(LevelControlTest, Level14HelpRunsItsRevealAndStillCountsSteps) {
   EXPECT_EQ(completions(), 1);
 }
 
+TEST_F(LevelControlTest, Level29HelpUncoversThePictureTurnsTheCharacterForGoodThenShowsTheAnswer) {
+  auto* hidden = engine::GameObject::Create("Hidden", nullptr, true);
+  auto* image = hidden->AddComponent<engine::Image>();
+  image->raycastTarget = false;
+  hidden->SetActive(false);
+  auto* player = engine::GameObject::Create("Player")->AddComponent<SpineBlinkPlayer1>();
+  player->isAutoReset = true;  // as a wrong answer may have left it
+  auto* picture = engine::GameObject::Create("Answer")->AddComponent<CountingClick>();
+  auto* lc = make<LevelControl_00029>("Level29");
+  lc->showObject = hidden;
+  lc->player = player;
+  lc->imgClock0 = picture;
+
+  help();
+  EXPECT_TRUE(tw.log().Logged("点击了帮助"));
+  EXPECT_TRUE(hidden->activeSelf());
+  EXPECT_TRUE(image->raycastTarget);
+  EXPECT_FALSE(player->isAutoReset);
+  EXPECT_FALSE(player->IsInvoking("changeFace1")) << "the second face stays";
+  tw.Seconds(1.55);
+  EXPECT_EQ(picture->shown, 1);
+}
+
 TEST_F(LevelControlTest, FieldsAndStepMethodComeFromATemplate) {
   auto level = engine::Template::FromText(R"({
     "name": "Level",
@@ -258,6 +283,29 @@ TEST_F(LevelControlTest, FieldsAndStepMethodComeFromATemplate) {
   EXPECT_EQ(lc->CountCompleteCurrent(), 2);
   tw.Seconds(1.1);
   EXPECT_EQ(completions(), 1);
+}
+
+TEST_F(LevelControlTest, EveryCountingFormIsRegisteredWithTheBaseFieldsAndCompletes) {
+  for (const char* form : {"LevelControl", "LevelControl_00005", "LevelControl_00006", "LevelControl_00013",
+                           "LevelControl_00014", "LevelControl_00015", "LevelControl_00016", "LevelControl_00017",
+                           "LevelControl_00029"}) {
+    SCOPED_TRACE(form);
+    spy.Clear();
+    auto level = engine::Template::FromText(std::string(R"({ "name": "Level", "components": [ { "type": ")") + form +
+                                                R"(", "completeCount": 2, "countStep": 3 } ] })",
+                                            form);
+    engine::GameObject* go = engine::Instantiate(*level);
+    tw.Frames(1);
+    auto* lc = go->GetComponent<LevelControl>();
+    ASSERT_NE(lc, nullptr);
+    EXPECT_EQ(lc->countStep, 3);
+    step();
+    step();
+    tw.Seconds(1.1);
+    EXPECT_EQ(completions(), 1);
+    engine::Destroy(go);
+    tw.Frames(1);
+  }
 }
 
 TEST_F(LevelControlTest, AnUnknownFieldIsATemplateErrorNamingIt) {
