@@ -33,8 +33,8 @@ float planarDistance(engine::Vector3 a, engine::Vector3 b) { return engine::Vect
 }  // namespace
 
 void BoolDrag::Start() {
-  if (!end) throw std::runtime_error(typeName() + " on " + transform()->Path() + ": end is not set");
-  if (!endComplete) throw std::runtime_error(typeName() + " on " + transform()->Path() + ": endComplete is not set");
+  if (!end) throw std::runtime_error("end is not set");
+  if (!endComplete) throw std::runtime_error("endComplete is not set");
   rectTransform = Component::rectTransform();
   MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag::OnMsgClickHelpReturn);
   listening_ = true;

@@ -24,7 +24,7 @@ using Messages::MessageEventType;
 using Messages::MsgCenter;
 
 void ImgEnterExit::Start() {
-  if (!rc) throw std::runtime_error(typeName() + " on " + transform()->Path() + ": rc is not set");
+  if (!rc) throw std::runtime_error("rc is not set");
   MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &ImgEnterExit::OnMsgClickHelpReturn);
   listening_ = true;
 }

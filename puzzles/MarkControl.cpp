@@ -35,8 +35,8 @@ float planarDistance(engine::Vector3 a, engine::Vector3 b) { return engine::Vect
 }  // namespace
 
 void MarkControl::Start() {
-  if (!_markImage) throw std::runtime_error(typeName() + " on " + transform()->Path() + ": _markImage is not set");
-  if (!_end) throw std::runtime_error(typeName() + " on " + transform()->Path() + ": _end is not set");
+  if (!_markImage) throw std::runtime_error("_markImage is not set");
+  if (!_end) throw std::runtime_error("_end is not set");
   _rt = Component::rectTransform();
   _markRt = _markImage->gameObject()->rectTransform();
   _oldPosImage = _markImage->position();
@@ -80,7 +80,12 @@ void MarkControl::move() {
   isDrage = false;
   if (!_rt || !_end) return;
   engine::Sequence glide = engine::tween::NewSequence();
-  glide.Append(engine::tween::DOMove(_rt, _end->position(), 1.0f).OnComplete([this] { controlComplete(); }));
+  // The window's own step puts the picture back as well: the hold tweens read their start values
+  // after the window's first step, which would otherwise leave the picture one step off for the
+  // whole glide.
+  glide.Append(engine::tween::DOMove(_rt, _end->position(), 1.0f)
+                   .OnUpdate([this] { holdHiddenPicture(); })
+                   .OnComplete([this] { controlComplete(); }));
   if (_markRt) glide.Insert(0, engine::tween::DOMove(_markRt, _oldPosImage, 1.0f));
   if (_markBlack) glide.Insert(0, engine::tween::DOMove(_markBlack, _oldPosImage, 1.0f));
   glide.SetLink(this);

@@ -5,10 +5,10 @@
 
 namespace Velmora {
 
-/// Scene-settable: "type" (DragEndType as an integer: the kind of piece the zone holds). Abstract:
+/// Scene-settable: "dragEndType" (the field `type`, a DragEndType as an integer: the kind of piece the
+/// zone holds; the key differs because "type" names the component in a template). Abstract:
 /// templates name a level's own zone, which registers `.Base<MoveEndRangeControl>()` and supplies
-/// testMoveInObject. The three pointer handlers do nothing here; they make the zone take the enter,
-/// exit and up events of its graphic instead of letting them reach its parents.
+/// testMoveInObject. The three pointer handlers do nothing here; level zones override them.
 class MoveEndRangeControl : public engine::Component,
                             public engine::IPointerEnterHandler,
                             public engine::IPointerExitHandler,
