@@ -34,7 +34,11 @@ void LocalAnalytics::Start(const std::string& /*appId*/, const std::string& chan
   engine::Trace::Write("sdk", "analytics.Start channel=" + channelId);
 }
 
-std::string LocalAnalytics::DeviceId() { return DeviceId::Get(dataDir_); }
+std::string LocalAnalytics::DeviceId() {
+  std::string id = DeviceId::Get(dataDir_);
+  engine::Trace::Write("sdk", "analytics.DeviceId " + id);
+  return id;
+}
 
 void LocalAnalytics::SetAccount(const std::string& accountId) {
   log_.Append("account", accountId, "{}");

@@ -22,7 +22,11 @@ void LocalAttribution::Start(const std::string& /*appKey*/, const std::string& c
   engine::Trace::Write("sdk", "attribution.Start channel=" + channelId);
 }
 
-std::string LocalAttribution::DeviceId() { return DeviceId::Get(dataDir_); }
+std::string LocalAttribution::DeviceId() {
+  std::string id = DeviceId::Get(dataDir_);
+  engine::Trace::Write("sdk", "attribution.DeviceId " + id);
+  return id;
+}
 
 void LocalAttribution::Register(const std::string& accountId) {
   log_.Append("register", accountId, "{}");
