@@ -21,7 +21,8 @@ void PicInit::Start() {
     rect->SetSizeDelta({fWidth, fHeight});
   } else {
     // Bounds in units (100 pixels each) times 100: the picture's own pixel size.
-    rect->SetSizeDelta({sprite->width() / sprite->pixelsPerUnit() * 100.0f, sprite->height() / sprite->pixelsPerUnit() * 100.0f});
+    float scale = 100.0f / sprite->pixelsPerUnit();
+    rect->SetSizeDelta({sprite->width() * scale, sprite->height() * scale});
   }
 }
 
