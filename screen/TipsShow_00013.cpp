@@ -10,7 +10,7 @@ using Messages::MessageEventType;
 using Messages::MsgCenter;
 
 VELMORA_REGISTER(TipsShow_00013) {
-  registry.Add<TipsShow_00013>("TipsShow_00013").Base<TipsShow>().Field("isSendComplete", &TipsShow_00013::isSendComplete);
+  registry.Add<TipsShow_00013>("TipsShow_00013").Base<TipsShow>();
 }
 
 void TipsShow_00013::Show() {
