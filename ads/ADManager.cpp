@@ -91,13 +91,15 @@ void ADManager::findPlacements() {
 }
 
 void ADManager::OnDestroy() {
-  removeAllListener();
+  // A manager destroyed before its first frame never subscribed.
+  if (listening_) removeAllListener();
   CancelInvoke();
   pauseGameAudio(false);
   SingletonMonoBehaviour<ADManager>::OnDestroy();
 }
 
 void ADManager::addAllListener() {
+  listening_ = true;
   MsgCenter::AddListener(MessageEventType::GameStartSendToAD, this, &ADManager::OnMsgGameStartSendToAD);
   MsgCenter::AddListener(MessageEventType::GameMainJoinNewLevel, this, &ADManager::OnMsgJoinNewLevel);
   MsgCenter::AddListener(MessageEventType::GameMainPassLevel, this, &ADManager::OnMsgPassLevel);
@@ -108,6 +110,7 @@ void ADManager::addAllListener() {
 }
 
 void ADManager::removeAllListener() {
+  listening_ = false;
   MsgCenter::RemoveListener(MessageEventType::GameStartSendToAD, this, &ADManager::OnMsgGameStartSendToAD);
   MsgCenter::RemoveListener(MessageEventType::GameMainJoinNewLevel, this, &ADManager::OnMsgJoinNewLevel);
   MsgCenter::RemoveListener(MessageEventType::GameMainPassLevel, this, &ADManager::OnMsgPassLevel);

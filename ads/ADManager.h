@@ -139,6 +139,7 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void videoShowTimeout();
   void pauseGameAudio(bool pause);
 
+  bool listening_ = false;
   bool servicesReady_ = false;
   bool interstitialTurn_ = false;
   bool interstitialShowing_ = false;

@@ -157,3 +157,13 @@ TEST_F(AdsTest, DestroyingTheManagerUnsubscribesEverything) {
   Velmora::Messages::MsgCenter::Broadcast(MessageEventType::GameMainJoinNewLevel, 3);
   EXPECT_TRUE(analytics->lines.empty());
 }
+
+TEST_F(AdsTest, AManagerDestroyedBeforeItsFirstFrameLeavesNoTrace) {
+  engine::GameObject* go = engine::GameObject::Create("ADManager");
+  go->AddComponent<Velmora::ADManager>();
+  engine::Destroy(go);
+  tw.Frames(2);
+  EXPECT_TRUE(tw.log().NotLogged("ListenerException"));
+  EXPECT_TRUE(tw.log().NotLogged("OnDestroy"));
+  EXPECT_TRUE(sdkCalls().empty());
+}
