@@ -1,10 +1,13 @@
 // The two-place drag: the reaction and completion places, the logs, and the bought answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
 #include "puzzles/BoolDrag.h"
+#include "screen/SpineBlinkPlayer1.h"
 #include "tests/puzzles/PuzzleTest.h"
 
 using engine::Vector2;
@@ -44,6 +47,8 @@ struct DropCase {
   std::vector<std::string> reports;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 class BoolDropTest : public BoolDragTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(BoolDropTest, ADropReportsWhatItIsNear) {
@@ -54,7 +59,10 @@ TEST_P(BoolDropTest, ADropReportsWhatItIsNear) {
   EXPECT_EQ(reports(), c.reports) << c.name;
   bool completes = !c.reports.empty() && c.reports.back() == "GameMainControlComplete";
   EXPECT_EQ(sounds.Count("win"), completes ? 1 : 0);
-  EXPECT_EQ(tw.log().Count("操作完成0"), c.reports.empty() || c.reports.front() != "GameMainControlComplete0 1" ? 0 : 1);
+  bool reacts = !c.reports.empty() && c.reports.front() == "GameMainControlComplete0 1";
+  EXPECT_EQ(tw.log().Count("操作完成0"), reacts ? 1 : 0);
+  auto* hero = Get<Velmora::SpineBlinkPlayer1>("BoolBoard/Canvas/Hero");
+  EXPECT_EQ(hero->skeletonAnimation->skeleton()->skin() == hero->skin1, reacts) << "the character tagged 1 reacts";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 // Tap feedback: effects spawned where a touch begins on the "ClickPanel" collider, and removed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "puzzles/ClickManager.h"
 #include "tests/puzzles/PuzzleTest.h"
 
@@ -63,6 +65,8 @@ struct MissCase {
   Vector2 world;
   const char* hitLine;
 };
+
+void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name; }
 
 class ClickMissTest : public ClickManagerTest, public ::testing::WithParamInterface<MissCase> {};
 

@@ -1,6 +1,8 @@
 // The drag bases, the zone sensor and the drop markers, driven by pointer gestures on the drag board.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "puzzles/DragControl.h"
 #include "puzzles/DragControlStop.h"
 #include "puzzles/DragEnd.h"
@@ -53,6 +55,8 @@ struct PressCase {
   Vector2 press;  // screen pixels; the piece covers x 70..170, y 430..530
   bool grabs;
 };
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 
 class DragPressTest : public DragTest, public ::testing::WithParamInterface<PressCase> {};
 
@@ -179,6 +183,8 @@ struct ZoneCase {
   Vector2 from, to;  // world units
   int broadcasts;
 };
+
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 
 class ZoneTest : public DragTest, public ::testing::WithParamInterface<ZoneCase> {};
 

@@ -2,6 +2,8 @@
 // the bought answer, driven by pointer gestures on the mark board.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -86,6 +88,8 @@ struct DistanceCase {
   float screenX;  // the window's centre; `End` is at world x 0.3 = screen x 350
   bool locks;
 };
+
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
 
 class MarkDistanceTest : public MarkTest,
                          public ::testing::WithParamInterface<std::tuple<const char*, DistanceCase>> {};

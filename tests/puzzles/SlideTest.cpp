@@ -2,6 +2,8 @@
 // completion and the bought answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "puzzles/ImgEnterExit.h"
@@ -34,6 +36,8 @@ struct SlideCase {
   Vector2 from, to;  // world units; the right picture covers x -2.5..-0.5, y -1..1
   bool turns;
 };
+
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
 
 class SlideDirectionTest : public SlideTest, public ::testing::WithParamInterface<SlideCase> {};
 

@@ -2,6 +2,8 @@
 // diagnostic tap picture, driven by pointer gestures on the tap board.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ struct TapCase {
   Vector2 at;  // screen pixels; the spot covers x 70..170, y 630..730
   bool hits;
 };
+
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 
 class SpotTapTest : public TapTest, public ::testing::WithParamInterface<TapCase> {};
 
@@ -136,6 +140,10 @@ struct RevealCase {
   bool isMove, isScale, isCDEffect;
   std::vector<std::string> ran;
 };
+
+void PrintTo(const RevealCase& c, std::ostream* os) {
+  *os << "move " << c.isMove << ", scale " << c.isScale << ", fill " << c.isCDEffect;
+}
 
 class RevealTest : public TapTest, public ::testing::WithParamInterface<RevealCase> {};
 
