@@ -333,4 +333,45 @@ TEST_F(XvfbTest, VelmoraShowsTheSceneAndAClickReachesAButton) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
+TEST_F(XvfbTest, VelmoraShowsTheGameSceneAndAClickReachesItsTipButton) {
+  std::string exe = std::string(VELMORA_BINARY_DIR) + "/app/velmora";
+  std::string resources = std::string(VELMORA_SOURCE_DIR) + "/resources";
+  if (!fs::exists(exe)) GTEST_SKIP() << exe << " is not built";
+  if (!fs::exists(resources + "/Scenes/Game.json")) GTEST_SKIP() << "the game scene is not in resources yet";
+  fs::path trace = dir / "trace.txt";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Child app;
+  app.pid = spawn({exe, "--resources", resources, "--data-dir", (dir / "data").string(), "--console",
+                   (dir / "console.txt").string(), "--trace", trace.string(), "--frames", "3000"});
+  ASSERT_GT(app.pid, 0);
+  std::string id = windowNamed("Velmora");
+  ASSERT_FALSE(id.empty()) << "no window";
+  std::string geometry = run("xdotool getwindowgeometry --shell " + id);
+  int w = 0, h = 0;
+  if (size_t at = geometry.find("WIDTH="); at != std::string::npos) std::sscanf(geometry.c_str() + at, "WIDTH=%d", &w);
+  if (size_t at = geometry.find("HEIGHT="); at != std::string::npos) std::sscanf(geometry.c_str() + at, "HEIGHT=%d", &h);
+  ASSERT_GT(h, 0) << geometry;
+  auto traced = [&](const std::string& what) {
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find(what) != std::string::npos) return true;
+    return false;
+  };
+  // The level is in place once the loader has run (0.2 s in); the tip button is armed from the start.
+  for (int i = 0; i < 500 && !traced("GameMainJoinNewLevel"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The light-tip button sits 142 design pixels left of the centre and 200 above the bottom of the
+  // 640 × 960 design, which the window shows scaled to its height (a portrait window has no bars).
+  double scale = double(h) / 960;
+  int x = int(w / 2.0 - 142 * scale), y = int(h - 200 * scale);
+  std::system(("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  bool reached = false;
+  for (int i = 0; i < 500 && !(reached = traced("GameMainClickLightTipBtn")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(reached) << "the click did not reach the light-tip button";
+  int status = app.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 }  // namespace
