@@ -92,7 +92,7 @@ struct DistanceCase {
 void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
 
 class MarkDistanceTest : public MarkTest,
-                         public ::testing::WithParamInterface<std::tuple<const char*, DistanceCase>> {};
+                         public ::testing::WithParamInterface<std::tuple<std::string, DistanceCase>> {};
 
 TEST_P(MarkDistanceTest, HintInsideHalfAUnitLockAndRevealOnlyStrictlyInsideThreeTenths) {
   const auto& [type, c] = GetParam();
@@ -120,12 +120,12 @@ TEST_P(MarkDistanceTest, HintInsideHalfAUnitLockAndRevealOnlyStrictlyInsideThree
 }
 
 INSTANTIATE_TEST_SUITE_P(Defaults, MarkDistanceTest,
-                         ::testing::Combine(::testing::Values("MarkControl", "MarkControl000"),
+                         ::testing::Combine(::testing::Values(std::string("MarkControl"), std::string("MarkControl000")),
                                             ::testing::Values(DistanceCase{"0.4 from the end", 310, false},
                                                               DistanceCase{"exactly 0.3 from the end", 320, false},
                                                               DistanceCase{"0.29 from the end", 321, true})),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param)) + "_" + std::to_string(info.index % 3);
+                           return std::get<0>(info.param) + "_" + std::to_string(info.index % 3);
                          });
 
 class MarkHelpTest : public MarkTest, public ::testing::WithParamInterface<const char*> {};
