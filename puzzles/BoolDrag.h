@@ -31,7 +31,8 @@ class BoolDrag : public engine::Component,
   bool isSendComplete = false;
   /// Picture position minus the grabbed world point, for the current drag.
   engine::Vector3 offset;
-  /// This object's own rectangle, cached at start.
+  /// This object's own rectangle, cached at start. The field hides Component::rectTransform(); call
+  /// that by its full name for the live one.
   engine::Ref<engine::RectTransform> rectTransform;
 
   bool IsDrag() const { return isDrag; }

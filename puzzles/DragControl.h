@@ -36,7 +36,8 @@ class DragControl : public engine::Component,
   bool isMoveEnd = false;
 
  protected:
-  /// This object's own rectangle, cached at start.
+  /// This object's own rectangle, cached at start. The field hides Component::rectTransform(); call
+  /// that by its full name for the live one.
   engine::Ref<engine::RectTransform> rectTransform;
 
  public:
