@@ -1,0 +1,139 @@
+// The road of a level in the game scene, played by taps: load, solve, right mark, pass decision (with
+// the interstitial turn on every third pass), pass view, next level; twice around a two-level rotation,
+// then a restart of the game on the same device data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "platform/engine.h"
+#include "screen/ParameterSet.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/TraceSpy.h"
+
+using namespace Velmora;
+using velmora::test::TestWorld;
+using velmora::test::TestWorldOptions;
+using velmora::test::TraceSpy;
+
+namespace {
+
+constexpr const char* kScene = "Game/UIGameMain/GameMainScene/";
+
+/// Frames until `done` holds, for at most `seconds` of game time.
+bool waitFor(TestWorld& tw, const std::function<bool()>& done, double seconds) {
+  double end = tw.world().time() + seconds;
+  while (!done()) {
+    if (tw.world().time() > end) return false;
+    tw.Frames(1);
+  }
+  return true;
+}
+
+bool active(TestWorld& tw, const std::string& path) {
+  try {
+    return tw.Find(path) != nullptr;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string label(TestWorld& tw) { return tw.Find("Game/UIGameMain/TopBar/TxtLevel")->GetComponent<engine::Text>()->text; }
+
+engine::Color tint(TestWorld& tw) { return tw.Find("Game/UIGameMain/LevelBG")->GetComponent<engine::Image>()->color; }
+
+/// Starts the game scene with a rotation of the two fixture levels.
+void startGame(TestWorld& tw) {
+  tw.LoadScene("Scenes/Game");
+  // Before the first frame: the parameter component writes the rotation when it starts.
+  tw.Find("Game/ParameterSet")->GetComponent<ParameterSet>()->maxLevel = 2;
+  tw.Seconds(0.5);
+}
+
+/// Plays the level on screen to its next-level button and presses it; `number` is the unwrapped
+/// level number the player is on.
+void playLevel(TestWorld& tw, TraceSpy& spy, int number) {
+  SCOPED_TRACE("level " + std::to_string(number));
+  const int passesBefore = spy.CountNamed("msg", "GameMainPassLevel");
+  ASSERT_EQ(label(tw), "关卡 " + std::to_string(number));
+  const engine::Color want = DataManager::Instance()->LevelInfoAt((number - 1) % 2).color.ToColor();
+  EXPECT_EQ(tint(tw), want);
+  if ((number - 1) % 2 == 0) {
+    ASSERT_TRUE(active(tw, std::string(kScene) + "Level00001"));
+    tw.TapObject(std::string(kScene) + "Level00001/ImgStar");
+  } else {
+    ASSERT_TRUE(active(tw, std::string(kScene) + "Level00002"));
+    tw.TapObject(std::string(kScene) + "Level00002/Pieces/ImgBalloonRed");
+    tw.TapObject(std::string(kScene) + "Level00002/Pieces/ImgBalloonBlue");
+  }
+  ASSERT_TRUE(waitFor(tw, [&] { return active(tw, "Game/UIGameMain/TipCorrect"); }, 3.0)) << "the right mark shows";
+  // The interstitial turn (every third pass) adds the advert's 5 s before the pass view.
+  ASSERT_TRUE(waitFor(tw, [&] { return active(tw, "Game/UIGameMain/PassView/BtnNext"); }, 12.0))
+      << "the pass view ends with its next-level button";
+  EXPECT_FALSE(active(tw, std::string(kScene) + "Level00001") || active(tw, std::string(kScene) + "Level00002"))
+      << "the finished level was removed";
+  EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), passesBefore + 1) << "one pass per solved level";
+  tw.Seconds(0.8);  // the button settles
+  tw.TapObject("Game/UIGameMain/PassView/BtnNext");
+  tw.Seconds(0.3);
+  EXPECT_FALSE(active(tw, "Game/UIGameMain/PassView"));
+  EXPECT_EQ(label(tw), "关卡 " + std::to_string(number + 1));
+}
+
+}  // namespace
+
+TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
+  const std::filesystem::path keep = std::filesystem::temp_directory_path() / ("velmora-road-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(keep);
+  TestWorldOptions options;
+  options.serviceStandIns = true;
+  {
+    TestWorld tw(options);
+    TraceSpy spy;
+    startGame(tw);
+    EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel 1"), 1);
+    for (int number = 1; number <= 4; ++number) playLevel(tw, spy, number);
+
+    // The wrap: the fifth level is the first template again, the label counts on.
+    EXPECT_EQ(label(tw), "关卡 5");
+    EXPECT_TRUE(active(tw, std::string(kScene) + "Level00001"));
+    for (int n = 1; n <= 5; ++n)
+      EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel " + std::to_string(n)), 1) << "join of " << n << " recorded once";
+    EXPECT_EQ(spy.CountNamed("msg", "GamePassLevelSetCount"), 1) << "the third pass runs the interstitial turn";
+    EXPECT_EQ(spy.CountNamed("msg", "GameMainShowPassView"), 4);
+    EXPECT_EQ(spy.CountNamed("msg", "GameMainClickNextLevelBtn"), 4);
+    EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 4);
+    EXPECT_EQ(engine::Prefs::GetString("leveljoin"), "1|2|3|4|5");
+    EXPECT_TRUE(tw.log().NotLogged("ERROR"));
+
+    // The game goes away as it does at quit: destroyed, saving its progress.
+    engine::Destroy(tw.Find("Game"));
+    tw.world().Frame(1.0f / 60);
+    engine::Prefs::Close();
+    std::filesystem::copy(tw.dataDir(), keep, std::filesystem::copy_options::recursive);
+  }
+  {
+    TestWorld tw(options);
+    engine::Application::SetPersistentDataPath(keep.string());
+    engine::Prefs::Close();
+    DataManager::Instance()->Close();  // the next read loads from the kept store
+    TraceSpy spy;
+    startGame(tw);
+    EXPECT_EQ(label(tw), "关卡 5") << "progress survived the restart";
+    EXPECT_TRUE(active(tw, std::string(kScene) + "Level00001"));
+    EXPECT_EQ(spy.CountNamed("msg", "GameMainJoinNewLevel"), 0) << "level 5 was already entered on this device";
+    playLevel(tw, spy, 5);
+    EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel 6"), 1);
+    EXPECT_TRUE(active(tw, std::string(kScene) + "Level00002"));
+    EXPECT_EQ(engine::Prefs::GetString("leveljoin"), "1|2|3|4|5|6");
+    EXPECT_TRUE(tw.log().NotLogged("ERROR"));
+    engine::Destroy(tw.Find("Game"));
+    tw.world().Frame(1.0f / 60);
+    engine::Prefs::Close();
+  }
+  std::filesystem::remove_all(keep);
+}
