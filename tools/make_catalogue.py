@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Assembles resources/levels.json from the per-level entry files tools/catalogue/LevelNNNNN.json.
+
+Entry i of the catalogue belongs to level i + 1, so the levels are written in number order and the
+first missing number ends the list: every later entry would otherwise land at the wrong index. Each
+missing or left-out level gets its own error line; the game's guarded catalogue access then names
+the absent entry when such a level is loaded.
+
+Usage: make_catalogue.py [--check]   (--check: exit 1 when resources/levels.json is not up to date)
+"""
+import json
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ENTRIES = ROOT / "tools" / "catalogue"
+OUTPUT = ROOT / "resources" / "levels.json"
+NAME = re.compile(r"^Level(\d{5})\.json$")
+SAY_KEYS = ["say0", "say1", "say2", "say3", "say4"]
+COLOR_KEYS = ["r", "g", "b", "a"]
+NOTE = "关卡目录：第 i 项属于第 i+1 关（答案、提示、说明、背景色、角色台词）"
+
+
+class EntryError(Exception):
+    pass
+
+
+def read_entry(path, number):
+    """Reads and checks one entry file; returns it with its keys in the catalogue's order."""
+    try:
+        data = json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, UnicodeDecodeError, json.JSONDecodeError) as e:
+        raise EntryError(f"{path.name}: cannot read: {e}")
+    if not isinstance(data, dict):
+        raise EntryError(f"{path.name}: expected an object")
+    lv = data.get("lv", number)
+    if lv != number:
+        raise EntryError(f"{path.name}: \"lv\" is {lv!r}, the file name says {number}")
+    for key in ("answer", "tips", "note"):
+        if not isinstance(data.get(key, ""), str):
+            raise EntryError(f"{path.name}: \"{key}\" must be a text")
+    color = data.get("color")
+    if not isinstance(color, dict):
+        raise EntryError(f"{path.name}: \"color\" must be an object with r, g, b, a")
+    for key in COLOR_KEYS:
+        v = color.get(key, 255 if key == "a" else None)
+        if not isinstance(v, int) or isinstance(v, bool) or not 0 <= v <= 255:
+            raise EntryError(f"{path.name}: color.{key} must be a whole number 0..255, got {v!r}")
+    says = data.get("says", {})
+    if not isinstance(says, dict):
+        raise EntryError(f"{path.name}: \"says\" must be an object")
+    for key in says:
+        if key not in SAY_KEYS:
+            raise EntryError(f"{path.name}: says.{key} is not one of {', '.join(SAY_KEYS)}")
+        if not isinstance(says[key], str):
+            raise EntryError(f"{path.name}: says.{key} must be a text")
+    unknown = sorted(set(data) - {"lv", "color", "answer", "tips", "note", "says"})
+    if unknown:
+        raise EntryError(f"{path.name}: unknown keys {', '.join(unknown)}")
+    return {
+        "lv": number,
+        "color": {k: color.get(k, 255) for k in COLOR_KEYS},
+        "answer": data.get("answer", ""),
+        "tips": data.get("tips", ""),
+        "note": data.get("note", ""),
+        "says": {k: says.get(k, "") for k in SAY_KEYS},
+    }
+
+
+def render(levels):
+    """The catalogue text: one line per colour and per speech record so diffs stay per level."""
+    lines = ["{", f"  \"note\": {json.dumps(NOTE, ensure_ascii=False)},", "  \"levels\": ["]
+    for i, e in enumerate(levels):
+        dump = lambda v: json.dumps(v, ensure_ascii=False)
+        color = ", ".join(f"\"{k}\": {e['color'][k]}" for k in COLOR_KEYS)
+        says = ", ".join(f"\"{k}\": {dump(e['says'][k])}" for k in SAY_KEYS)
+        lines += [
+            "    {",
+            f"      \"lv\": {e['lv']},",
+            f"      \"color\": {{ {color} }},",
+            f"      \"answer\": {dump(e['answer'])},",
+            f"      \"tips\": {dump(e['tips'])},",
+            f"      \"note\": {dump(e['note'])},",
+            f"      \"says\": {{ {says} }}",
+            "    }" + ("," if i + 1 < len(levels) else ""),
+        ]
+    lines += ["  ]", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    check = "--check" in argv[1:]
+    found = {}
+    errors = []
+    for path in sorted(ENTRIES.glob("*.json")):
+        m = NAME.match(path.name)
+        if not m:
+            errors.append(f"error: {path.name}: not named LevelNNNNN.json, ignored")
+            continue
+        number = int(m.group(1))
+        if number < 1:
+            errors.append(f"error: {path.name}: level numbers start at 1, ignored")
+            continue
+        try:
+            found[number] = read_entry(path, number)
+        except EntryError as e:
+            errors.append(f"error: {e}")
+    levels = []
+    last = max(found) if found else 0
+    gap = None
+    for number in range(1, last + 1):
+        if number not in found:
+            errors.append(f"error: level {number}: no entry file tools/catalogue/Level{number:05d}.json")
+            if gap is None:
+                gap = number
+        elif gap is None:
+            levels.append(found[number])
+        else:
+            errors.append(f"error: level {number}: left out, it would sit at the index of level {gap}")
+    for line in errors:
+        print(line, file=sys.stderr)
+    text = render(levels)
+    if check:
+        current = OUTPUT.read_text(encoding="utf-8") if OUTPUT.exists() else ""
+        if current != text:
+            print(f"error: {OUTPUT.relative_to(ROOT)} is out of date; run tools/make_catalogue.py", file=sys.stderr)
+            return 1
+        return 1 if errors else 0
+    OUTPUT.write_text(text, encoding="utf-8")
+    print(f"{OUTPUT.relative_to(ROOT)}: {len(levels)} levels")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
