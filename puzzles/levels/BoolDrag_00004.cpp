@@ -1,0 +1,48 @@
+// Level 4's free piece: centre under the finger, a glide to `end` for the bought answer.
+#include "puzzles/levels/BoolDrag_00004.h"
+
+#include "framework/MsgCenter.h"
+#include "platform/tween.h"
+
+VELMORA_REGISTER(BoolDrag_00004) {
+  using Velmora::BoolDrag_00004;
+  registry.Add<BoolDrag_00004>("BoolDrag_00004")
+      .Field("end", &BoolDrag_00004::end);
+}
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+void BoolDrag_00004::Start() {
+  rectTransform = Component::rectTransform();
+  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag_00004::OnMsgClickHelpReturn);
+  listening_ = true;
+}
+
+void BoolDrag_00004::OnDestroy() {
+  if (!listening_) return;
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag_00004::OnMsgClickHelpReturn);
+  listening_ = false;
+}
+
+void BoolDrag_00004::OnBeginDrag(engine::PointerEventData& /*eventData*/) { engine::Debug::Log("开始拖拽"); }
+
+void BoolDrag_00004::OnDrag(engine::PointerEventData& eventData) {
+  if (!isDrag || !rectTransform) return;
+  // Used as the conversion leaves it: with the enter camera kept over empty spots it always lands.
+  engine::Vector3 pointer;
+  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
+                                                                   eventData.enterEventCamera, &pointer);
+  rectTransform->SetPosition(pointer);
+}
+
+void BoolDrag_00004::OnEndDrag(engine::PointerEventData& /*eventData*/) { engine::Debug::Log("结束拖拽"); }
+
+void BoolDrag_00004::OnMsgClickHelpReturn() {
+  if (!end) return;
+  engine::tween::DOMove(transform(), end->position(), 1.0f).SetLink(this);
+}
+
+}  // namespace Velmora

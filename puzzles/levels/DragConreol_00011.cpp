@@ -1,0 +1,64 @@
+// Level 11's bottle drag: the drop test against the markers and the glide back after a miss.
+#include "puzzles/levels/DragConreol_00011.h"
+
+#include "framework/Log.h"
+#include "framework/MsgCenter.h"
+#include "platform/tween.h"
+#include "puzzles/DragEnd.h"
+#include "puzzles/levels/RoleControl_00011.h"
+
+VELMORA_REGISTER(DragConreol_00011) {
+  using Velmora::DragConreol_00011;
+  registry.Add<DragConreol_00011>("DragConreol_00011")
+      .Base<Velmora::DragControl>()
+      .Field("arrEnd", &DragConreol_00011::arrEnd)
+      .Method("moveBack", &DragConreol_00011::moveBack);
+}
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MoveInDistance;
+using Messages::MsgCenter;
+
+namespace {
+
+constexpr float kDropReach = 1.0f;
+
+}  // namespace
+
+void DragConreol_00011::endDrag(engine::PointerEventData& /*eventData*/) {
+  engine::Vector3 here = transform()->position();
+  for (const auto& ref : arrEnd) {
+    engine::Transform* marker = ref.get();
+    if (!marker || engine::Vector3::Distance(marker->position(), here) >= kDropReach) continue;
+    Log::D("name: " + marker->name());
+    isMoveEnd = true;
+    engine::Transform* character = marker->parent();
+    if (auto* role = character ? character->GetComponent<RoleControl_00011>() : nullptr) {
+      role->SetIsEnter(true);
+      auto* end = marker->GetComponent<DragEnd>();
+      role->isOver = end && end->IsSource();
+      Log::D(std::string("isOver ") + (role->isOver ? "True" : "False"));
+    }
+    engine::Vector3 spot = marker->position();
+    if (marker->childCount() > 0) {
+      spot = marker->GetChild(0)->position();
+    } else {
+      Log::W("marker " + marker->Path() + " has no pouring spot; the bottle pours at the marker");
+    }
+    MsgCenter::Broadcast(MessageEventType::GameMainDragEnterRange2, MoveInDistance::Left, spot);
+  }
+  VELMORA_INVOKE(moveBack, 0.1f);
+}
+
+void DragConreol_00011::moveBack() {
+  if (isMoveEnd) return;
+  Log::D("向回移动");
+  engine::tween::DOMove(transform(), oldPos, 0.5f).SetLink(this).OnComplete([this] {
+    isDrag = true;
+    isBegin = false;
+  });
+}
+
+}  // namespace Velmora

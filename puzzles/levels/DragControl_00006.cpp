@@ -1,0 +1,99 @@
+// Level 6's piece: arrival tests against the edge thresholds, a slide to the end place and a step.
+#include "puzzles/levels/DragControl_00006.h"
+
+#include "framework/MsgCenter.h"
+#include "platform/tween.h"
+
+VELMORA_REGISTER(DragControl_00006) {
+  using Velmora::DragControl_00006;
+  registry.Add<DragControl_00006>("DragControl_00006")
+      .Field("dragEnd0", &DragControl_00006::dragEnd0)
+      .Field("dragEnd1", &DragControl_00006::dragEnd1)
+      .Field("moveEndPos", &DragControl_00006::moveEndPos)
+      .Field("moveEndPos1", &DragControl_00006::moveEndPos1)
+      .Field("newParent", &DragControl_00006::newParent)
+      .Field("isGetHelp", &DragControl_00006::isGetHelp);
+}
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+namespace {
+
+constexpr float kArriveDistance = 1.0f;
+
+}  // namespace
+
+void DragControl_00006::Start() {
+  rectTransform = Component::rectTransform();
+  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00006::OnMsgClickHelpReturn);
+  MsgCenter::AddListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00006::OnMsgDragEnterRange);
+  listening_ = true;
+}
+
+void DragControl_00006::OnDestroy() {
+  if (!listening_) return;
+  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00006::OnMsgClickHelpReturn);
+  MsgCenter::RemoveListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00006::OnMsgDragEnterRange);
+  listening_ = false;
+}
+
+void DragControl_00006::OnBeginDrag(engine::PointerEventData& eventData) {
+  engine::Debug::Log("开始拖拽");
+  isBegin = true;
+  // An absent parent would make the piece a scene root, outside its canvas: it stays where it is.
+  if (newParent) transform()->SetParent(newParent, true);
+  engine::Vector3 grabbed;
+  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
+                                                                   eventData.enterEventCamera, &grabbed);
+  offset = transform()->position() - grabbed;
+}
+
+void DragControl_00006::OnDrag(engine::PointerEventData& eventData) {
+  if (!isDrag || !rectTransform) return;
+  engine::Vector3 pointer;
+  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
+                                                                   eventData.enterEventCamera, &pointer);
+  rectTransform->SetPosition(pointer + offset);
+}
+
+void DragControl_00006::OnEndDrag(engine::PointerEventData& /*eventData*/) {
+  engine::Debug::Log("结束拖拽");
+  isBegin = false;
+  dragEnterRange();
+}
+
+void DragControl_00006::OnMsgDragEnterRange() {
+  if (!isBegin || !isGetHelp) return;
+  isBegin = false;
+  dragEnterRange();
+}
+
+void DragControl_00006::dragEnterRange() {
+  isBegin = false;
+  float x = transform()->position().x;
+  bool arrived = false;
+  engine::Transform* end = nullptr;
+  if (x <= 0) {
+    arrived = dragEnd0 && x - dragEnd0->position().x < kArriveDistance;
+    end = moveEndPos;
+  } else {
+    arrived = dragEnd1 && dragEnd1->position().x - x < kArriveDistance;
+    end = moveEndPos1;
+  }
+  if (!arrived || !end) return;
+  isDrag = false;
+  engine::tween::DOMoveX(transform(), end->position().x, 0.5f).SetLink(this);
+  MsgCenter::Broadcast(MessageEventType::GameMainControlStepComplete);
+}
+
+void DragControl_00006::OnMsgClickHelpReturn() {
+  if (!isGetHelp) return;
+  engine::Transform* end = transform()->position().x < 0 ? moveEndPos.get() : moveEndPos1.get();
+  if (end) engine::tween::DOMoveX(transform(), end->position().x, 0.5f).SetLink(this);
+  MsgCenter::Broadcast(MessageEventType::GameMainControlStepComplete);
+}
+
+}  // namespace Velmora

@@ -1,0 +1,27 @@
+// Level 15's clue picture: the fill dial, then the clue is counted.
+#include "puzzles/levels/ImgShow_00015.h"
+
+#include "framework/MsgCenter.h"
+#include "platform/tween.h"
+
+VELMORA_REGISTER(ImgShow_00015) {
+  registry.Add<Velmora::ImgShow_00015>("ImgShow_00015").Base<Velmora::ImgShow>();
+}
+
+namespace Velmora {
+
+using Messages::MessageEventType;
+using Messages::MsgCenter;
+
+void ImgShow_00015::Start() { img = GetComponent<engine::Image>(); }
+
+void ImgShow_00015::showByCDEffect() {
+  if (isClicked) return;
+  isClicked = true;
+  if (!img) return;
+  engine::tween::DOFillAmount(img, 1.0f, cdTime).SetLink(this).OnComplete([] {
+    MsgCenter::Broadcast(MessageEventType::GameMainControlStepSelect);
+  });
+}
+
+}  // namespace Velmora

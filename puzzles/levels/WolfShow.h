@@ -1,0 +1,25 @@
+// The wolf: appears in place of another picture once the level is solved.
+#pragma once
+#include "platform/engine.h"
+
+namespace Velmora {
+
+/// On every GameMainControlComplete it hides `hideObject` and fades its own Image in (alpha to 1
+/// over 0.1 s); the template starts the Image transparent.
+///
+/// Scene-settable: "hideObject".
+class WolfShow : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> hideObject;
+
+  /// Subscribes to GameMainControlComplete.
+  void Start() override;
+  void OnDestroy() override;
+
+  void OnMsgControlComplete();
+
+ private:
+  bool listening_ = false;
+};
+
+}  // namespace Velmora
