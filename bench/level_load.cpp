@@ -41,7 +41,7 @@ std::pair<int, int> largestLevel(const fs::path& root) {
 constexpr const char* kLoader = R"({
   "name": "Game",
   "children": [
-    { "name": "GameMainScene", "rect": { "size": [640, 630] } },
+    { "name": "GameMainScene", "rect": { "size": [640, 616] } },
     { "name": "TxtAnswer", "rect": {}, "components": [ { "type": "Text" } ] },
     { "name": "TxtTips", "rect": { "size": [480, 440] }, "components": [ { "type": "Text" } ] },
     { "name": "TxtNote", "rect": {}, "components": [ { "type": "Text" } ] },
