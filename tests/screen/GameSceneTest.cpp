@@ -7,6 +7,7 @@
 
 #include "data/DataManager.h"
 #include "platform/engine.h"
+#include "screen/ParameterSet.h"
 #include "screen/SoundManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -137,4 +138,17 @@ TEST_F(GameSceneTest, TheSettingsPanelOpensShowsTheStoredSwitchesAndClosesByTaps
   EXPECT_TRUE(any("UIGameMain/SetView")->activeSelf()) << "armed again by the close";
   tw.TapObject("Game/UIGameMain/SetView/Panel/BtnClose");
   EXPECT_FALSE(any("UIGameMain/SetView")->activeSelf());
+}
+
+TEST_F(GameSceneTest, TheDebugViewShowsTheStoresLogLines) {
+  tw.LoadScene("Scenes/Game");
+  // As a debug build's scene would set it (read when the parameter component was created and started).
+  tw.Find("Game/ParameterSet")->GetComponent<ParameterSet>()->isDebugView = true;
+  DataManager::Instance()->isDebugView = true;
+  tw.Frames(1);
+  ASSERT_TRUE(any("LogCanvas/MenuLogView")->activeSelf());
+  DataManager::Instance()->AddLog("调试行 1");
+  tw.Frames(1);
+  const std::string& text = any("LogCanvas/MenuLogView/TextViewLogOut")->GetComponent<engine::Text>()->text;
+  EXPECT_NE(text.find("调试行 1\n"), std::string::npos) << text;
 }
