@@ -1,5 +1,7 @@
 // Cost of moving to a level: loadNextLevel of the largest level template (with its half-size copy in the
 // tip panel) and the destroy of both at the end of the frame. Goal: under 2 ms (2,000 µs) together.
+// "Warm" reuses the parsed template and pictures (a level played again, or the copy after the level);
+// "Cold" reads them from disk every time (the first entry into a level).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -48,7 +50,7 @@ constexpr const char* kLoader = R"({
     { "name": "LevelManager", "components": [ { "type": "LevelManger", "gameMainScene": "/GameMainScene",
         "txtAnswer": "/TxtAnswer", "txtTips": "/TxtTips", "txtNote": "/TxtNote" } ] } ] })";
 
-void BM_LevelLoad(benchmark::State& state) {
+void levelLoad(benchmark::State& state, bool cold) {
   engine::Debug::SetQuiet(true);
   engine::RegisterEngineComponents();
   static bool registered = false;
@@ -86,6 +88,7 @@ void BM_LevelLoad(benchmark::State& state) {
   loader->CancelInvoke();  // its own first load 0.2 s after start
 
   for (auto _ : state) {
+    if (cold) engine::Resources::ClearCache();
     loader->loadNextLevel();
     if (!loader->currentLevelScene || tips->childCount() != 1) {
       state.SkipWithError("the level or its tip copy was not made");
@@ -104,7 +107,11 @@ void BM_LevelLoad(benchmark::State& state) {
   fs::remove_all(data);
 }
 
-BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMicrosecond);
+void BM_LevelLoadWarm(benchmark::State& state) { levelLoad(state, false); }
+void BM_LevelLoadCold(benchmark::State& state) { levelLoad(state, true); }
+
+BENCHMARK(BM_LevelLoadWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelLoadCold)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
