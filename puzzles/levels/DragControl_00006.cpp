@@ -73,6 +73,9 @@ void DragControl_00006::OnMsgDragEnterRange() {
 
 void DragControl_00006::dragEnterRange() {
   isBegin = false;
+  // A placed piece is not placed again: the release that ends the drag in which the zone placed it,
+  // or any later gesture on it, would otherwise report one more step each time.
+  if (!isDrag) return;
   float x = transform()->position().x;
   bool arrived = false;
   engine::Transform* end = nullptr;

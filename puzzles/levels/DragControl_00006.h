@@ -6,7 +6,7 @@ namespace Velmora {
 
 /// Grab and follow through the event's enter camera (the conversion's result is not checked). The
 /// piece is tested on every release and on every zone entry (GameMainDragEnterRange) during its own
-/// drag: on the left half (world x ≤ 0) it has arrived when its x is less than 1.0 right of
+/// drag, until it has arrived: on the left half (world x ≤ 0) it has arrived when its x is less than 1.0 right of
 /// `dragEnd0`'s x, on the right half when it is less than 1.0 left of `dragEnd1`'s x. An arrived
 /// piece stops following, slides its x to the end place of its side (`moveEndPos` left,
 /// `moveEndPos1` right) in 0.5 s and reports GameMainControlStepComplete at once; one that has not
@@ -47,7 +47,8 @@ class DragControl_00006 : public engine::Component,
   void OnDrag(engine::PointerEventData& eventData) override;
   void OnEndDrag(engine::PointerEventData& eventData) override;
 
-  /// The end test above; a missing threshold or end place of the piece's side counts as not arrived.
+  /// The end test above; a missing threshold or end place of the piece's side counts as not arrived,
+  /// and a piece that has arrived is not tested again.
   void dragEnterRange();
 
   void OnMsgClickHelpReturn();
