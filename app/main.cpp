@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "engine/Application.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -33,7 +36,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velmora [--headless] [--data-dir DIR] [--resources DIR] [--script FILE] [--trace FILE]\n"
-    "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR] [--help]\n"
+    "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR]\n"
+    "               [--autoplay [--levels A-B]] [--help]\n"
     "\n"
     "  --headless        no window: virtual time in 1/60 s frames (also when there is no display)\n"
     "  --data-dir DIR    where the preference store and logs live (default $XDG_DATA_HOME/velmora)\n"
@@ -45,6 +49,11 @@ constexpr const char* kUsage =
     "  --frames N        stop after N frames\n"
     "  --seconds S       stop after S seconds of game time\n"
     "  --shots DIR       folder for screenshots named without a folder\n"
+    "  --autoplay        headless: plays the levels in order by their solutions from a fresh data\n"
+    "                    directory (a new temporary one unless --data-dir names an empty one); one\n"
+    "                    line per level and a summary; with --shots, each level's start and solved\n"
+    "                    screens. Exit code 1 when a solution did not solve its level\n"
+    "  --levels A-B      the levels autoplay plays, by the player's count (default 1-30)\n"
     "\n"
     "Headless without --script, --frames or --seconds runs 10 seconds and exits.\n"
     "Exit codes: 0 done, 1 a script, scene or start-up error, 2 a bad command line.\n";
@@ -55,6 +64,8 @@ struct Options {
   std::string scene = "Scenes/Game";
   long long frames = -1;
   double seconds = -1;
+  bool autoplay = false;
+  AutoplayOptions autoplayOptions;
 };
 
 bool parseNumber(const std::string& text, double& out) {
@@ -91,6 +102,12 @@ int parse(int argc, char** argv, Options& o) {
       value(o.scene);
     } else if (a == "--shots") {
       value(o.shots);
+    } else if (a == "--autoplay") {
+      o.autoplay = o.headless = true;
+    } else if (a == "--levels") {
+      std::string text, why;
+      value(text);
+      if (!Autoplay::ParseRange(text, o.autoplayOptions, why)) throw std::invalid_argument(why);
     } else if (a == "--frames" || a == "--seconds") {
       std::string text;
       value(text);
@@ -106,6 +123,8 @@ int parse(int argc, char** argv, Options& o) {
       throw std::invalid_argument("unknown option " + a);
     }
   }
+  if (o.autoplay && !o.script.empty()) throw std::invalid_argument("--autoplay plays the solutions; it takes no --script");
+  o.autoplayOptions.shotsDir = o.shots;
   return 0;
 }
 
@@ -160,6 +179,15 @@ long long frameLimit(const Options& o) {
 
 int runHeadless(engine::World& world, engine::HeadlessBackend& backend, const Options& o) {
   world.SetBackend(&backend);
+  if (o.autoplay) {
+    Autoplay play(world, backend, o.autoplayOptions);
+    play.Prepare();
+    loadScene(world, o.scene);
+    int code = play.Run(addScriptCommands);
+    world.NotifyQuit();
+    world.SetBackend(nullptr);
+    return code;
+  }
   loadScene(world, o.scene);
   long long limit = frameLimit(o);
   int code = 0;
@@ -207,7 +235,31 @@ int runWindow(engine::World& world, engine::SdlBackend& backend, const Options& 
   return 0;
 }
 
-int run(const Options& o) {
+// Autoplay starts as a new player: in the folder given, which must be empty, or in a new temporary
+// one that is removed afterwards (returned, so the caller can remove it).
+std::string freshDataDir(Options& o) {
+  namespace fs = std::filesystem;
+  if (!o.dataDir.empty()) {
+    std::error_code ec;
+    if (fs::exists(o.dataDir) && !fs::is_empty(o.dataDir, ec))
+      throw std::runtime_error("--autoplay needs a fresh data directory; " + o.dataDir + " is not empty");
+    return "";
+  }
+  std::string pattern = (fs::temp_directory_path() / "velmora-autoplay-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("--autoplay cannot make a temporary data directory");
+  o.dataDir = pattern;
+  return pattern;
+}
+
+int run(Options o) {
+  std::string temporary = o.autoplay ? freshDataDir(o) : "";
+  struct RemoveAfter {
+    std::string dir;
+    ~RemoveAfter() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } removeAfter{temporary};
   if (!o.console.empty()) engine::Debug::SetFile(o.console);
   if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
   if (!o.resources.empty()) {
