@@ -58,7 +58,8 @@ class Reader {
   /// Fails on any key of `v` not in `allowed`: a misspelt key would otherwise be silently ignored.
   void onlyKeys(const Value& v, const std::string& path, std::initializer_list<const char*> allowed) const {
     for (const auto& [key, value] : object(v, path)) {
-      bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
+      // A named capture: clang before 16 cannot capture a structured binding.
+      bool known = std::any_of(allowed.begin(), allowed.end(), [&k = key](const char* a) { return k == a; });
       if (!known) fail(join(path, key), "unknown key");
     }
   }
