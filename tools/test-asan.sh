@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer + UndefinedBehaviorSanitizer into build-asan/ and runs every test there.
+# Extra arguments go to ctest (./test --asan -R World). VELMORA_ASAN_BUILD_DIR and VELMORA_JOBS apply.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/deps.sh"
+build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
+# Any report fails the test that made it: UBSan stops at its first finding instead of going on, and
+# leaks count (third-party libraries' own caches are listed in tools/lsan.supp).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
+VELMORA_BUILD_DIR=$build "$root/tools/build.sh" -DVELMORA_SANITIZE=address,undefined
+cd "$build"
+ctest --output-on-failure -j "${VELMORA_JOBS:-$(nproc)}" "$@"

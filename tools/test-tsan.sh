@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds with ThreadSanitizer into build-tsan/ and runs every test there.
+# Extra arguments go to ctest (./test --tsan -R Ad). VELMORA_TSAN_BUILD_DIR and VELMORA_JOBS apply.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/deps.sh"
+build=${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}
+# A race report fails the test that made it (exit code 66 instead of a warning that scrolls by).
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:exitcode=66}
+VELMORA_BUILD_DIR=$build "$root/tools/build.sh" -DVELMORA_SANITIZE=thread
+cd "$build"
+ctest --output-on-failure -j "${VELMORA_JOBS:-$(nproc)}" "$@"
