@@ -182,12 +182,12 @@ TEST_F(LevelMangerTest, WithoutAnyCatalogueTheLevelStillLoads) {
 }
 
 TEST_F(LevelMangerTest, AMissingTemplateIsReportedAndTheTextsKeepTheirValues) {
-  build(5, 0);
+  build(998, 0);  // far past the shipped levels
   answer->text = "上一关";
   firstLoad();
   EXPECT_EQ(container->childCount(), 0);
   EXPECT_EQ(answer->text, "上一关");
-  EXPECT_TRUE(tw.log().Logged("no level template at Levels/Level00006"));
+  EXPECT_TRUE(tw.log().Logged("no level template at Levels/Level00999"));
   EXPECT_EQ(spy.CountNamed("msg", "GameMainJoinNewLevel"), 0);
   EXPECT_FALSE(loader->currentLevelScene);
 }
