@@ -1,6 +1,8 @@
 // The road of a level in the game scene, played by taps: load, solve, right mark, pass decision (with
 // the interstitial turn on every third pass), pass view, next level; twice around a two-level rotation,
-// then a restart of the game on the same device data.
+// then a restart of the game on the same device data. The game's content is used as shipped except for
+// the levels and their catalogue, which are the two levels of tests/e2e/fixtures, so that the road does
+// not change when the real levels do.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "data/DataManager.h"
 #include "platform/engine.h"
@@ -21,6 +25,27 @@ using velmora::test::TestWorldOptions;
 using velmora::test::TraceSpy;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+/// A resources root of links: everything of resources/ but the levels and the catalogue, which come
+/// from the fixtures. Removed with the object.
+struct RoadResources {
+  fs::path root = fs::temp_directory_path() / ("velmora-road-res-" + std::to_string(::getpid()));
+  RoadResources() {
+    const fs::path source = fs::path(VELMORA_SOURCE_DIR);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto& entry : fs::directory_iterator(source / "resources")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Levels" || name == "levels.json") continue;
+      fs::create_symlink(entry.path(), root / name);
+    }
+    fs::create_directory_symlink(source / "tests/e2e/fixtures/Levels", root / "Levels");
+    fs::create_symlink(source / "tests/e2e/fixtures/levels.json", root / "levels.json");
+  }
+  ~RoadResources() { fs::remove_all(root); }
+};
 
 constexpr const char* kScene = "Game/UIGameMain/GameMainScene/";
 
@@ -89,8 +114,10 @@ void playLevel(TestWorld& tw, TraceSpy& spy, int number) {
 TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
   const std::filesystem::path keep = std::filesystem::temp_directory_path() / ("velmora-road-" + std::to_string(::getpid()));
   std::filesystem::remove_all(keep);
+  RoadResources resources;
   TestWorldOptions options;
   options.serviceStandIns = true;
+  options.resources = resources.root.string();
   {
     TestWorld tw(options);
     TraceSpy spy;

@@ -309,8 +309,10 @@ TEST(PicInitTest, FoldersFollowTheDigitsOfTheIndex) {
 }
 
 TEST(PicInitTest, LoadsThePictureAtItsOwnSizeOrTheGivenOne) {
-  TestWorld tw;
-  // Level 2 reads the folder L000/L00/L1/, where the fixture content keeps a star.
+  velmora::test::TestWorldOptions options;
+  options.resources = std::string(VELMORA_SOURCE_DIR) + "/tests/screen/fixtures";
+  TestWorld tw(options);
+  // Level 2 reads the folder L000/L00/L1/, where the fixture keeps a 120 × 80 picture.
   engine::GameObject* own = make(R"({ "name": "Own", "rect": { "size": [1, 1] },
       "components": [ { "type": "Image" }, { "type": "PicInit", "level": 2, "imgName": "star" } ] })");
   engine::GameObject* sized = make(R"({ "name": "Sized", "rect": { "size": [1, 1] },
@@ -322,7 +324,7 @@ TEST(PicInitTest, LoadsThePictureAtItsOwnSizeOrTheGivenOne) {
   ASSERT_NE(image->sprite, nullptr);
   EXPECT_EQ(image->sprite->resourcePath(), "LevelPics/L000/L00/L1/star");
   EXPECT_TRUE(image->preserveAspect);
-  EXPECT_EQ(own->rectTransform()->sizeDelta(), engine::Vector2(image->sprite->width(), image->sprite->height()));
+  EXPECT_EQ(own->rectTransform()->sizeDelta(), engine::Vector2(120, 80));
   EXPECT_EQ(sized->rectTransform()->sizeDelta(), engine::Vector2(50, 40));
   EXPECT_EQ(missing->GetComponent<engine::Image>()->sprite, nullptr);
   EXPECT_EQ(missing->rectTransform()->sizeDelta(), engine::Vector2(7, 7));
@@ -358,7 +360,7 @@ TEST(HitEffectsTest, AnEffectIsPlacedUnderEffectsParentAtTheHitPoint) {
 
 TEST(HitEffectsTest, AMissingTemplateIsLoggedInYellow) {
   velmora::test::TestWorldOptions options;
-  options.resources = std::string(VELMORA_SOURCE_DIR) + "/tests/screen";
+  options.resources = std::string(VELMORA_SOURCE_DIR) + "/tests/screen/fixtures";
   TestWorld tw(options);
   engine::GameObject::Create("Host")->AddComponent<HitEffects>();
   HitEffects::Instance()->PlayEffect(HitType::Cannonball, "player", {}, {0, 0, 1});
