@@ -181,15 +181,20 @@ void World::componentEnabledChanged(Component* c) {
     }
     if (!c->started_) pendingStarts_.emplace_back(c);
     callHook(c, "OnEnable", &Component::OnEnable);
-  } else if (!shouldRun && c->enableCalled_) {
-    c->enableCalled_ = false;
-    if (c->updateSlot_ >= 0) {
-      updates_[c->updateSlot_] = nullptr;
-      c->updateSlot_ = -1;
-      updatesDirty_ = true;
-    }
-    callHook(c, "OnDisable", &Component::OnDisable);
+  } else if (!shouldRun) {
+    disableNow(c);
   }
+}
+
+void World::disableNow(Component* c) {
+  if (!c->enableCalled_) return;
+  c->enableCalled_ = false;
+  if (c->updateSlot_ >= 0) {
+    updates_[c->updateSlot_] = nullptr;
+    c->updateSlot_ = -1;
+    updatesDirty_ = true;
+  }
+  callHook(c, "OnDisable", &Component::OnDisable);
 }
 
 void World::activateTree(GameObject* go) {
@@ -210,18 +215,8 @@ void World::activateTree(GameObject* go) {
 void World::deactivateTree(GameObject* go) {
   for (size_t i = 0; i < go->components_.size(); ++i) {
     Component* c = go->components_[i].get();
-    if (c->enableCalled_) {
-      c->enableCalled_ = false;
-      if (c->updateSlot_ >= 0) {
-        updates_[c->updateSlot_] = nullptr;
-        c->updateSlot_ = -1;
-        updatesDirty_ = true;
-      }
-      stopRoutines(c);
-      callHook(c, "OnDisable", &Component::OnDisable);
-    } else {
-      stopRoutines(c);
-    }
+    stopRoutines(c);
+    disableNow(c);
   }
   for (size_t i = 0; i < go->children_.size(); ++i)
     if (go->children_[i]->activeSelf_) deactivateTree(go->children_[i].get());
@@ -360,15 +355,7 @@ void World::runDestroys() {
 
 void World::destroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
-  if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    callHook(c, "OnDisable", &Component::OnDisable);
-  }
-  if (c->updateSlot_ >= 0) {
-    updates_[c->updateSlot_] = nullptr;
-    c->updateSlot_ = -1;
-    updatesDirty_ = true;
-  }
+  disableNow(c);
   stopRoutines(c);
   cancelScheduled(c, nullptr);
   if (c->awoken_) callHook(c, "OnDestroy", &Component::OnDestroy);
@@ -383,15 +370,7 @@ void World::destroyNow(GameObject* go) {
   for (size_t i = go->components_.size(); i-- > 0;) {
     Component* c = go->components_[i].get();
     c->destroyPending_ = true;
-    if (c->enableCalled_) {
-      c->enableCalled_ = false;
-      callHook(c, "OnDisable", &Component::OnDisable);
-    }
-    if (c->updateSlot_ >= 0) {
-      updates_[c->updateSlot_] = nullptr;
-      c->updateSlot_ = -1;
-      updatesDirty_ = true;
-    }
+    disableNow(c);
     stopRoutines(c);
     cancelScheduled(c, nullptr);
   }

@@ -149,6 +149,8 @@ class World {
   void runScheduled();
   void runRoutines();
   bool resumeRoutine(Routine& r);  // true when finished
+  /// Ends a component's enabled state: out of the update list, then OnDisable (once).
+  void disableNow(Component* c);
   void runDestroys();
   void destroyNow(GameObject* go);
   void destroyComponentNow(Component* c);
