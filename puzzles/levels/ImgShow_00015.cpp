@@ -15,11 +15,18 @@ using Messages::MsgCenter;
 
 void ImgShow_00015::Start() { img = GetComponent<engine::Image>(); }
 
+engine::Image* ImgShow_00015::image() {
+  // The bought answer may reveal a clue whose object never started (it was still hidden).
+  if (!img) img = GetComponent<engine::Image>();
+  return img;
+}
+
 void ImgShow_00015::showByCDEffect() {
   if (isClicked) return;
   isClicked = true;
-  if (!img) return;
-  engine::tween::DOFillAmount(img, 1.0f, cdTime).SetLink(this).OnComplete([] {
+  engine::Image* fill = image();
+  if (!fill) return;
+  engine::tween::DOFillAmount(fill, 1.0f, cdTime).SetLink(this).OnComplete([] {
     MsgCenter::Broadcast(MessageEventType::GameMainControlStepSelect);
   });
 }

@@ -24,6 +24,10 @@ class ImgShow_00015 : public ImgShow {
   void scale() override {}
   void moveAndScale() override {}
   void showByCDEffect() override;
+
+ private:
+  /// img, fetched now if the component has not started yet.
+  engine::Image* image();
 };
 
 }  // namespace Velmora

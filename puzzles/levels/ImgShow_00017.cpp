@@ -15,12 +15,18 @@ using Messages::MsgCenter;
 
 void ImgShow_00017::Start() { img = GetComponent<engine::Image>(); }
 
+engine::Image* ImgShow_00017::image() {
+  // The bought answer may reveal a clue whose object never started (it was still hidden).
+  if (!img) img = GetComponent<engine::Image>();
+  return img;
+}
+
 void ImgShow_00017::showByCDEffect() {
   if (isclicked || !isCDEffect) return;
   isclicked = true;
   isCDEffect = false;
   MsgCenter::Broadcast(MessageEventType::GameMainControlStepSelect);
-  if (img) engine::tween::DOFillAmount(img, 1.0f, cdTime).SetLink(this);
+  if (engine::Image* fill = image()) engine::tween::DOFillAmount(fill, 1.0f, cdTime).SetLink(this);
 }
 
 }  // namespace Velmora
