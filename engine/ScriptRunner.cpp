@@ -288,7 +288,8 @@ void ScriptRunner::Drag(Vector2 from, Vector2 to, double seconds) {
   if (seconds < 0) throw ScriptError("cannot drag for a negative time");
   Down(from);
   int64_t moves = std::max<int64_t>(1, std::llround(seconds / HeadlessBackend::kFrameSeconds));
-  for (int64_t i = 1; i <= moves; ++i) Move(Vector2::Lerp(from, to, float(double(i) / double(moves))));
+  // A drag of days must not spin on through its moves once the frame limit has stopped the run.
+  for (int64_t i = 1; i <= moves && !stopped(); ++i) Move(Vector2::Lerp(from, to, float(double(i) / double(moves))));
   Up(to);
 }
 
