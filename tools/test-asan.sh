@@ -12,4 +12,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
 VELMORA_BUILD_DIR=$build "$root/tools/build.sh" -DVELMORA_SANITIZE=address,undefined
 cd "$build"
-ctest --output-on-failure -j "${VELMORA_JOBS:-$(nproc)}" "$@"
+jobs=${VELMORA_JOBS:-$(nproc)}
+# The window tests run SDL on X11 and D-Bus, whose libraries keep process-wide allocations that nobody
+# frees, in code without frame pointers (the stacks end in an unknown module, so no suppression can
+# name them). They run in a second pass with the leak check off; every other check stays on.
+window='^XvfbTest\.'
+status=0
+ctest --output-on-failure -j "$jobs" -E "$window" "$@" || status=$?
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$jobs" -R "$window" "$@" || status=$?
+exit $status

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Start-up figure: time from exec to the first frame of level 1 drawn (headless, software render) for the
+# game (bench/startup.cpp) against a minimal SDL program drawing one frame (tools/startup_sdl.cpp),
+# in turns in the same run. Prints the medians over the rounds and each phase of the game's start.
+#   tools/startup.sh [ROUNDS]      (default 20; VELMORA_BUILD_DIR as for tools/build.sh)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-20}
+build=${VELMORA_BUILD_DIR:-$root/build}
+"$root/tools/deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target startup >/dev/null
+# The yardstick links SDL alone, as a minimal program would.
+# shellcheck disable=SC2046
+g++ -O2 -o "$build/startup_sdl" "$root/tools/startup_sdl.cpp" $(pkg-config --cflags --libs sdl2)
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The wall clock in µs just before exec: the child subtracts it from its own reading.
+launch() {
+  ( t=$EPOCHREALTIME; export VELMORA_T0_US=${t/[.,]/}; exec "$@" )
+}
+
+for ((i = 0; i < rounds; i++)); do
+  launch "$build/startup_sdl" >>"$work/sdl"
+  # A new player each time: an empty data folder, as on the first start after install.
+  rm -rf "$work/data" && mkdir "$work/data"
+  launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$work/game" 2>>"$work/err"
+done
+if [ -s "$work/err" ]; then sort -u "$work/err" | head -5 >&2; fi
+
+# median of field KEY= over the lines of a file
+median() {
+  grep -o " $2=[0-9.]*" "$1" | cut -d= -f2 | sort -n | awk '{v[NR]=$1} END {if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else printf "%g\n", (v[NR/2]+v[NR/2+1])/2}'
+}
+sdl=$(median "$work/sdl" ms)
+game=$(median "$work/game" ms)
+level=$(grep -o 'level_name=[^ ]*' "$work/game" | sort | uniq -c | sort -rn | head -1 | awk '{print $2}' | cut -d= -f2)
+scene=$(grep -o 'scene_name=[^ ]*' "$work/game" | head -1 | cut -d= -f2)
+frames=$(median "$work/game" frames)
+echo "start-up, exec to first frame drawn, median of $rounds rounds ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'))"
+printf '  minimal SDL program, one software frame: %8s ms\n' "$sdl"
+printf '  game, first frame of %s drawn:    %8s ms   (%s x the SDL program)\n' "$level" "$game" \
+  "$(awk -v a="$game" -v b="$sdl" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')"
+printf '  game phases (ms after exec): main %s, components registered %s, scene %s loaded %s,\n' \
+  "$(median "$work/game" main)" "$(median "$work/game" components)" "$scene" "$(median "$work/game" scene)"
+printf '    level present after %s frames %s, drawn %s\n' "$frames" "$(median "$work/game" level)" "$game"
+[ "$level" = "none" ] && echo "  note: no level appeared under the level parent; the figure is the scene's first frame" || true
