@@ -2,6 +2,8 @@
 // level 24's hair, driven by gestures and by the completion they cause.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "puzzles/levels/CardMove.h"
 #include "puzzles/levels/DragHair_00024.h"
 #include "tests/puzzles/levels/LevelScriptTest.h"
@@ -23,6 +25,9 @@ struct CardCase {
   float beyond;  // screen pixels from the card's centre the finger goes to, after the drag began 7 right of it
   bool swaps;
 };
+
+/// Names the case in test output.
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
 
 class CardMoveDragTest : public CardMoveTest, public ::testing::WithParamInterface<CardCase> {};
 

@@ -3,6 +3,8 @@
 // right picks, and the bought answer through the level's controller.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "flow/LevelControl.h"
 #include "puzzles/levels/ImgClick_00015.h"
 #include "puzzles/levels/ImgClick_00017.h"
@@ -24,6 +26,9 @@ struct ClueLevel {
   double countedAfter;  // seconds from the clue's tap to its count
   float evidenceY;      // where the evidence picture waits
 };
+
+/// Names the case in test output.
+void PrintTo(const ClueLevel& c, std::ostream* os) { *os << c.fixture; }
 
 constexpr ClueLevel kLevel15{"Level00015", "Clue1", "Clue2", "Clue1", "Suspect", "Innocent", 1.0, -3};
 constexpr ClueLevel kLevel17{"Level00017", "ClueTap1", "ClueTap2", "Show1", "Answer1", "Answer2", 0.0, -3.5f};

@@ -2,6 +2,8 @@
 // to the end place, the steps counted by the level's controller, and the bought answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "puzzles/levels/DragControl_00006.h"
 #include "tests/puzzles/levels/LevelScriptTest.h"
 
@@ -34,6 +36,9 @@ struct ReleaseCase {
   bool arrives;
   float endX;  // where it rests
 };
+
+/// Names the case in test output.
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class DragControl_00006ReleaseTest : public DragControl_00006Test, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -94,6 +99,21 @@ TEST_F(DragControl_00006Test, AZoneEntryTooFarFromTheEdgeLeavesTheTestToTheRelea
   EXPECT_EQ(steps(), 0);
   Release({-3.0f, 3});
   EXPECT_EQ(steps(), 1);
+}
+
+TEST_F(DragControl_00006Test, ThePieceFollowsThroughTheEnterCameraWithoutCheckingTheConversion) {
+  FindAny("Board/SideCanvas/Veil")->SetActive(true);
+  tw.Frames(1);
+  // Grabbed under the UI camera; over the veil the side camera (a unit to the right) sees the
+  // finger, so the piece jumps a unit further than the finger went.
+  Press({1, -1});
+  MoveTo({1.12f, -1});
+  MoveTo({1.5f, 0.2f});
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/Holder/PieceB"), {1.38f, 0.2f}));
+  MoveTo({1.7f, 1.0f});
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/Holder/PieceB"), {2.58f, 1.0f}));
+  Release({1.7f, 1.0f});
+  EXPECT_EQ(steps(), 1) << "where the piece is, 0.92 from the threshold, not where the finger is";
 }
 
 TEST_F(DragControl_00006Test, AFingerSlidingIntoTheZoneWithoutAPieceReportsNothing) {

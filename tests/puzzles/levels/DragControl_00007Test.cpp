@@ -2,6 +2,8 @@
 // motion on either side, the step and the bought answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "puzzles/levels/DragControl_00007.h"
 #include "tests/puzzles/levels/LevelScriptTest.h"
 
@@ -44,6 +46,9 @@ struct TintCase {
   bool tinted;
   float alpha;
 };
+
+/// Names the case in test output.
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
 
 class DragControl_00007TintTest : public DragControl_00007Test, public ::testing::WithParamInterface<TintCase> {};
 

@@ -2,6 +2,8 @@
 // level once for a listed piece, the bought answer's glide into it, and the target's wiring checks.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "puzzles/levels/BoolDrag_00004.h"
 #include "puzzles/levels/ColliderTest_0004.h"
 #include "tests/puzzles/levels/LevelScriptTest.h"
@@ -54,6 +56,9 @@ struct EntryCase {
   Vector2 to;    // where the piece's centre ends (free piece) or how far it moves (two-place piece)
   bool completes;
 };
+
+/// Names the case in test output.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class Level00004EntryTest : public Level00004Test, public ::testing::WithParamInterface<EntryCase> {};
 

@@ -2,6 +2,8 @@
 // the tap rock, the frog dragged onto the zone turning into the prince, and the bought answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "puzzles/levels/ClickROck.h"
 #include "puzzles/levels/DragControl_00010.h"
 #include "puzzles/levels/DragRockControl_00010.h"
@@ -35,6 +37,9 @@ struct RockCase {
   float moveBy;  // world units, to the right
   bool hops;
 };
+
+/// Names the case in test output.
+void PrintTo(const RockCase& c, std::ostream* os) { *os << c.name; }
 
 class Level00010RockTest : public Level00010Test, public ::testing::WithParamInterface<RockCase> {};
 

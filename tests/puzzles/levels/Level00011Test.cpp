@@ -2,6 +2,8 @@
 // bottle, the characters' reactions and completion, the pouring zones, the bought answer, failures.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "framework/MsgCenter.h"
 #include "puzzles/levels/BottleControl_00011.h"
 #include "puzzles/levels/DragConreol_00011.h"
@@ -259,6 +261,9 @@ struct ZoneCase {
   float tiltTo;     // Left tips to +90, Right to -90
   bool isOver;
 };
+
+/// Names the case in test output.
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 
 class Level00011ZoneTest : public Level00011Test, public ::testing::WithParamInterface<ZoneCase> {};
 

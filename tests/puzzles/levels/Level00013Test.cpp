@@ -2,6 +2,8 @@
 // that goes first, completion when each zone holds one kind and every ball is placed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "flow/LevelControl_00013.h"
 #include "framework/MsgCenter.h"
 #include "puzzles/levels/DragControl_00013.h"
@@ -90,6 +92,9 @@ struct ReachCase {
   Vector2 to;  // world units; ZoneA is at (-1.5, -2)
   bool listed;
 };
+
+/// Names the case in test output.
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 
 class Level00013ReachTest : public Level00013Test, public ::testing::WithParamInterface<ReachCase> {};
 

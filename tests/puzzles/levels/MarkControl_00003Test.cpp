@@ -2,6 +2,8 @@
 // the masking, the hint and completion distances, the reveal and the bought answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 
 #include "engine/Render.h"
@@ -104,6 +106,9 @@ struct DistanceCase {
   bool hints;
   bool locks;
 };
+
+/// Names the case in test output.
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
 
 class MarkControl_00003DistanceTest : public MarkControl_00003Test, public ::testing::WithParamInterface<DistanceCase> {};
 

@@ -2,6 +2,8 @@
 // head turn brings out, and the bought answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/EventSystem.h"
 #include "puzzles/levels/ImgEnterExit_00019.h"
 #include "puzzles/levels/ImgEnterExit_00029.h"
@@ -55,6 +57,9 @@ struct ExitCase {
   bool turns19;
   bool turns29;
 };
+
+/// Names the case in test output.
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class SlideExitTest : public SlideLevelsTest, public ::testing::WithParamInterface<ExitCase> {};
 
