@@ -6,11 +6,15 @@ first missing number ends the list: every later entry would otherwise land at th
 missing or left-out level gets its own error line; the game's guarded catalogue access then names
 the absent entry when such a level is loaded.
 
-Usage: make_catalogue.py [--check]   (--check: exit 1 when resources/levels.json is not up to date)
+Usage: make_catalogue.py [--check] [--committed]
+  --check      exit 1 when resources/levels.json is not what the entries give (nothing is written)
+  --committed  read only the entry files git tracks, so that a commit does not carry entries of
+               levels still being written in the same tree
 """
 import json
 import pathlib
 import re
+import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -89,11 +93,23 @@ def render(levels):
     return "\n".join(lines) + "\n"
 
 
+def entry_files(committed):
+    if not committed:
+        return sorted(ENTRIES.glob("*.json"))
+    listed = subprocess.run(["git", "-C", str(ROOT), "ls-files", "--", "tools/catalogue/*.json"],
+                            check=True, capture_output=True, text=True).stdout.split()
+    return sorted(ROOT / name for name in listed)
+
+
 def main(argv):
+    unknown = [a for a in argv[1:] if a not in ("--check", "--committed")]
+    if unknown:
+        print(f"error: unknown option {unknown[0]}; see the usage at the top of this file", file=sys.stderr)
+        return 2
     check = "--check" in argv[1:]
     found = {}
     errors = []
-    for path in sorted(ENTRIES.glob("*.json")):
+    for path in entry_files("--committed" in argv[1:]):
         m = NAME.match(path.name)
         if not m:
             errors.append(f"error: {path.name}: not named LevelNNNNN.json, ignored")

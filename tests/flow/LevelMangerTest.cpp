@@ -199,6 +199,8 @@ TEST_F(LevelMangerTest, FixtureLevelOneIsFinishedByOneTap) {
   tw.Seconds(1.5);
   EXPECT_EQ(spy.Count("msg", "GameMainControlComplete"), 0) << "the cloud is no answer";
   tw.TapObject("Canvas/GameMainScene/Level00001/ImgStar");
+  // The tap is the level's one step; the controller completes a second later.
+  tw.Seconds(1.1);
   EXPECT_EQ(spy.Count("msg", "GameMainControlComplete"), 1);
   tw.TapObject("Canvas/GameMainScene/Level00001/ImgStar");
   tw.Seconds(1.5);

@@ -1,0 +1,163 @@
+// velmora --headless --autoplay run as a user would: every level solved by its solution through the
+// real flow, into the wrap, with its progress kept on the device.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "tests/support/TraceSpy.h"
+
+namespace fs = std::filesystem;
+using velmora::test::TraceSpy;
+
+namespace {
+
+const std::string kBinary = VELMORA_BINARY_DIR "/app/velmora";
+constexpr int kLevelCount = 30;
+
+std::string levelName(int number) {
+  std::string digits = std::to_string(number);
+  return "Level" + std::string(5 - digits.size(), '0') + digits;
+}
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::string joined(int first, int last) {
+  std::string out;
+  for (int n = first; n <= last; ++n) out += (out.empty() ? "" : "|") + std::to_string(n);
+  return out;
+}
+
+class AutoplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kBinary)) << kBinary << " is missing: build the velmora target";
+    dir = fs::temp_directory_path() / ("velmora-autoplay-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  /// Runs the binary with `args` on the shipped resources; returns its exit code.
+  int Run(const std::string& args) {
+    std::string cmd = "'" + kBinary + "' --resources '" VELMORA_SOURCE_DIR "/resources' " + args + " >'" +
+                      (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Path(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
+  std::string out() const { return read(dir / "out.txt"); }
+  std::string err() const { return read(dir / "err.txt"); }
+
+  /// Broadcasts in the run's trace of `name` with exactly this argument text.
+  int traced(const std::string& text) const {
+    int count = 0;
+    for (const std::string& line : lines(read(dir / "trace.log"))) {
+      TraceSpy::Entry e = TraceSpy::Parse(line);
+      if (e.kind == "msg" && e.text == text) ++count;
+    }
+    return count;
+  }
+
+  /// Opens the run's preference store in this process.
+  void openStore() {
+    engine::Application::SetPersistentDataPath((dir / "data").string());
+    engine::Prefs::Close();
+  }
+
+  /// The lines for levels first..last say "solved", in order, with the template number wrapped.
+  void expectSolvedLines(int first, int last) {
+    std::vector<std::string> got = lines(out());
+    ASSERT_EQ(got.size(), size_t(last - first + 2)) << out();
+    for (int n = first; n <= last; ++n) {
+      const std::string want =
+          "level " + std::to_string(n) + " (" + levelName((n - 1) % kLevelCount + 1) + "): solved in ";
+      EXPECT_EQ(got[n - first].rfind(want, 0), 0u) << got[n - first];
+    }
+    const int count = last - first + 1;
+    EXPECT_EQ(got.back().rfind("autoplay: " + std::to_string(count) + " of " + std::to_string(count) + " levels solved", 0), 0u)
+        << got.back();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(AutoplayTest, TheFirstLevelsFromANewDeviceWithTheirScreens) {
+  for (int n = 1; n <= 3; ++n)
+    if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (levelName(n) + ".json")))
+      GTEST_SKIP() << levelName(n) << " is not written yet";
+  int code = Run("--headless --autoplay --levels 1-3 --data-dir " + Path("data") + " --shots " + Path("shots") +
+                 " --trace " + Path("trace.log") + " --console " + Path("console.log"));
+  ASSERT_EQ(code, 0) << out() << err();
+  expectSolvedLines(1, 3);
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(traced("GameMainJoinNewLevel " + std::to_string(n)), 1) << n;
+    for (const char* screen : {"-start.png", "-solved.png"}) {
+      fs::path shot = dir / "shots" / ("00" + std::to_string(n) + "-" + levelName(n) + screen);
+      ASSERT_TRUE(fs::exists(shot)) << shot;
+      EXPECT_EQ(read(shot).substr(1, 3), "PNG");
+    }
+  }
+  EXPECT_EQ(traced("GamePassLevelSetCount"), 1) << "the third pass ran the interstitial turn";
+  openStore();
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 3);
+  // The next-level button of the third level already entered the fourth.
+  EXPECT_EQ(engine::Prefs::GetString("leveljoin"), joined(1, 4));
+}
+
+TEST_F(AutoplayTest, TheWholeRotationAndOnIntoTheWrap) {
+  for (int n = 1; n <= kLevelCount; ++n)
+    if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (levelName(n) + ".json")))
+      GTEST_SKIP() << levelName(n) << " is not written yet, so the rotation cannot be played round";
+  int code = Run("--headless --autoplay --levels 1-33 --data-dir " + Path("data") + " --trace " + Path("trace.log") +
+                 " --console " + Path("console.log"));
+  ASSERT_EQ(code, 0) << out() << err();
+  expectSolvedLines(1, 33);
+  for (int n = 1; n <= 34; ++n) EXPECT_EQ(traced("GameMainJoinNewLevel " + std::to_string(n)), 1) << "level " << n;
+  EXPECT_EQ(traced("GamePassLevelSetCount"), 11) << "every third pass ran the interstitial turn";
+  openStore();
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 33);
+  EXPECT_EQ(engine::Prefs::GetString("leveljoin"), joined(1, 34));
+}
+
+TEST_F(AutoplayTest, AStartPastTheFirstLevelIsAPlayerWhoGotThere) {
+  if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels/Level00002.json")) GTEST_SKIP() << "no level 2 yet";
+  ASSERT_EQ(Run("--headless --autoplay --levels 2 --data-dir " + Path("data") + " --console " + Path("console.log")), 0)
+      << out() << err();
+  expectSolvedLines(2, 2);
+  openStore();
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 2);
+  EXPECT_EQ(engine::Prefs::GetString("leveljoin"), "2|3");
+}
+
+TEST_F(AutoplayTest, ABadRangeOrAUsedDataDirectoryIsRefused) {
+  for (const char* range : {"0-3", "5-2", "a", "3-", "-4"}) {
+    EXPECT_EQ(Run(std::string("--headless --autoplay --levels ") + range), 2) << range;
+    EXPECT_NE(err().find("--levels needs A-B"), std::string::npos) << range << ": " << err();
+  }
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "left-over") << "x";
+  EXPECT_EQ(Run("--headless --autoplay --levels 1 --data-dir " + Path("data")), 1);
+  EXPECT_NE(err().find("needs a fresh data directory"), std::string::npos) << err();
+}
+
+}  // namespace
