@@ -6,8 +6,7 @@
 
 VELMORA_REGISTER(BoolDrag_00004) {
   using Velmora::BoolDrag_00004;
-  registry.Add<BoolDrag_00004>("BoolDrag_00004")
-      .Field("end", &BoolDrag_00004::end);
+  registry.Add<BoolDrag_00004>("BoolDrag_00004").Field("end", &BoolDrag_00004::end);
 }
 
 namespace Velmora {

@@ -68,7 +68,8 @@ void BottleControl_00011::createWaterEffect() {
   std::string path = "LevelAni/" + animationAfterEffectName;
   engine::GameObject* effect = nullptr;
   try {
-    if (auto stream = engine::Resources::Load<engine::Template>(path)) effect = engine::Instantiate(stream, transform()->parent());
+    if (auto stream = engine::Resources::Load<engine::Template>(path))
+      effect = engine::Instantiate(stream, transform()->parent());
   } catch (const std::exception& e) {
     Log::W(path + ": " + e.what());
   }

@@ -7,7 +7,8 @@
 #include "screen/SoundManager.h"
 
 VELMORA_REGISTER(CardMove) {
-  registry.Add<Velmora::CardMove>("CardMove").Method("frameEventAnimationEnd", &Velmora::CardMove::frameEventAnimationEnd);
+  registry.Add<Velmora::CardMove>("CardMove")
+      .Method("frameEventAnimationEnd", &Velmora::CardMove::frameEventAnimationEnd);
 }
 
 namespace Velmora {

@@ -6,14 +6,14 @@ namespace Velmora {
 
 /// Grab and follow through the event's enter camera (the conversion's result is not checked). The
 /// piece is tested on every release and on every zone entry (GameMainDragEnterRange) during its own
-/// drag, until it has arrived: on the left half (world x ≤ 0) it has arrived when its x is less than 1.0 right of
-/// `dragEnd0`'s x, on the right half when it is less than 1.0 left of `dragEnd1`'s x. An arrived
-/// piece stops following, slides its x to the end place of its side (`moveEndPos` left,
-/// `moveEndPos1` right) in 0.5 s and reports GameMainControlStepComplete at once; one that has not
-/// arrived stays where it was let go and can be dragged again. The bought answer
-/// (GameMainClickHelpReturn) slides every active piece (isGetHelp) to its side's end and reports a
-/// step for each, also for a piece that had already arrived (the step controller absorbs the extra
-/// report). Writes "开始拖拽" and "结束拖拽" to the debug console.
+/// drag, until it has arrived: on the left half (world x ≤ 0) it has arrived when its x is less
+/// than 1.0 right of `dragEnd0`'s x, on the right half when it is less than 1.0 left of
+/// `dragEnd1`'s x. An arrived piece stops following, slides its x to the end place of its side
+/// (`moveEndPos` left, `moveEndPos1` right) in 0.5 s and reports GameMainControlStepComplete at
+/// once; one that has not arrived stays where it was let go and can be dragged again. The bought
+/// answer (GameMainClickHelpReturn) slides every active piece (isGetHelp) to its side's end and
+/// reports a step for each, also for a piece that had already arrived (the step controller absorbs
+/// the extra report). Writes "开始拖拽" and "结束拖拽" to the debug console.
 ///
 /// Scene-settable: "dragEnd0", "dragEnd1" (thresholds; x used), "moveEndPos", "moveEndPos1" (end
 /// places; x used), "newParent" (the piece moves under it, keeping its world position, when a drag

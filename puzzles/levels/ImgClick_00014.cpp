@@ -4,9 +4,7 @@
 #include "puzzles/ImgShow.h"
 #include "screen/SoundManager.h"
 
-VELMORA_REGISTER(ImgClick_00014) {
-  registry.Add<Velmora::ImgClick_00014>("ImgClick_00014").Base<Velmora::ImgClick>();
-}
+VELMORA_REGISTER(ImgClick_00014) { registry.Add<Velmora::ImgClick_00014>("ImgClick_00014").Base<Velmora::ImgClick>(); }
 
 namespace Velmora {
 

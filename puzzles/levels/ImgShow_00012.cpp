@@ -5,9 +5,7 @@
 #include "platform/tween.h"
 #include "screen/SoundManager.h"
 
-VELMORA_REGISTER(ImgShow_00012) {
-  registry.Add<Velmora::ImgShow_00012>("ImgShow_00012").Base<Velmora::ImgShow>();
-}
+VELMORA_REGISTER(ImgShow_00012) { registry.Add<Velmora::ImgShow_00012>("ImgShow_00012").Base<Velmora::ImgShow>(); }
 
 namespace Velmora {
 

@@ -5,9 +5,7 @@
 #include "platform/tween.h"
 #include "screen/SoundManager.h"
 
-VELMORA_REGISTER(ImgShow_00014) {
-  registry.Add<Velmora::ImgShow_00014>("ImgShow_00014").Base<Velmora::ImgShow>();
-}
+VELMORA_REGISTER(ImgShow_00014) { registry.Add<Velmora::ImgShow_00014>("ImgShow_00014").Base<Velmora::ImgShow>(); }
 
 namespace Velmora {
 

@@ -4,9 +4,7 @@
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
 
-VELMORA_REGISTER(ImgShow_00015) {
-  registry.Add<Velmora::ImgShow_00015>("ImgShow_00015").Base<Velmora::ImgShow>();
-}
+VELMORA_REGISTER(ImgShow_00015) { registry.Add<Velmora::ImgShow_00015>("ImgShow_00015").Base<Velmora::ImgShow>(); }
 
 namespace Velmora {
 

@@ -4,9 +4,7 @@
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
 
-VELMORA_REGISTER(ImgShow_00017) {
-  registry.Add<Velmora::ImgShow_00017>("ImgShow_00017").Base<Velmora::ImgShow>();
-}
+VELMORA_REGISTER(ImgShow_00017) { registry.Add<Velmora::ImgShow_00017>("ImgShow_00017").Base<Velmora::ImgShow>(); }
 
 namespace Velmora {
 

@@ -89,9 +89,10 @@ void MarkControl_00003::move() {
   engine::Sequence glide = engine::tween::NewSequence();
   // The hold after every step of the window as well: the parallel tweens alone let the picture trail
   // the window by a frame while it glides.
-  glide.Append(engine::tween::DOMove(_rt, _end->position(), 1.0f)
-                   .OnUpdate([this] { holdHiddenPicture(); })
-                   .OnComplete([this] { controlComplete(); }));
+  glide.Append(
+      engine::tween::DOMove(_rt, _end->position(), 1.0f).OnUpdate([this] { holdHiddenPicture(); }).OnComplete([this] {
+        controlComplete();
+      }));
   if (_markRt) glide.Insert(0, engine::tween::DOMove(_markRt, _oldPosImage, 1.0f));
   if (_markBlack) glide.Insert(0, engine::tween::DOMove(_markBlack, _oldPosImage, 1.0f));
   glide.SetLink(this);

@@ -22,8 +22,8 @@ void MoveEndRangeControl_00013::Start() { arrDrag.clear(); }
 void MoveEndRangeControl_00013::SetType(DragEndType kind) {
   type = kind;
   if (!other) return;
-  other->type = kind == DragEndType::Rugby ? DragEndType::Football
-                                           : static_cast<DragEndType>(static_cast<int32_t>(kind) + 1);
+  other->type =
+      kind == DragEndType::Rugby ? DragEndType::Football : static_cast<DragEndType>(static_cast<int32_t>(kind) + 1);
 }
 
 void MoveEndRangeControl_00013::SetTypeChange(DragEndType kind) {

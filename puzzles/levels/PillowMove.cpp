@@ -5,7 +5,9 @@
 #include "platform/tween.h"
 #include "screen/SoundManager.h"
 
-VELMORA_REGISTER(PillowMove) { registry.Add<Velmora::PillowMove>("PillowMove").Field("end", &Velmora::PillowMove::end); }
+VELMORA_REGISTER(PillowMove) {
+  registry.Add<Velmora::PillowMove>("PillowMove").Field("end", &Velmora::PillowMove::end);
+}
 
 namespace Velmora {
 

@@ -4,7 +4,9 @@
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
 
-VELMORA_REGISTER(WolfShow) { registry.Add<Velmora::WolfShow>("WolfShow").Field("hideObject", &Velmora::WolfShow::hideObject); }
+VELMORA_REGISTER(WolfShow) {
+  registry.Add<Velmora::WolfShow>("WolfShow").Field("hideObject", &Velmora::WolfShow::hideObject);
+}
 
 namespace Velmora {
 

@@ -167,8 +167,10 @@ TEST_F(Level00017ClueTest, AClueTapShowsItsHiddenPictureAndPlaysItsSoundOnceForG
 class ClueLevelWiringTest : public LevelScriptTest {};
 
 TEST_F(ClueLevelWiringTest, APickWithoutTheLevelsControllerIsAnErrorNamingThePicture) {
-  Load("Level00015", {{"\"l15\": \"../..\",\n                            \"imgEvidence\": \"../Evidence\" } ] },\n        { \"name\": \"Innocent\"",
-                       "\"l15\": null,\n                            \"imgEvidence\": \"../Evidence\" } ] },\n        { \"name\": \"Innocent\""}});
+  Load("Level00015", {{"\"l15\": \"../..\",\n                            \"imgEvidence\": \"../Evidence\" } ] },\n     "
+                       "   { \"name\": \"Innocent\"",
+                       "\"l15\": null,\n                            \"imgEvidence\": \"../Evidence\" } ] },\n        { "
+                       "\"name\": \"Innocent\""}});
   tw.TapObject("Board/Canvas/Suspect");
   EXPECT_TRUE(tw.log().Logged("l15 is not set"));
   EXPECT_TRUE(tw.log().Logged("Board/Canvas/Suspect"));

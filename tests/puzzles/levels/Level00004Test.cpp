@@ -69,7 +69,8 @@ TEST_P(Level00004EntryTest, OnlyAListedPieceReachingTheTriggerCompletesTheLevel)
   } else {
     tw.Down(Screen(c.from.x, c.from.y));
     tw.Move(Screen(c.from.x, c.from.y) + Vector2(12, 12));
-    for (int i = 1; i <= 6; ++i) tw.Move(Screen(c.from.x + (c.to.x - c.from.x) * i / 6, c.from.y + (c.to.y - c.from.y) * i / 6));
+    for (int i = 1; i <= 6; ++i)
+      tw.Move(Screen(c.from.x + (c.to.x - c.from.x) * i / 6, c.from.y + (c.to.y - c.from.y) * i / 6));
     tw.Up(Screen(c.to.x, c.to.y));
   }
   tw.Frames(3);
@@ -128,8 +129,9 @@ class Level00004WiringTest : public LevelScriptTest {};
 
 TEST_F(Level00004WiringTest, AListedObjectWithoutADragPieceIsAnErrorNamingIt) {
   Load("Level00004", {{"\"arrDrag\": [\"../Piece\", \"../TwoPlace\"]", "\"arrDrag\": [\"../Piece\", \"../Far\"]"}});
-  EXPECT_TRUE(tw.log().Logged("ColliderTest_0004 on Board/Canvas/Target: Start: arrDrag[1] (Board/Canvas/Far) "
-                              "carries neither a BoolDrag nor a BoolDrag_00004"));
+  EXPECT_TRUE(
+      tw.log().Logged("ColliderTest_0004 on Board/Canvas/Target: Start: arrDrag[1] (Board/Canvas/Far) "
+                      "carries neither a BoolDrag nor a BoolDrag_00004"));
 }
 
 }  // namespace

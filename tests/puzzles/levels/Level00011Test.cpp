@@ -257,8 +257,8 @@ TEST_F(Level00011Test, ThePourMessageWithoutADragInProgressIsIgnored) {
 struct ZoneCase {
   const char* name;
   const char* role;
-  Vector2 zone;     // world centre of the zone
-  float tiltTo;     // Left tips to +90, Right to -90
+  Vector2 zone;  // world centre of the zone
+  float tiltTo;  // Left tips to +90, Right to -90
   bool isOver;
 };
 
@@ -290,12 +290,11 @@ TEST_P(Level00011ZoneTest, TheBottleDraggedOverAZonePoursThereFromTheSideItCameF
   EXPECT_EQ(completes(), c.isOver ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, Level00011ZoneTest,
-                         ::testing::Values(ZoneCase{"A's zone lies right of A's centre: from the right", "RoleA",
-                                                    {-1.5f, 2}, -90, true},
-                                           ZoneCase{"C's zone lies left of C's centre: from the left", "RoleC",
-                                                    {1.5f, 2}, 90, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Zones, Level00011ZoneTest,
+    ::testing::Values(ZoneCase{"A's zone lies right of A's centre: from the right", "RoleA", {-1.5f, 2}, -90, true},
+                      ZoneCase{"C's zone lies left of C's centre: from the left", "RoleC", {1.5f, 2}, 90, false}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(Level00011Test, AFingerOverAZoneWithoutTheBottleOnlyLogs) {
   Press({1.5f, 1.0f});

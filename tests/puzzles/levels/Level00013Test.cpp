@@ -102,8 +102,7 @@ TEST_P(Level00013ReachTest, ABallIsListedOnlyStrictlyWithinOnePointThreeOfAZone)
   const ReachCase& c = GetParam();
   put("F1", c.to);
   EXPECT_EQ(zone("ZoneA")->arrDragCount(), c.listed ? 1 : 0) << c.name;
-  EXPECT_EQ(Get<DragControl_00013>("Board/Canvas/F1")->endType,
-            c.listed ? DragEndType::Football : DragEndType::Count);
+  EXPECT_EQ(Get<DragControl_00013>("Board/Canvas/F1")->endType, c.listed ? DragEndType::Football : DragEndType::Count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reach, Level00013ReachTest,
@@ -136,10 +135,12 @@ TEST_F(Level00013Test, ARetypeOfTheZonesWaitsForTheControllersFirstStep) {
 class Level00013WiringTest : public LevelScriptTest {};
 
 TEST_F(Level00013WiringTest, AZoneListEntryWithoutASortingZoneIsAnErrorNamingIt) {
-  Load("Level00013", {{"\"arrEnd\": [\"../ZoneA\", \"../ZoneB\"], \"dragEndType\": 0 } ] },\n        { \"name\": \"F2\"",
-                       "\"arrEnd\": [\"../ZoneA\", \"../R2\"], \"dragEndType\": 0 } ] },\n        { \"name\": \"F2\""}});
-  EXPECT_TRUE(tw.log().Logged("DragControl_00013 on Board/Canvas/F1: Start: arrEnd[1] (Board/Canvas/R2) carries no "
-                              "MoveEndRangeControl_00013"));
+  Load("Level00013",
+       {{"\"arrEnd\": [\"../ZoneA\", \"../ZoneB\"], \"dragEndType\": 0 } ] },\n        { \"name\": \"F2\"",
+         "\"arrEnd\": [\"../ZoneA\", \"../R2\"], \"dragEndType\": 0 } ] },\n        { \"name\": \"F2\""}});
+  EXPECT_TRUE(
+      tw.log().Logged("DragControl_00013 on Board/Canvas/F1: Start: arrEnd[1] (Board/Canvas/R2) carries no "
+                      "MoveEndRangeControl_00013"));
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ void LevelScriptTest::Help() {
 testing::AssertionResult Near(engine::Vector3 actual, engine::Vector3 expected, float tolerance) {
   if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance)
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "at (" << actual.x << ", " << actual.y << "), expected (" << expected.x
-                                     << ", " << expected.y << ")";
+  return testing::AssertionFailure() << "at (" << actual.x << ", " << actual.y << "), expected (" << expected.x << ", "
+                                     << expected.y << ")";
 }
 
 void GiveFaces(engine::GameObject* root) {

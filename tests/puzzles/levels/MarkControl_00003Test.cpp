@@ -2,9 +2,8 @@
 // the masking, the hint and completion distances, the reveal and the bought answer.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdlib>
+#include <ostream>
 
 #include "engine/Render.h"
 #include "puzzles/levels/MarkControl_00003.h"
@@ -110,7 +109,8 @@ struct DistanceCase {
 /// Names the case in test output.
 void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
 
-class MarkControl_00003DistanceTest : public MarkControl_00003Test, public ::testing::WithParamInterface<DistanceCase> {};
+class MarkControl_00003DistanceTest : public MarkControl_00003Test,
+                                      public ::testing::WithParamInterface<DistanceCase> {};
 
 TEST_P(MarkControl_00003DistanceTest, HintInsideHalfAUnitLockAndRevealOnlyStrictlyInsideThreeTenths) {
   const DistanceCase& c = GetParam();

@@ -74,13 +74,13 @@ TEST_P(SlideExitTest, Level19TurnsOnlyOnExitsToTheRightAndLevel29OnExitsAwayFrom
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, SlideExitTest,
-    ::testing::Values(ExitCase{"19: out to the left", {-0.2f, 0}, {-1.5f, 0}, {-3, 0}, false, false},
-                      ExitCase{"19: pressed inside, out the top", {-1.5f, 0}, {-1.5f, 0.3f}, {-1.5f, 1}, false, false},
-                      ExitCase{"29: out to the right", {0.2f, 0}, {1.5f, 0}, {3, 0}, false, true},
-                      ExitCase{"29: out to the left", {3, 0}, {1.5f, 0}, {0.2f, 0}, false, true},
-                      ExitCase{"29: pressed inside, out the top at the same x", {1.5f, 0}, {1.5f, 0.3f}, {1.5f, 1},
-                               false, false},
-                      ExitCase{"29: out the top a pixel to the right", {1.5f, 0}, {1.5f, 0.3f}, {1.51f, 1}, false, true}),
+    ::testing::Values(
+        ExitCase{"19: out to the left", {-0.2f, 0}, {-1.5f, 0}, {-3, 0}, false, false},
+        ExitCase{"19: pressed inside, out the top", {-1.5f, 0}, {-1.5f, 0.3f}, {-1.5f, 1}, false, false},
+        ExitCase{"29: out to the right", {0.2f, 0}, {1.5f, 0}, {3, 0}, false, true},
+        ExitCase{"29: out to the left", {3, 0}, {1.5f, 0}, {0.2f, 0}, false, true},
+        ExitCase{"29: pressed inside, out the top at the same x", {1.5f, 0}, {1.5f, 0.3f}, {1.5f, 1}, false, false},
+        ExitCase{"29: out the top a pixel to the right", {1.5f, 0}, {1.5f, 0.3f}, {1.51f, 1}, false, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(SlideLevelsTest, Level29AWrongPictureShowsTheSecondFaceForTwoSeconds) {
