@@ -6,6 +6,7 @@
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 #include "screen/SoundManager.h"
 
 VELMORA_REGISTER(BoolDrag) {
@@ -51,18 +52,12 @@ void BoolDrag::OnBeginDrag(engine::PointerEventData& eventData) {
   // Without a new parent the picture stays where it is: an absent parent would make it a scene
   // root, outside its canvas.
   if (newParent) transform()->SetParent(newParent, true);
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void BoolDrag::OnDrag(engine::PointerEventData& eventData) {
   if (!isDrag || !rectTransform) return;
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer + offset);
+  FollowPointer(rectTransform, eventData, offset);
 }
 
 void BoolDrag::OnEndDrag(engine::PointerEventData& /*eventData*/) {

@@ -2,6 +2,7 @@
 #include "puzzles/DragControl.h"
 
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 
 VELMORA_REGISTER(DragControl) {
   using Velmora::DragControl;
@@ -25,20 +26,12 @@ void DragControl::beginDrag(engine::PointerEventData& eventData) {
   if (!isDrag || isBegin) return;
   isBegin = true;
   if (newParent) transform()->SetParent(newParent, true);
-  // The conversion's result is used as it comes: a failed one leaves the zero point, as the
-  // picture has always behaved.
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void DragControl::drag(engine::PointerEventData& eventData) {
   if (!isDrag || !isBegin || !rectTransform) return;
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer + offset);
+  FollowPointer(rectTransform, eventData, offset);
 }
 
 void DragControl::endDrag(engine::PointerEventData& /*eventData*/) {

@@ -1,6 +1,8 @@
 // The stay-where-dropped drag: grab and follow through the enter camera, no return.
 #include "puzzles/DragControlStop.h"
 
+#include "puzzles/GrabFollow.h"
+
 VELMORA_REGISTER(DragControlStop) {
   using Velmora::DragControlStop;
   registry.Add<DragControlStop>("DragControlStop")
@@ -24,18 +26,12 @@ void DragControlStop::beginDrag(engine::PointerEventData& eventData) {
   if (!isDrag || isBegin) return;
   isBegin = true;
   if (newParent) transform()->SetParent(newParent, true);
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void DragControlStop::drag(engine::PointerEventData& eventData) {
   if (!isDrag || !isBegin || !rectTransform) return;
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer + offset);
+  FollowPointer(rectTransform, eventData, offset);
 }
 
 void DragControlStop::endDrag(engine::PointerEventData& /*eventData*/) {

@@ -3,6 +3,7 @@
 
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 
 VELMORA_REGISTER(BoolDrag_00004) {
   using Velmora::BoolDrag_00004;
@@ -30,11 +31,8 @@ void BoolDrag_00004::OnBeginDrag(engine::PointerEventData& /*eventData*/) { engi
 
 void BoolDrag_00004::OnDrag(engine::PointerEventData& eventData) {
   if (!isDrag || !rectTransform) return;
-  // Used as the conversion leaves it: with the enter camera kept over empty spots it always lands.
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer);
+  // No grab offset: the picture's centre goes under the finger.
+  rectTransform->SetPosition(PointerInPlane(rectTransform, eventData));
 }
 
 void BoolDrag_00004::OnEndDrag(engine::PointerEventData& /*eventData*/) { engine::Debug::Log("结束拖拽"); }

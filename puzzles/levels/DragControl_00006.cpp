@@ -3,6 +3,7 @@
 
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 
 VELMORA_REGISTER(DragControl_00006) {
   using Velmora::DragControl_00006;
@@ -45,18 +46,12 @@ void DragControl_00006::OnBeginDrag(engine::PointerEventData& eventData) {
   isBegin = true;
   // An absent parent would make the piece a scene root, outside its canvas: it stays where it is.
   if (newParent) transform()->SetParent(newParent, true);
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void DragControl_00006::OnDrag(engine::PointerEventData& eventData) {
   if (!isDrag || !rectTransform) return;
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer + offset);
+  FollowPointer(rectTransform, eventData, offset);
 }
 
 void DragControl_00006::OnEndDrag(engine::PointerEventData& /*eventData*/) {

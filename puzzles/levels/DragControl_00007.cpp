@@ -6,6 +6,7 @@
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 
 VELMORA_REGISTER(DragControl_00007) {
   using Velmora::DragControl_00007;
@@ -59,18 +60,12 @@ void DragControl_00007::OnBeginDrag(engine::PointerEventData& eventData) {
   isBegin = true;
   // An absent parent would make the piece a scene root, outside its canvas: it stays where it is.
   if (newParent) transform()->SetParent(newParent, true);
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void DragControl_00007::OnDrag(engine::PointerEventData& eventData) {
   if (!isDrag || !rectTransform) return;
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer + offset);
+  FollowPointer(rectTransform, eventData, offset);
   if (!isGetHelp || !moveEndPos) return;
   float d = std::fabs(transform()->position().y - moveEndPos->position().y);
   fDistance = d;

@@ -4,6 +4,7 @@
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 #include "screen/SoundManager.h"
 
 VELMORA_REGISTER(DragControl_00010) {
@@ -40,18 +41,12 @@ void DragControl_00010::OnBeginDrag(engine::PointerEventData& eventData) {
   isBegin = true;
   // An absent parent would make the frog a scene root, outside its canvas: it stays where it is.
   if (newParent) transform()->SetParent(newParent, true);
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void DragControl_00010::OnDrag(engine::PointerEventData& eventData) {
   if (!isDrag || !rectTransform) return;
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer + offset);
+  FollowPointer(rectTransform, eventData, offset);
 }
 
 void DragControl_00010::OnEndDrag(engine::PointerEventData& /*eventData*/) {

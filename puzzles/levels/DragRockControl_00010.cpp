@@ -3,6 +3,7 @@
 
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 #include "puzzles/levels/FrogControl.h"
 
 VELMORA_REGISTER(DragRockControl_00010) {
@@ -45,18 +46,12 @@ void DragRockControl_00010::OnBeginDrag(engine::PointerEventData& eventData) {
   oldPos = transform()->position();
   isBegin = true;
   if (newParent) transform()->SetParent(newParent, true);
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void DragRockControl_00010::OnDrag(engine::PointerEventData& eventData) {
   if (!isDrag || !isBegin || !rectTransform) return;
-  engine::Vector3 pointer;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rectTransform, eventData.position,
-                                                                   eventData.enterEventCamera, &pointer);
-  rectTransform->SetPosition(pointer + offset);
+  FollowPointer(rectTransform, eventData, offset);
 }
 
 void DragRockControl_00010::OnEndDrag(engine::PointerEventData& /*eventData*/) {

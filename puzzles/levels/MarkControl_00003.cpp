@@ -5,6 +5,7 @@
 
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
+#include "puzzles/GrabFollow.h"
 #include "screen/SoundManager.h"
 
 VELMORA_REGISTER(MarkControl_00003) {
@@ -56,10 +57,7 @@ void MarkControl_00003::OnEndDrag(engine::PointerEventData& /*eventData*/) {}
 
 void MarkControl_00003::OnBeginDrag(engine::PointerEventData& eventData) {
   // The grabbed point is taken as the conversion leaves it, as the window has always done.
-  engine::Vector3 grabbed;
-  engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(Component::rectTransform(), eventData.position,
-                                                                   eventData.enterEventCamera, &grabbed);
-  offset = transform()->position() - grabbed;
+  offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
 void MarkControl_00003::OnDrag(engine::PointerEventData& eventData) {
