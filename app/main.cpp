@@ -77,6 +77,7 @@ bool parseNumber(const std::string& text, double& out) {
 // Returns 0 to run, or an exit code (help, bad command line).
 int parse(int argc, char** argv, Options& o) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  bool levelsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& into) {
@@ -107,6 +108,7 @@ int parse(int argc, char** argv, Options& o) {
     } else if (a == "--levels") {
       std::string text, why;
       value(text);
+      levelsGiven = true;
       if (!Autoplay::ParseRange(text, o.autoplayOptions, why)) throw std::invalid_argument(why);
     } else if (a == "--frames" || a == "--seconds") {
       std::string text;
@@ -124,6 +126,7 @@ int parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.autoplay && !o.script.empty()) throw std::invalid_argument("--autoplay plays the solutions; it takes no --script");
+  if (levelsGiven && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
   o.autoplayOptions.shotsDir = o.shots;
   return 0;
 }

@@ -154,6 +154,8 @@ TEST_F(AutoplayTest, ABadRangeOrAUsedDataDirectoryIsRefused) {
     EXPECT_EQ(Run(std::string("--headless --autoplay --levels ") + range), 2) << range;
     EXPECT_NE(err().find("--levels needs A-B"), std::string::npos) << range << ": " << err();
   }
+  EXPECT_EQ(Run("--headless --levels 1-3"), 2);
+  EXPECT_NE(err().find("--levels goes with --autoplay"), std::string::npos) << err();
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "left-over") << "x";
   EXPECT_EQ(Run("--headless --autoplay --levels 1 --data-dir " + Path("data")), 1);
