@@ -1,11 +1,8 @@
 // The mark window: follows the finger, holds the hidden picture still, reveals near the target.
 #include "puzzles/MarkControl.h"
 
-#include <stdexcept>
-
 #include "framework/MsgCenter.h"
-#include "platform/tween.h"
-#include "screen/SoundManager.h"
+#include "puzzles/MarkWindow.h"
 
 VELMORA_REGISTER(MarkControl) {
   using Velmora::MarkControl;
@@ -27,19 +24,10 @@ namespace Velmora {
 
 using Messages::MessageEventType;
 using Messages::MsgCenter;
-
-namespace {
-
-float planarDistance(engine::Vector3 a, engine::Vector3 b) { return engine::Vector2::Distance(a.xy(), b.xy()); }
-
-}  // namespace
+using Window = MarkWindow<MarkControl>;
 
 void MarkControl::Start() {
-  if (!_markImage) throw std::runtime_error("_markImage is not set");
-  if (!_end) throw std::runtime_error("_end is not set");
-  _rt = Component::rectTransform();
-  _markRt = _markImage->gameObject()->rectTransform();
-  _oldPosImage = _markImage->position();
+  Window::Cache(*this);
   MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl::move);
   listening_ = true;
 }
@@ -55,56 +43,14 @@ void MarkControl::OnPointerUp(engine::PointerEventData& /*eventData*/) {}
 void MarkControl::OnBeginDrag(engine::PointerEventData& /*eventData*/) {}
 void MarkControl::OnEndDrag(engine::PointerEventData& /*eventData*/) {}
 
-void MarkControl::OnDrag(engine::PointerEventData& eventData) {
-  if (!isDrage || !_rt) return;
-  engine::Vector3 pointer;
-  if (!engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(_rt, eventData.position,
-                                                                        eventData.pressEventCamera, &pointer))
-    return;
-  _rt->SetPosition(pointer);
-  holdHiddenPicture();
-  float d = planarDistance(_rt->position(), _end->position());
-  if (d < rangeFind) SoundManager::PlayEffect("Sounds/" + rangeFindEffectSound, false);
-  if (d < rangeSource) {
-    isDrage = false;
-    controlComplete();
-  }
-}
+void MarkControl::OnDrag(engine::PointerEventData& eventData) { Window::Drag(*this, eventData, {}); }
 
-void MarkControl::holdHiddenPicture() {
-  if (_markRt) _markRt->SetPosition(_oldPosImage);
-  if (_markBlack) _markBlack->SetPosition(_oldPosImage);
-}
+void MarkControl::move() { Window::Glide(*this); }
 
-void MarkControl::move() {
-  isDrage = false;
-  if (!_rt || !_end) return;
-  engine::Sequence glide = engine::tween::NewSequence();
-  // The window's own step puts the picture back as well: the hold tweens read their start values
-  // after the window's first step, which would otherwise leave the picture one step off for the
-  // whole glide.
-  glide.Append(engine::tween::DOMove(_rt, _end->position(), 1.0f)
-                   .OnUpdate([this] { holdHiddenPicture(); })
-                   .OnComplete([this] { controlComplete(); }));
-  if (_markRt) glide.Insert(0, engine::tween::DOMove(_markRt, _oldPosImage, 1.0f));
-  if (_markBlack) glide.Insert(0, engine::tween::DOMove(_markBlack, _oldPosImage, 1.0f));
-  glide.SetLink(this);
-}
-
-void MarkControl::controlComplete() {
-  SoundManager::PlayEffect("Sounds/" + rangeSourceEffectSound, false);
-  VELMORA_INVOKE(controlCompleteAfter, 1.0f);
-}
+void MarkControl::controlComplete() { Window::Complete(*this); }
 
 void MarkControl::controlCompleteAfter() {
-  if (_markBlack) {
-    if (auto* image = _markBlack->GetComponent<engine::Image>()) image->color = engine::Color(1, 1, 1, 1);
-  }
-  if (mark) {
-    if (auto* image = mark->GetComponent<engine::Image>()) image->color = engine::Color(1, 1, 1, 1);
-    if (auto* mask = mark->GetComponent<engine::Mask>()) mask->SetEnabled(false);
-  }
-  if (_imgSource) _imgSource->gameObject()->SetActive(true);
+  Window::Reveal(*this);
   if (!isSendComplete) {
     isSendComplete = true;
     MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);

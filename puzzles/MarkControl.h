@@ -69,7 +69,6 @@ class MarkControl : public engine::Component,
   void controlCompleteAfter();
 
  private:
-  void holdHiddenPicture();
   bool listening_ = false;
 };
 

@@ -1,12 +1,9 @@
 // Level 3's mark window: grab offset on begin drag, follow through the press camera, reveal near the end.
 #include "puzzles/levels/MarkControl_00003.h"
 
-#include <stdexcept>
-
 #include "framework/MsgCenter.h"
-#include "platform/tween.h"
 #include "puzzles/GrabFollow.h"
-#include "screen/SoundManager.h"
+#include "puzzles/MarkWindow.h"
 
 VELMORA_REGISTER(MarkControl_00003) {
   using Velmora::MarkControl_00003;
@@ -28,19 +25,10 @@ namespace Velmora {
 
 using Messages::MessageEventType;
 using Messages::MsgCenter;
-
-namespace {
-
-float planarDistance(engine::Vector3 a, engine::Vector3 b) { return engine::Vector2::Distance(a.xy(), b.xy()); }
-
-}  // namespace
+using Window = MarkWindow<MarkControl_00003>;
 
 void MarkControl_00003::Start() {
-  if (!_markImage) throw std::runtime_error("_markImage is not set");
-  if (!_end) throw std::runtime_error("_end is not set");
-  _rt = Component::rectTransform();
-  _markRt = _markImage->gameObject()->rectTransform();
-  _oldPosImage = _markImage->position();
+  Window::Cache(*this);
   MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl_00003::move);
   listening_ = true;
 }
@@ -60,56 +48,14 @@ void MarkControl_00003::OnBeginDrag(engine::PointerEventData& eventData) {
   offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
-void MarkControl_00003::OnDrag(engine::PointerEventData& eventData) {
-  if (!isDrage || !_rt) return;
-  engine::Vector3 pointer;
-  if (!engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(_rt, eventData.position,
-                                                                        eventData.pressEventCamera, &pointer))
-    return;
-  _rt->SetPosition(pointer + offset);
-  holdHiddenPicture();
-  float d = planarDistance(_rt->position(), _end->position());
-  if (d < rangeFind) SoundManager::PlayEffect("Sounds/" + rangeFindEffectSound, false);
-  if (d < rangeSource) {
-    isDrage = false;
-    controlComplete();
-  }
-}
+void MarkControl_00003::OnDrag(engine::PointerEventData& eventData) { Window::Drag(*this, eventData, offset); }
 
-void MarkControl_00003::holdHiddenPicture() {
-  if (_markRt) _markRt->SetPosition(_oldPosImage);
-  if (_markBlack) _markBlack->SetPosition(_oldPosImage);
-}
+void MarkControl_00003::move() { Window::Glide(*this); }
 
-void MarkControl_00003::move() {
-  isDrage = false;
-  if (!_rt || !_end) return;
-  engine::Sequence glide = engine::tween::NewSequence();
-  // The hold after every step of the window as well: the parallel tweens alone let the picture trail
-  // the window by a frame while it glides.
-  glide.Append(
-      engine::tween::DOMove(_rt, _end->position(), 1.0f).OnUpdate([this] { holdHiddenPicture(); }).OnComplete([this] {
-        controlComplete();
-      }));
-  if (_markRt) glide.Insert(0, engine::tween::DOMove(_markRt, _oldPosImage, 1.0f));
-  if (_markBlack) glide.Insert(0, engine::tween::DOMove(_markBlack, _oldPosImage, 1.0f));
-  glide.SetLink(this);
-}
-
-void MarkControl_00003::controlComplete() {
-  SoundManager::PlayEffect("Sounds/" + rangeSourceEffectSound, false);
-  VELMORA_INVOKE(controlCompleteAfter, 1.0f);
-}
+void MarkControl_00003::controlComplete() { Window::Complete(*this); }
 
 void MarkControl_00003::controlCompleteAfter() {
-  if (_markBlack) {
-    if (auto* image = _markBlack->GetComponent<engine::Image>()) image->color = engine::Color(1, 1, 1, 1);
-  }
-  if (mark) {
-    if (auto* image = mark->GetComponent<engine::Image>()) image->color = engine::Color(1, 1, 1, 1);
-    if (auto* mask = mark->GetComponent<engine::Mask>()) mask->SetEnabled(false);
-  }
-  if (_imgSource) _imgSource->gameObject()->SetActive(true);
+  Window::Reveal(*this);
   if (!isSendComplet) {
     isSendComplet = true;
     MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);

@@ -75,7 +75,6 @@ class MarkControl_00003 : public engine::Component,
   void controlCompleteAfter();
 
  private:
-  void holdHiddenPicture();
   bool listening_ = false;
 };
 
