@@ -4,8 +4,7 @@
 #include <stdexcept>
 
 #include "flow/LevelControl_00015.h"
-#include "framework/MsgCenter.h"
-#include "puzzles/levels/ImgEvidenceControl_00015.h"
+#include "puzzles/levels/AnswerPick.h"
 
 VELMORA_REGISTER(ImgClick_00015) {
   using Velmora::ImgClick_00015;
@@ -19,48 +18,19 @@ VELMORA_REGISTER(ImgClick_00015) {
 
 namespace Velmora {
 
-using Messages::MessageEventType;
-using Messages::MsgCenter;
+using Answer = AnswerPick<ImgClick_00015>;
 
-namespace {
-
-constexpr float kTapCoolDown = 1.5f;
-
-}  // namespace
-
-void ImgClick_00015::Update() {
-  if (isClick) return;
-  canClickTime += engine::Time::deltaTime();
-  if (canClickTime > kTapCoolDown) {
-    isClick = true;
-    canClickTime = 0;
-  }
-}
+void ImgClick_00015::Update() { Answer::CoolDown(*this); }
 
 void ImgClick_00015::pointClick(engine::PointerEventData& /*eventData*/) {
   if (!isClick) return;
   isClick = false;
   if (!l15) throw std::runtime_error("l15 is not set");
-  if (l15->countStep == -1 || l15->countStepCurrent < l15->countStep) {
-    if (imgEvidence) imgEvidence->Move();
-    return;
-  }
-  if (isSource) {
-    ShowSource();
-  } else {
-    MsgCenter::Broadcast(MessageEventType::GameMainControlFail);
-  }
+  Answer::Pick(*this, *l15);
 }
 
-void ImgClick_00015::ShowSource() {
-  if (auto* image = GetComponent<engine::Image>()) image->color = color;
-  VELMORA_INVOKE(showSourceAfter, 1.0f);
-}
+void ImgClick_00015::ShowSource() { Answer::ShowSource(*this); }
 
-void ImgClick_00015::showSourceAfter() {
-  if (isSendComplete) return;
-  isSendComplete = true;
-  MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);
-}
+void ImgClick_00015::showSourceAfter() { Answer::SendComplete(*this); }
 
 }  // namespace Velmora

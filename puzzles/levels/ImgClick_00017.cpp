@@ -4,9 +4,8 @@
 #include <stdexcept>
 
 #include "flow/LevelControl.h"
-#include "framework/MsgCenter.h"
 #include "puzzles/ImgShow.h"
-#include "puzzles/levels/ImgEvidenceControl_00015.h"
+#include "puzzles/levels/AnswerPick.h"
 #include "screen/SoundManager.h"
 
 VELMORA_REGISTER(ImgClick_00017) {
@@ -22,22 +21,10 @@ VELMORA_REGISTER(ImgClick_00017) {
 
 namespace Velmora {
 
-using Messages::MessageEventType;
-using Messages::MsgCenter;
-
-namespace {
-
-constexpr float kTapCoolDown = 1.5f;
-
-}  // namespace
+using Answer = AnswerPick<ImgClick_00017>;
 
 void ImgClick_00017::Update() {
-  if (!isAnswer || isClick) return;
-  canClickTime += engine::Time::deltaTime();
-  if (canClickTime > kTapCoolDown) {
-    isClick = true;
-    canClickTime = 0;
-  }
+  if (isAnswer) Answer::CoolDown(*this);
 }
 
 void ImgClick_00017::pointClick(engine::PointerEventData& /*eventData*/) {
@@ -52,26 +39,11 @@ void ImgClick_00017::pointClick(engine::PointerEventData& /*eventData*/) {
     return;
   }
   if (!lc) throw std::runtime_error("lc is not set");
-  if (lc->countStep == -1 || lc->countStepCurrent < lc->countStep) {
-    if (imgEvidence) imgEvidence->Move();
-    return;
-  }
-  if (isSource) {
-    ShowSource();
-  } else {
-    MsgCenter::Broadcast(MessageEventType::GameMainControlFail);
-  }
+  Answer::Pick(*this, *lc);
 }
 
-void ImgClick_00017::ShowSource() {
-  if (auto* image = GetComponent<engine::Image>()) image->color = color;
-  VELMORA_INVOKE(showSourceAfter, 1.0f);
-}
+void ImgClick_00017::ShowSource() { Answer::ShowSource(*this); }
 
-void ImgClick_00017::showSourceAfter() {
-  if (isSendComplete) return;
-  isSendComplete = true;
-  MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);
-}
+void ImgClick_00017::showSourceAfter() { Answer::SendComplete(*this); }
 
 }  // namespace Velmora
