@@ -155,6 +155,12 @@ def cat_meow():
     return up + down
 
 
+def camera_shutter(rng):
+    """A camera shutter: two quick mechanical clicks with a whirr between."""
+    click = lambda: noise(0.02, 0.7, rng, lowpass=0.9, decay=0.006)
+    return mix((0.0, click()), (0.02, tone(1600, 0.08, 0.12, glide_to=900)), (0.11, click()))
+
+
 def sounds():
     rng = random.Random(20261223)
     return {
@@ -166,6 +172,7 @@ def sounds():
         "level sand pour": sand_pour(rng),
         "level find hint": find_hint(),
         "level cat meow": cat_meow(),
+        "level camera shutter": camera_shutter(rng),
     }
 
 
