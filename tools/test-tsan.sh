@@ -5,8 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
 build=${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}
-# A race report fails the test that made it (exit code 66 instead of a warning that scrolls by).
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:exitcode=66}
+# A race report fails the test that made it (exit code 66 instead of a warning that scrolls by);
+# races inside third-party libraries are listed in tools/tsan.supp.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:exitcode=66:suppressions=$root/tools/tsan.supp}
 VELMORA_BUILD_DIR=$build "$root/tools/build.sh" -DVELMORA_SANITIZE=thread
 cd "$build"
 ctest --output-on-failure -j "${VELMORA_JOBS:-$(nproc)}" "$@"
