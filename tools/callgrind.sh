@@ -37,5 +37,5 @@ echo "callgrind, $(basename "$script")${render:+ with a software draw of every f
 printf '  whole run       %14s instructions\n' "$whole"
 printf '  inside frames   %14s instructions over %s frames, %s a frame\n' "$frames" "$count" "$((frames / count))"
 echo "  most costly inside frames (self):"
-callgrind_annotate --inclusive=no "$out/frames.out" 2>/dev/null | grep -E '^ *[0-9,]+ ' | head -10 |
-  sed -E 's/\[[^]]*\]$//' | cut -c1-150 | sed 's/^/    /'
+callgrind_annotate --inclusive=no "$out/frames.out" 2>/dev/null | grep -E '^ *[0-9,]+ ' | grep -v 'PROGRAM TOTALS' |
+  sed -E 's/\[[^]]*\]$//' | cut -c1-150 | sed 's/^/    /' | awk 'NR <= 10'

@@ -39,7 +39,8 @@ inspect() {
   python3 - "$1" <<'EOF'
 import sqlite3, sys
 try:
-    db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+    # A copy: reading may replay its write-ahead log, which needs write access.
+    db = sqlite3.connect(sys.argv[1])
     check = db.execute("PRAGMA integrity_check").fetchone()[0]
     # Killed between making the file and its table: a new player's store, which the game completes.
     if not db.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'").fetchone():

@@ -70,7 +70,7 @@ pid=$!
 while kill -0 $pid 2>/dev/null; do
   rss=$(awk '/^VmRSS/ { print $2 }' /proc/$pid/status 2>/dev/null || true)
   [ -n "$rss" ] && echo "$(grep -c '^level ' "$work/out" || true) $rss" >>"$work/rss"
-  sleep 0.2
+  sleep 0.05
 done
 set +e
 wait $pid
