@@ -1,5 +1,7 @@
 // Field codecs: how each scene-settable field type reads from and writes to a template value.
 #pragma once
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -14,6 +16,14 @@
 #include "engine/Value.h"
 
 namespace engine {
+
+/// True when `d` is a whole number that T holds: only then is the cast to T defined ("layer": 2e94
+/// must fail as a bad value, not wrap).
+template <class T>
+bool IsWholeIn(double d) {
+  return d == std::trunc(d) && d >= double(std::numeric_limits<T>::lowest()) &&
+         d < double(std::numeric_limits<T>::max()) + 1.0;
+}
 
 // Shared helpers (FieldCodec.cpp): they throw through ctx.fail with the key and what was expected.
 double ReadNumber(const Value& v, LoadContext& ctx);
@@ -36,7 +46,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
   static void Read(const Value& v, T& out, LoadContext& ctx) {
     double d = ReadNumber(v, ctx);
     if constexpr (std::is_integral_v<T>) {
-      if (d != double(static_cast<long long>(d))) ctx.fail("expected a whole number, got " + ToJson(v));
+      if (!IsWholeIn<T>(d)) ctx.fail("expected a whole number, got " + ToJson(v));
     }
     out = static_cast<T>(d);
   }
@@ -47,7 +57,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Read(const Value& v, T& out, LoadContext& ctx) {
     double d = ReadNumber(v, ctx);
-    if (d != double(static_cast<long long>(d))) ctx.fail("expected a whole number, got " + ToJson(v));
+    if (!IsWholeIn<std::underlying_type_t<T>>(d)) ctx.fail("expected a whole number, got " + ToJson(v));
     out = static_cast<T>(static_cast<long long>(d));
   }
   static Value Write(const T& x, SaveContext&) { return Value(double(static_cast<long long>(x))); }

@@ -196,7 +196,7 @@ void TemplateLoader::applyObjectKeys(const Value& node, GameObject* go) {
       go->SetTag(v.asString());
     } else if (k == "layer") {
       double d = ReadNumber(v, *this);
-      if (d != double(int(d))) fail("expected a whole number, got " + ToJson(v));
+      if (!IsWholeIn<int>(d)) fail("expected a whole number, got " + ToJson(v));
       go->SetLayer(int(d));
     } else if (k == "active") {
       // The object is not woken yet, so this only sets the flag that activateTree reads.
