@@ -88,10 +88,15 @@ for t in "${targets[@]}"; do
     artifact=$(ls -t "$dir/artifacts" 2>/dev/null | head -1)
     what=$(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|unexpected exception' "$log" | cut -c1-160)
     detail="${what} [input: $dir/artifacts/${artifact}; log: $log]"
-    kinds=$(grep -ohE 'runtime error: .{0,60}|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-z-]+|unexpected exception [^:]*' "$log" "$dir"/*.log 2>/dev/null | sort | uniq -c | wc -l)
+    kinds=$({ grep -ohE 'runtime error: .{0,60}|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-z-]+|unexpected exception [^:]*' "$log" || true; } | sort -u | wc -l)
     [ ${#keepGoing[@]} -gt 0 ] && detail="$(ls "$dir/artifacts" | wc -l) inputs, $kinds kinds of report; first: $detail"
   fi
-  printf '%-11s %-8s %10s %7s %7s %6s  %s\n' "$t" "$result" "$(stat number_of_executed_units)" \
-    "$(stat average_exec_per_sec)" "$cov" "$corpus" "$detail"
+  runs=$(stat number_of_executed_units) rate=$(stat average_exec_per_sec)
+  # Fork mode prints no final stats: its last status line has the count.
+  if [ "$runs" = "-" ]; then
+    runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
+    rate=$(awk -v n="${runs:-0}" -v s="$seconds" 'BEGIN { printf "%d", n / s }')
+  fi
+  printf '%-11s %-8s %10s %7s %7s %6s  %s\n' "$t" "$result" "${runs:--}" "$rate" "$cov" "$corpus" "$detail"
 done
 exit $failed
