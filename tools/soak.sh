@@ -41,20 +41,24 @@ for entry in "$root/resources"/*; do
   [ "$(basename "$entry")" = Settings ] || ln -s "$entry" "$work/resources/"
 done
 cp -r "$root/resources/Settings" "$work/resources/Settings"
+# Every draw is made here, in this shell: a $(...) subshell reseeds RANDOM, so draws made in one would
+# not repeat from the seed.
 RANDOM=$seed
-pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
-rate() { echo "0.$((50 + RANDOM % 50))"; }
-misbehave=$(pick none none late twice)
+draws=()
+for ((i = 0; i < 13; i++)); do draws+=($RANDOM); done
+pick() { local n=$1; shift; local a=("$@"); echo "${a[${draws[$n]} % ${#a[@]}]}"; }
+rate() { echo "0.$((50 + ${draws[$1]} % 50))"; }
 cat >"$work/resources/Settings/adnetwork.json" <<EOF
 {
-  "initSucceeds": $(pick true true true false), "initDelay": 0.$((RANDOM % 9 + 1)),
+  "initSucceeds": $(pick 0 true true true false), "initDelay": 0.$((draws[1] % 9 + 1)),
   "networkFirmId": 35, "adsourceId": "standin-src-001",
-  "misbehave": "$misbehave", "misbehaveFormats": [], "misbehaveStages": [], "lateSeconds": $((RANDOM % 20 + 1)),
-  "banner":        { "loadDelay": 1.0, "fillRate": $(rate), "showFails": $(pick false false true) },
-  "interstitial":  { "loadDelay": 1.$((RANDOM % 10)), "fillRate": $(rate), "showFails": $(pick false false true),
-                     "advertSeconds": $((RANDOM % 6 + 2)), "autoClose": true },
-  "rewardedVideo": { "loadDelay": 1.5, "fillRate": $(rate), "showFails": $(pick false false true),
-                     "advertSeconds": 15, "reward": $(pick true true false), "autoClose": true }
+  "misbehave": "$(pick 2 none none late twice)", "misbehaveFormats": [], "misbehaveStages": [],
+  "lateSeconds": $((draws[3] % 20 + 1)),
+  "banner":        { "loadDelay": 1.0, "fillRate": $(rate 4), "showFails": $(pick 5 false false true) },
+  "interstitial":  { "loadDelay": 1.$((draws[6] % 10)), "fillRate": $(rate 7), "showFails": $(pick 8 false false true),
+                     "advertSeconds": $((draws[9] % 6 + 2)), "autoClose": true },
+  "rewardedVideo": { "loadDelay": 1.5, "fillRate": $(rate 10), "showFails": $(pick 11 false false true),
+                     "advertSeconds": 15, "reward": $(pick 12 true true false), "autoClose": true }
 }
 EOF
 echo "soak: $rotations rotations of $per levels, seed $seed; ad stand-in:"
