@@ -7,9 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
 # Any report fails the test that made it: UBSan stops at its first finding instead of going on, and
 # leaks count (third-party libraries' own caches are listed in tools/lsan.supp).
-# alloc_dealloc_mismatch is off because GCC 12 at -O2 turns the sized delete of std::stable_sort's
-# temporary buffer into a plain free, which ASan then reports against its operator new on every sort.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:alloc_dealloc_mismatch=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
 # -O1 with line tables only: quicker to build on two cores than -O2 -g (docs/quality.md), and reports
