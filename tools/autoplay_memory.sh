@@ -5,14 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 levels=${1:-1-30}
-build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/tools/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target velmora >/dev/null
-if ! "$build/app/velmora" --help | grep -q -- '--autoplay'; then
-  echo "autoplay_memory: autoplay not available (velmora --headless --autoplay is not built yet)" >&2
-  exit 1
-fi
+. "$root/tools/velmora_for_runs.sh" autoplay_memory
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # The kernel's own high-water mark of the child, as getrusage reports it once the child is reaped.
 python3 - "$build/app/velmora" "$levels" <<'PY'

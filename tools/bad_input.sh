@@ -5,11 +5,7 @@
 #   tools/bad_input.sh        (VELMORA_BUILD_DIR as for tools/build.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/tools/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target velmora >/dev/null
-velmora=$build/app/velmora
+. "$root/tools/velmora_for_runs.sh"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

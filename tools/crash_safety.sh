@@ -20,15 +20,7 @@ while getopts "k:l:t:s:h" opt; do
     *) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
-build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/tools/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target velmora >/dev/null
-velmora=$build/app/velmora
-if ! "$velmora" --help | grep -q -- '--autoplay'; then
-  echo "crash_safety: autoplay not available (velmora --headless --autoplay is not built yet)" >&2
-  exit 1
-fi
+. "$root/tools/velmora_for_runs.sh" crash_safety
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 keep=0

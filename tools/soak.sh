@@ -19,15 +19,7 @@ while getopts "r:n:s:g:h" opt; do
     *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
-build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/tools/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target velmora >/dev/null
-velmora=$build/app/velmora
-if ! "$velmora" --help | grep -q -- '--autoplay'; then
-  echo "soak: autoplay not available (velmora --headless --autoplay is not built yet)" >&2
-  exit 1
-fi
+. "$root/tools/velmora_for_runs.sh" soak
 
 work=$(mktemp -d)
 keep=0
