@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ad_mediation.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -26,6 +27,8 @@ class ADCallbackForwarder : public std::enable_shared_from_this<ADCallbackForwar
   /// Any thread. At the start of the next frame, on the main thread: `consoleLine` goes to the debug
   /// console, then `forward` runs with the ad manager (skipped when there is none any more).
   void Post(std::string consoleLine, std::function<void(ADManager&)> forward = nullptr);
+  /// The network's id as the attribution reports name the ad platform.
+  static std::string AdPlatformOf(const platform::AdCallbackInfo& info) { return std::to_string(info.networkFirmId); }
 
   engine::Ref<ADManager> admg;
 };

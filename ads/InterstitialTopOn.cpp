@@ -39,10 +39,6 @@ void InterstitialTopOn::showInterstitialAd() {
   platform::AdMediationService().ShowInterstitialAd(mPlacementId_interstitial_all, {{"Scenario", showingScenario}});
 }
 
-namespace {
-std::string adPlatform(const platform::AdCallbackInfo& info) { return std::to_string(info.networkFirmId); }
-}  // namespace
-
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdLoad(const std::string& p) {
   Post("Developer callback onInterstitialAdLoad :" + p, [p](ADManager& m) { m.InterstitialAdLoadedEnd(p); });
 }
@@ -56,7 +52,7 @@ void InterstitialTopOn::InterstitalCallback::OnInterstitialAdLoadFail(const std:
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdShow(const std::string& p,
                                                                   const platform::AdCallbackInfo& info) {
   Post("Developer callback onInterstitialAdShow :" + p + "->" + info.json,
-       [p, platform = adPlatform(info), id = info.adsourceId](ADManager& m) { m.InterstitialAdShow(p, platform, id); });
+       [p, platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) { m.InterstitialAdShow(p, platform, id); });
 }
 
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdFailedToShow(const std::string& p) {
@@ -66,7 +62,7 @@ void InterstitialTopOn::InterstitalCallback::OnInterstitialAdFailedToShow(const 
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdClick(const std::string& p,
                                                                    const platform::AdCallbackInfo& info) {
   Post("Developer callback onInterstitialAdClick :" + p + "->" + info.json,
-       [p, platform = adPlatform(info), id = info.adsourceId](ADManager& m) { m.InterstitialAdClick(p, platform, id); });
+       [p, platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) { m.InterstitialAdClick(p, platform, id); });
 }
 
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdClose(const std::string& p,

@@ -39,10 +39,6 @@ void VideoTopOn::showVideo() {
   platform::AdMediationService().ShowRewardedVideoAd(mPlacementId_rewardvideo_all, {{"Scenario", showingScenario}});
 }
 
-namespace {
-std::string adPlatform(const platform::AdCallbackInfo& info) { return std::to_string(info.networkFirmId); }
-}  // namespace
-
 void VideoTopOn::ATCallbackListener::OnRewardedVideoAdLoaded(const std::string&) {
   Post("Developer onRewardedVideoAdLoaded------", [](ADManager& m) { m.RewardedVideoAdLoadedEnd(); });
 }
@@ -55,7 +51,7 @@ void VideoTopOn::ATCallbackListener::OnRewardedVideoAdLoadFail(const std::string
 
 void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayStart(const std::string&, const platform::AdCallbackInfo& info) {
   Post("Developer onRewardedVideoAdPlayStart------->" + info.json,
-       [platform = adPlatform(info), id = info.adsourceId](ADManager& m) { m.RewardedVideoAdPlayStart(platform, id); });
+       [platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) { m.RewardedVideoAdPlayStart(platform, id); });
 }
 
 void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayEnd(const std::string&, const platform::AdCallbackInfo& info) {
@@ -81,7 +77,7 @@ void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayClosed(const std::stri
 void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayClicked(const std::string& p,
                                                                   const platform::AdCallbackInfo& info) {
   Post("Developer onRewardVideoAdPlayClicked------->" + info.json,
-       [p, platform = adPlatform(info), id = info.adsourceId](ADManager& m) { m.clickVideoAd(p, platform, id); });
+       [p, platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) { m.clickVideoAd(p, platform, id); });
 }
 
 void VideoTopOn::ATCallbackListener::OnReward(const std::string&, const platform::AdCallbackInfo& info) {

@@ -111,10 +111,6 @@ class SilentBackend : public AudioBackend {
 SilentBackend g_silent;
 AudioBackend* g_backend = &g_silent;
 
-// Due times within this much count as reached, as for the world's scheduled calls: float frame steps
-// add up to a hair under the clip's length.
-constexpr double kTimeSlack = 1e-6;
-
 uint64_t g_nextVoice = 0;
 
 }  // namespace

@@ -55,7 +55,9 @@ class Ref {
   }
   template <class U>
   bool operator==(const Ref<U>& o) const { return get() == o.get(); }
-  bool operator==(const T* p) const { return get() == p; }
+  // T*, not const T*: an exact match, so the built-in pointer comparison through operator T*() does not
+  // tie with it (clang reports that as ambiguous in C++20).
+  bool operator==(T* p) const { return get() == p; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:

@@ -12,15 +12,15 @@ namespace engine {
 
 namespace {
 
-struct State {
+struct ResourceState {
   std::mutex mutex;
   std::string root;
   bool rootSet = false;
   std::unordered_map<std::string, std::shared_ptr<Resource>> cache;
 };
 
-State& state() {
-  static State s;
+ResourceState& resourceState() {
+  static ResourceState s;
   return s;
 }
 
@@ -45,7 +45,7 @@ std::string quoted(const std::string& path) {
 }  // namespace
 
 void Resources::SetRoot(const std::string& dir) {
-  State& s = state();
+  ResourceState& s = resourceState();
   std::lock_guard lock(s.mutex);
   s.root = dir.empty() ? "." : dir;
   while (s.root.size() > 1 && s.root.back() == '/') s.root.pop_back();
@@ -55,7 +55,7 @@ void Resources::SetRoot(const std::string& dir) {
 }
 
 const std::string& Resources::Root() {
-  State& s = state();
+  ResourceState& s = resourceState();
   std::lock_guard lock(s.mutex);
   if (!s.rootSet) {
     const char* env = std::getenv("VELMORA_RESOURCES");
@@ -101,20 +101,20 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 }
 
 void Resources::ClearCache() {
-  State& s = state();
+  ResourceState& s = resourceState();
   std::lock_guard lock(s.mutex);
   s.cache.clear();
 }
 
 std::shared_ptr<Resource> Resources::cached(const std::string& key) {
-  State& s = state();
+  ResourceState& s = resourceState();
   std::lock_guard lock(s.mutex);
   auto it = s.cache.find(key);
   return it == s.cache.end() ? nullptr : it->second;
 }
 
 void Resources::store(const std::string& key, std::shared_ptr<Resource> r) {
-  State& s = state();
+  ResourceState& s = resourceState();
   std::lock_guard lock(s.mutex);
   s.cache[key] = std::move(r);
 }

@@ -15,9 +15,6 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
-// Float time accumulates error (12 frames of 1/60 s are a hair under 0.2 s); due times within this
-// much of the clock count as reached.
-constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
 std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {

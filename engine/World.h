@@ -17,6 +17,10 @@ namespace engine {
 
 class Template;
 
+/// Seconds. Float time accumulates error (12 frames of 1/60 s are a hair under 0.2 s): due times of
+/// scheduled calls and clip ends within this much of the clock count as reached.
+inline constexpr double kTimeSlack = 1e-6;
+
 /// Where a service's Step runs in the frame (design order):
 ///   Input (1) → Pointer (2) → [FixedUpdate, Physics] per 0.02 s step (3) → Start (4) → Update (5) →
 ///   scheduled calls (6) → routines (7) → Tweens (8) → LateUpdate (9) → deferred destroys (10) → Render (11).

@@ -24,10 +24,10 @@ namespace Velmora {
 
 using Messages::MessageEventType;
 using Messages::MsgCenter;
-using Window = MarkWindow<MarkControl>;
+using PlainWindow = MarkWindow<MarkControl>;
 
 void MarkControl::Start() {
-  Window::Cache(*this);
+  PlainWindow::Cache(*this);
   MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl::move);
   listening_ = true;
 }
@@ -43,14 +43,14 @@ void MarkControl::OnPointerUp(engine::PointerEventData& /*eventData*/) {}
 void MarkControl::OnBeginDrag(engine::PointerEventData& /*eventData*/) {}
 void MarkControl::OnEndDrag(engine::PointerEventData& /*eventData*/) {}
 
-void MarkControl::OnDrag(engine::PointerEventData& eventData) { Window::Drag(*this, eventData, {}); }
+void MarkControl::OnDrag(engine::PointerEventData& eventData) { PlainWindow::Drag(*this, eventData, {}); }
 
-void MarkControl::move() { Window::Glide(*this); }
+void MarkControl::move() { PlainWindow::Glide(*this); }
 
-void MarkControl::controlComplete() { Window::Complete(*this); }
+void MarkControl::controlComplete() { PlainWindow::Complete(*this); }
 
 void MarkControl::controlCompleteAfter() {
-  Window::Reveal(*this);
+  PlainWindow::Reveal(*this);
   if (!isSendComplete) {
     isSendComplete = true;
     MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);

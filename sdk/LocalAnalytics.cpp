@@ -9,7 +9,7 @@
 namespace sdk {
 
 namespace {
-std::string dumpJson(const nlohmann::ordered_json& j) {
+std::string analyticsJson(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 }  // namespace
@@ -25,12 +25,12 @@ std::string LocalAnalytics::MapJson(const platform::AnalyticsMap& map) {
     else
       j[key] = std::get<int64_t>(value);
   }
-  return dumpJson(j);
+  return analyticsJson(j);
 }
 
 void LocalAnalytics::Start(const std::string& /*appId*/, const std::string& channelId) {
   nlohmann::ordered_json map = {{"channel", channelId}};
-  log_.Append("start", "", dumpJson(map));
+  log_.Append("start", "", analyticsJson(map));
   engine::Trace::Write("sdk", "analytics.Start channel=" + channelId);
 }
 

@@ -9,7 +9,7 @@
 namespace sdk {
 
 namespace {
-std::string dumpJson(const nlohmann::ordered_json& j) {
+std::string attributionJson(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 }  // namespace
@@ -18,7 +18,7 @@ LocalAttribution::LocalAttribution(std::string dataDir)
     : dataDir_(std::move(dataDir)), log_(dataDir_ + "/attribution.jsonl") {}
 
 void LocalAttribution::Start(const std::string& /*appKey*/, const std::string& channelId) {
-  log_.Append("start", "", dumpJson({{"channel", channelId}}));
+  log_.Append("start", "", attributionJson({{"channel", channelId}}));
   engine::Trace::Write("sdk", "attribution.Start channel=" + channelId);
 }
 
@@ -44,18 +44,18 @@ void LocalAttribution::SetEvent(const std::string& eventName) {
 }
 
 void LocalAttribution::SetTrackAdShow(const std::string& adPlatform, const std::string& adId, bool playSuccess) {
-  log_.Append("adshow", adId, dumpJson({{"adPlatform", adPlatform}, {"adId", adId}, {"success", playSuccess}}));
+  log_.Append("adshow", adId, attributionJson({{"adPlatform", adPlatform}, {"adId", adId}, {"success", playSuccess}}));
   engine::Trace::Write("sdk", "attribution.SetTrackAdShow " + adPlatform + " " + adId + " " +
                                   (playSuccess ? "true" : "false"));
 }
 
 void LocalAttribution::SetTrackAdClick(const std::string& adPlatform, const std::string& adId) {
-  log_.Append("adclick", adId, dumpJson({{"adPlatform", adPlatform}, {"adId", adId}}));
+  log_.Append("adclick", adId, attributionJson({{"adPlatform", adPlatform}, {"adId", adId}}));
   engine::Trace::Write("sdk", "attribution.SetTrackAdClick " + adPlatform + " " + adId);
 }
 
 void LocalAttribution::SetTrackAppDuration(int64_t seconds) {
-  log_.Append("duration", "", dumpJson({{"seconds", seconds}}));
+  log_.Append("duration", "", attributionJson({{"seconds", seconds}}));
   engine::Trace::Write("sdk", "attribution.SetTrackAppDuration " + std::to_string(seconds));
 }
 

@@ -18,19 +18,19 @@ VELMORA_REGISTER(ImgClick_00015) {
 
 namespace Velmora {
 
-using Answer = AnswerPick<ImgClick_00015>;
+using Answer00015 = AnswerPick<ImgClick_00015>;
 
-void ImgClick_00015::Update() { Answer::CoolDown(*this); }
+void ImgClick_00015::Update() { Answer00015::CoolDown(*this); }
 
 void ImgClick_00015::pointClick(engine::PointerEventData& /*eventData*/) {
   if (!isClick) return;
   isClick = false;
   if (!l15) throw std::runtime_error("l15 is not set");
-  Answer::Pick(*this, *l15);
+  Answer00015::Pick(*this, *l15);
 }
 
-void ImgClick_00015::ShowSource() { Answer::ShowSource(*this); }
+void ImgClick_00015::ShowSource() { Answer00015::ShowSource(*this); }
 
-void ImgClick_00015::showSourceAfter() { Answer::SendComplete(*this); }
+void ImgClick_00015::showSourceAfter() { Answer00015::SendComplete(*this); }
 
 }  // namespace Velmora

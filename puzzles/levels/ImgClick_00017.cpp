@@ -21,10 +21,10 @@ VELMORA_REGISTER(ImgClick_00017) {
 
 namespace Velmora {
 
-using Answer = AnswerPick<ImgClick_00017>;
+using Answer00017 = AnswerPick<ImgClick_00017>;
 
 void ImgClick_00017::Update() {
-  if (isAnswer) Answer::CoolDown(*this);
+  if (isAnswer) Answer00017::CoolDown(*this);
 }
 
 void ImgClick_00017::pointClick(engine::PointerEventData& /*eventData*/) {
@@ -39,11 +39,11 @@ void ImgClick_00017::pointClick(engine::PointerEventData& /*eventData*/) {
     return;
   }
   if (!lc) throw std::runtime_error("lc is not set");
-  Answer::Pick(*this, *lc);
+  Answer00017::Pick(*this, *lc);
 }
 
-void ImgClick_00017::ShowSource() { Answer::ShowSource(*this); }
+void ImgClick_00017::ShowSource() { Answer00017::ShowSource(*this); }
 
-void ImgClick_00017::showSourceAfter() { Answer::SendComplete(*this); }
+void ImgClick_00017::showSourceAfter() { Answer00017::SendComplete(*this); }
 
 }  // namespace Velmora

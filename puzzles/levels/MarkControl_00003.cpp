@@ -25,10 +25,10 @@ namespace Velmora {
 
 using Messages::MessageEventType;
 using Messages::MsgCenter;
-using Window = MarkWindow<MarkControl_00003>;
+using Window00003 = MarkWindow<MarkControl_00003>;
 
 void MarkControl_00003::Start() {
-  Window::Cache(*this);
+  Window00003::Cache(*this);
   MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl_00003::move);
   listening_ = true;
 }
@@ -48,14 +48,14 @@ void MarkControl_00003::OnBeginDrag(engine::PointerEventData& eventData) {
   offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
-void MarkControl_00003::OnDrag(engine::PointerEventData& eventData) { Window::Drag(*this, eventData, offset); }
+void MarkControl_00003::OnDrag(engine::PointerEventData& eventData) { Window00003::Drag(*this, eventData, offset); }
 
-void MarkControl_00003::move() { Window::Glide(*this); }
+void MarkControl_00003::move() { Window00003::Glide(*this); }
 
-void MarkControl_00003::controlComplete() { Window::Complete(*this); }
+void MarkControl_00003::controlComplete() { Window00003::Complete(*this); }
 
 void MarkControl_00003::controlCompleteAfter() {
-  Window::Reveal(*this);
+  Window00003::Reveal(*this);
   if (!isSendComplet) {
     isSendComplet = true;
     MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);

@@ -12,27 +12,18 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "tests/e2e/LevelFiles.h"
 #include "tests/support/TraceSpy.h"
 
 namespace fs = std::filesystem;
+using velmora::test::kLevelCount;
+using velmora::test::LevelName;
+using velmora::test::ReadText;
 using velmora::test::TraceSpy;
 
 namespace {
 
 const std::string kBinary = VELMORA_BINARY_DIR "/app/velmora";
-constexpr int kLevelCount = 30;
-
-std::string levelName(int number) {
-  std::string digits = std::to_string(number);
-  return "Level" + std::string(5 - digits.size(), '0') + digits;
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -65,13 +56,13 @@ class AutoplayTest : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Path(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
-  std::string out() const { return read(dir / "out.txt"); }
-  std::string err() const { return read(dir / "err.txt"); }
+  std::string out() const { return ReadText(dir / "out.txt"); }
+  std::string err() const { return ReadText(dir / "err.txt"); }
 
   /// Broadcasts in the run's trace of `name` with exactly this argument text.
   int traced(const std::string& text) const {
     int count = 0;
-    for (const std::string& line : lines(read(dir / "trace.log"))) {
+    for (const std::string& line : lines(ReadText(dir / "trace.log"))) {
       TraceSpy::Entry e = TraceSpy::Parse(line);
       if (e.kind == "msg" && e.text == text) ++count;
     }
@@ -90,7 +81,7 @@ class AutoplayTest : public testing::Test {
     ASSERT_EQ(got.size(), size_t(last - first + 2)) << out();
     for (int n = first; n <= last; ++n) {
       const std::string want =
-          "level " + std::to_string(n) + " (" + levelName((n - 1) % kLevelCount + 1) + "): solved in ";
+          "level " + std::to_string(n) + " (" + LevelName((n - 1) % kLevelCount + 1) + "): solved in ";
       EXPECT_EQ(got[n - first].rfind(want, 0), 0u) << got[n - first];
     }
     const int count = last - first + 1;
@@ -103,8 +94,8 @@ class AutoplayTest : public testing::Test {
 
 TEST_F(AutoplayTest, TheFirstLevelsFromANewDeviceWithTheirScreens) {
   for (int n = 1; n <= 3; ++n)
-    if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (levelName(n) + ".json")))
-      GTEST_SKIP() << levelName(n) << " is not written yet";
+    if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (LevelName(n) + ".json")))
+      GTEST_SKIP() << LevelName(n) << " is not written yet";
   int code = Run("--headless --autoplay --levels 1-3 --data-dir " + Path("data") + " --shots " + Path("shots") +
                  " --trace " + Path("trace.log") + " --console " + Path("console.log"));
   ASSERT_EQ(code, 0) << out() << err();
@@ -112,9 +103,9 @@ TEST_F(AutoplayTest, TheFirstLevelsFromANewDeviceWithTheirScreens) {
   for (int n = 1; n <= 3; ++n) {
     EXPECT_EQ(traced("GameMainJoinNewLevel " + std::to_string(n)), 1) << n;
     for (const char* screen : {"-start.png", "-solved.png"}) {
-      fs::path shot = dir / "shots" / ("00" + std::to_string(n) + "-" + levelName(n) + screen);
+      fs::path shot = dir / "shots" / ("00" + std::to_string(n) + "-" + LevelName(n) + screen);
       ASSERT_TRUE(fs::exists(shot)) << shot;
-      EXPECT_EQ(read(shot).substr(1, 3), "PNG");
+      EXPECT_EQ(ReadText(shot).substr(1, 3), "PNG");
     }
   }
   EXPECT_EQ(traced("GamePassLevelSetCount"), 1) << "the third pass ran the interstitial turn";
@@ -126,8 +117,8 @@ TEST_F(AutoplayTest, TheFirstLevelsFromANewDeviceWithTheirScreens) {
 
 TEST_F(AutoplayTest, TheWholeRotationAndOnIntoTheWrap) {
   for (int n = 1; n <= kLevelCount; ++n)
-    if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (levelName(n) + ".json")))
-      GTEST_SKIP() << levelName(n) << " is not written yet, so the rotation cannot be played round";
+    if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (LevelName(n) + ".json")))
+      GTEST_SKIP() << LevelName(n) << " is not written yet, so the rotation cannot be played round";
   int code = Run("--headless --autoplay --levels 1-33 --data-dir " + Path("data") + " --trace " + Path("trace.log") +
                  " --console " + Path("console.log"));
   ASSERT_EQ(code, 0) << out() << err();

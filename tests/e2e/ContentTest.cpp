@@ -11,33 +11,24 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "tests/e2e/LevelFiles.h"
 
 namespace fs = std::filesystem;
+using velmora::test::kLevelCount;
+using velmora::test::LevelName;
+using velmora::test::ReadText;
 
 namespace {
 
-constexpr int kLevelCount = 30;
 const fs::path kResources = fs::path(VELMORA_SOURCE_DIR) / "resources";
 
-std::string levelName(int number) {
-  std::string digits = std::to_string(number);
-  return "Level" + std::string(5 - digits.size(), '0') + digits;
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-engine::Value parse(const fs::path& p) { return engine::ParseJson(read(p), p.string()); }
+engine::Value parse(const fs::path& p) { return engine::ParseJson(ReadText(p), p.string()); }
 
 /// The written levels, by number.
 std::vector<int> writtenLevels() {
   std::vector<int> out;
   for (int n = 1; n <= kLevelCount; ++n)
-    if (fs::exists(kResources / "Levels" / (levelName(n) + ".json"))) out.push_back(n);
+    if (fs::exists(kResources / "Levels" / (LevelName(n) + ".json"))) out.push_back(n);
   return out;
 }
 
@@ -64,8 +55,8 @@ TEST(ContentTest, TheCatalogueHasAnEntryForEveryWrittenLevelInOrder) {
   const engine::Value catalogue = parse(kResources / "levels.json");
   const engine::Value& levels = *catalogue.find("levels");
   for (int n : writtenLevels()) {
-    SCOPED_TRACE(levelName(n));
-    ASSERT_LT(size_t(n - 1), levels.size()) << "no catalogue entry: add tools/catalogue/" << levelName(n)
+    SCOPED_TRACE(LevelName(n));
+    ASSERT_LT(size_t(n - 1), levels.size()) << "no catalogue entry: add tools/catalogue/" << LevelName(n)
                                             << ".json and run tools/make_catalogue.py";
     const engine::Value& entry = levels[size_t(n - 1)];
     EXPECT_EQ(entry.find("lv")->asInt(), n);
@@ -90,8 +81,8 @@ TEST(ContentTest, TheCatalogueIsTheOneTheEntryFilesMake) {
 
 TEST(ContentTest, EveryPictureAndSoundALevelNamesIsShipped) {
   for (int n : writtenLevels()) {
-    SCOPED_TRACE(levelName(n));
-    const engine::Value root = parse(kResources / "Levels" / (levelName(n) + ".json"));
+    SCOPED_TRACE(LevelName(n));
+    const engine::Value root = parse(kResources / "Levels" / (LevelName(n) + ".json"));
     eachComponent(root, [&](const engine::Value& c) {
       for (const auto& [key, value] : c.asObject()) {
         if (!value.isString()) continue;
@@ -115,9 +106,9 @@ TEST(ContentTest, ALevelWithoutATipTextShowsItsCopySolved) {
   const engine::Value& levels = *catalogue.find("levels");
   for (int n : writtenLevels()) {
     if (size_t(n - 1) >= levels.size() || !levels[size_t(n - 1)].find("tips")->asString().empty()) continue;
-    SCOPED_TRACE(levelName(n));
+    SCOPED_TRACE(LevelName(n));
     bool answerMode = false;
-    const engine::Value root = parse(kResources / "Levels" / (levelName(n) + ".json"));
+    const engine::Value root = parse(kResources / "Levels" / (LevelName(n) + ".json"));
     if (const engine::Value* comps = root.find("components"))
       for (const engine::Value& c : comps->asArray()) answerMode |= c.find("type")->asString().rfind("TipsShow", 0) == 0;
     EXPECT_TRUE(answerMode) << "the tip panel shows this level's copy: its root needs a TipsShow form";
@@ -128,7 +119,7 @@ TEST(ContentTest, EveryReusableBehaviourHasALevel) {
   if (writtenLevels().size() < size_t(kLevelCount)) GTEST_SKIP() << "not every level is written yet";
   std::set<std::string> used;
   for (int n : writtenLevels())
-    eachComponent(parse(kResources / "Levels" / (levelName(n) + ".json")),
+    eachComponent(parse(kResources / "Levels" / (LevelName(n) + ".json")),
                   [&](const engine::Value& c) { used.insert(c.find("type")->asString()); });
   EXPECT_TRUE(used.count("MarkControl") || used.count("MarkControl000")) << "the mark window";
   for (const char* behaviour : {"BoolDrag", "ImgEnterExit", "PointCircle", "ClickPoint", "CardMoveControl", "CardMove", "PillowMove",

@@ -9,9 +9,13 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "tests/e2e/LevelFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
+using velmora::test::kLevelCount;
+using velmora::test::LevelName;
+using velmora::test::ReadText;
 using velmora::test::TestWorld;
 using velmora::test::TestWorldOptions;
 using velmora::test::TraceSpy;
@@ -20,44 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLevelCount = 30;
 constexpr const char* kRightMark = "Game/UIGameMain/TipCorrect";
 
-std::string levelName(int number) {
-  std::string digits = std::to_string(number);
-  return "Level" + std::string(5 - digits.size(), '0') + digits;
-}
-
 fs::path sourceDir() { return VELMORA_SOURCE_DIR; }
-fs::path templateFile(int number) { return sourceDir() / "resources/Levels" / (levelName(number) + ".json"); }
-fs::path solutionFile(int number) { return sourceDir() / "resources/Solutions" / (levelName(number) + ".txt"); }
+fs::path templateFile(int number) { return sourceDir() / "resources/Levels" / (LevelName(number) + ".json"); }
+fs::path solutionFile(int number) { return sourceDir() / "resources/Solutions" / (LevelName(number) + ".txt"); }
 /// A gesture that looks like an answer and is not; levels without one have no file.
-fs::path wrongFile(int number) { return sourceDir() / "tests/e2e/wrong" / (levelName(number) + ".txt"); }
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool active(TestWorld& tw, const std::string& path) {
-  try {
-    return tw.Find(path) != nullptr;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-/// Frames until `done` holds, for at most `seconds` of game time.
-bool waitFor(TestWorld& tw, const std::function<bool()>& done, double seconds) {
-  const double end = tw.world().time() + seconds;
-  while (!done()) {
-    if (tw.world().time() > end) return false;
-    tw.Frames(1);
-  }
-  return true;
-}
+fs::path wrongFile(int number) { return sourceDir() / "tests/e2e/wrong" / (LevelName(number) + ".txt"); }
 
 /// Error lines that belong to playing the level. A catalogue shorter than the rotation is reported at
 /// every start while levels are still being written; that is the catalogue's own test's business.
@@ -72,7 +45,7 @@ class LevelsTest : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     number_ = GetParam();
-    if (!fs::exists(templateFile(number_))) GTEST_SKIP() << levelName(number_) << " is not written yet";
+    if (!fs::exists(templateFile(number_))) GTEST_SKIP() << LevelName(number_) << " is not written yet";
     TestWorldOptions options;
     options.serviceStandIns = true;
     tw_ = std::make_unique<TestWorld>(options);
@@ -81,16 +54,16 @@ class LevelsTest : public testing::TestWithParam<int> {
     if (number_ > 1) engine::Prefs::SetInt("currentlevel", number_ - 1);
     tw_->LoadScene("Scenes/Game");
     tw_->Seconds(0.5);
-    ASSERT_TRUE(active(*tw_, level())) << level() << " is on screen";
+    ASSERT_TRUE(tw_->Active(level())) << level() << " is on screen";
   }
 
-  std::string level() const { return "Game/UIGameMain/GameMainScene/" + levelName(number_); }
+  std::string level() const { return "Game/UIGameMain/GameMainScene/" + LevelName(number_); }
   int completions() const { return spy_->CountNamed("msg", "GameMainControlComplete"); }
   int passes() const { return spy_->CountNamed("msg", "GameMainPassLevel"); }
 
   /// The right mark comes within `seconds`, then exactly one pass decision, and nothing went wrong.
   void expectSolved(double seconds) {
-    ASSERT_TRUE(waitFor(*tw_, [&] { return active(*tw_, kRightMark); }, seconds)) << levelName(number_) << " is not solved";
+    ASSERT_TRUE(tw_->WaitFor([&] { return tw_->Active(kRightMark); }, seconds)) << LevelName(number_) << " is not solved";
     tw_->Seconds(2.0);
     EXPECT_EQ(passes(), 1) << "one pass per solved level";
     EXPECT_EQ(spy_->CountNamed("msg", "GameMainControlFail"), 0);
@@ -111,26 +84,26 @@ TEST_P(LevelsTest, TheShippedSolutionSolvesIt) {
 TEST_P(LevelsTest, TheHelpAnswerAloneSolvesIt) {
   // The help button's rewarded video runs 15 s on the ad stand-in and ends with the reward.
   tw_->TapObject("Game/UIGameMain/BottomBar/BtnHelp");
-  ASSERT_TRUE(waitFor(*tw_, [&] { return spy_->CountNamed("msg", "GameMainClickHelpReturn") > 0; }, 25))
+  ASSERT_TRUE(tw_->WaitFor([&] { return spy_->CountNamed("msg", "GameMainClickHelpReturn") > 0; }, 25))
       << "the stand-in granted the help answer";
   EXPECT_EQ(completions(), 0) << "nothing is solved before the answer comes";
   expectSolved(10);
 }
 
 TEST_P(LevelsTest, AWrongGestureDoesNotSolveItAndTheSolutionStillDoes) {
-  if (!fs::exists(wrongFile(number_))) GTEST_SKIP() << "no wrong gesture recorded for " << levelName(number_);
-  ASSERT_TRUE(tw_->RunScript(readFile(wrongFile(number_)), wrongFile(number_).string()));
+  if (!fs::exists(wrongFile(number_))) GTEST_SKIP() << "no wrong gesture recorded for " << LevelName(number_);
+  ASSERT_TRUE(tw_->RunScript(ReadText(wrongFile(number_)), wrongFile(number_).string()));
   tw_->Seconds(3.0);
   EXPECT_EQ(completions(), 0) << "the wrong gesture finished the level";
-  EXPECT_FALSE(active(*tw_, kRightMark));
-  EXPECT_TRUE(active(*tw_, level())) << "the level is still being played";
+  EXPECT_FALSE(tw_->Active(kRightMark));
+  EXPECT_TRUE(tw_->Active(level())) << "the level is still being played";
   ASSERT_TRUE(tw_->RunScriptFile(solutionFile(number_).string()));
-  ASSERT_TRUE(waitFor(*tw_, [&] { return active(*tw_, kRightMark); }, 20)) << "the solution after the wrong gesture";
+  ASSERT_TRUE(tw_->WaitFor([&] { return tw_->Active(kRightMark); }, 20)) << "the solution after the wrong gesture";
   tw_->Seconds(2.0);
   EXPECT_EQ(passes(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelsTest, testing::Range(1, kLevelCount + 1),
-                         [](const testing::TestParamInfo<int>& info) { return levelName(info.param); });
+                         [](const testing::TestParamInfo<int>& info) { return LevelName(info.param); });
 
 }  // namespace

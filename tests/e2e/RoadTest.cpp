@@ -49,24 +49,6 @@ struct RoadResources {
 
 constexpr const char* kScene = "Game/UIGameMain/GameMainScene/";
 
-/// Frames until `done` holds, for at most `seconds` of game time.
-bool waitFor(TestWorld& tw, const std::function<bool()>& done, double seconds) {
-  double end = tw.world().time() + seconds;
-  while (!done()) {
-    if (tw.world().time() > end) return false;
-    tw.Frames(1);
-  }
-  return true;
-}
-
-bool active(TestWorld& tw, const std::string& path) {
-  try {
-    return tw.Find(path) != nullptr;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 std::string label(TestWorld& tw) { return tw.Find("Game/UIGameMain/TopBar/TxtLevel")->GetComponent<engine::Text>()->text; }
 
 engine::Color tint(TestWorld& tw) { return tw.Find("Game/UIGameMain/LevelBG")->GetComponent<engine::Image>()->color; }
@@ -88,24 +70,24 @@ void playLevel(TestWorld& tw, TraceSpy& spy, int number) {
   const engine::Color want = DataManager::Instance()->LevelInfoAt((number - 1) % 2).color.ToColor();
   EXPECT_EQ(tint(tw), want);
   if ((number - 1) % 2 == 0) {
-    ASSERT_TRUE(active(tw, std::string(kScene) + "Level00001"));
+    ASSERT_TRUE(tw.Active(std::string(kScene) + "Level00001"));
     tw.TapObject(std::string(kScene) + "Level00001/ImgStar");
   } else {
-    ASSERT_TRUE(active(tw, std::string(kScene) + "Level00002"));
+    ASSERT_TRUE(tw.Active(std::string(kScene) + "Level00002"));
     tw.TapObject(std::string(kScene) + "Level00002/Pieces/ImgBalloonRed");
     tw.TapObject(std::string(kScene) + "Level00002/Pieces/ImgBalloonBlue");
   }
-  ASSERT_TRUE(waitFor(tw, [&] { return active(tw, "Game/UIGameMain/TipCorrect"); }, 3.0)) << "the right mark shows";
+  ASSERT_TRUE(tw.WaitFor([&] { return tw.Active("Game/UIGameMain/TipCorrect"); }, 3.0)) << "the right mark shows";
   // The interstitial turn (every third pass) adds the advert's 5 s before the pass view.
-  ASSERT_TRUE(waitFor(tw, [&] { return active(tw, "Game/UIGameMain/PassView/BtnNext"); }, 12.0))
+  ASSERT_TRUE(tw.WaitFor([&] { return tw.Active("Game/UIGameMain/PassView/BtnNext"); }, 12.0))
       << "the pass view ends with its next-level button";
-  EXPECT_FALSE(active(tw, std::string(kScene) + "Level00001") || active(tw, std::string(kScene) + "Level00002"))
+  EXPECT_FALSE(tw.Active(std::string(kScene) + "Level00001") || tw.Active(std::string(kScene) + "Level00002"))
       << "the finished level was removed";
   EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), passesBefore + 1) << "one pass per solved level";
   tw.Seconds(0.8);  // the button settles
   tw.TapObject("Game/UIGameMain/PassView/BtnNext");
   tw.Seconds(0.3);
-  EXPECT_FALSE(active(tw, "Game/UIGameMain/PassView"));
+  EXPECT_FALSE(tw.Active("Game/UIGameMain/PassView"));
   EXPECT_EQ(label(tw), "关卡 " + std::to_string(number + 1));
 }
 
@@ -127,7 +109,7 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
 
     // The wrap: the fifth level is the first template again, the label counts on.
     EXPECT_EQ(label(tw), "关卡 5");
-    EXPECT_TRUE(active(tw, std::string(kScene) + "Level00001"));
+    EXPECT_TRUE(tw.Active(std::string(kScene) + "Level00001"));
     for (int n = 1; n <= 5; ++n)
       EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel " + std::to_string(n)), 1) << "join of " << n << " recorded once";
     EXPECT_EQ(spy.CountNamed("msg", "GamePassLevelSetCount"), 1) << "the third pass runs the interstitial turn";
@@ -151,11 +133,11 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
     TraceSpy spy;
     startGame(tw);
     EXPECT_EQ(label(tw), "关卡 5") << "progress survived the restart";
-    EXPECT_TRUE(active(tw, std::string(kScene) + "Level00001"));
+    EXPECT_TRUE(tw.Active(std::string(kScene) + "Level00001"));
     EXPECT_EQ(spy.CountNamed("msg", "GameMainJoinNewLevel"), 0) << "level 5 was already entered on this device";
     playLevel(tw, spy, 5);
     EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel 6"), 1);
-    EXPECT_TRUE(active(tw, std::string(kScene) + "Level00002"));
+    EXPECT_TRUE(tw.Active(std::string(kScene) + "Level00002"));
     EXPECT_EQ(engine::Prefs::GetString("leveljoin"), "1|2|3|4|5|6");
     EXPECT_TRUE(tw.log().NotLogged("ERROR"));
     engine::Destroy(tw.Find("Game"));

@@ -21,9 +21,9 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_pointerEvents;
 
-void note(const Component* c, const char* kind) { g_events.push_back(c->name() + ":" + kind); }
+void note(const Component* c, const char* kind) { g_pointerEvents.push_back(c->name() + ":" + kind); }
 
 struct HoverProbe : Component, IPointerEnterHandler, IPointerExitHandler {
   void OnPointerEnter(PointerEventData&) override { note(this, "enter"); }
@@ -70,7 +70,7 @@ struct DragProbe : Component, IBeginDragHandler, IDragHandler, IEndDragHandler {
   void OnEndDrag(PointerEventData&) override { note(this, "endDrag"); }
 };
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kPointerFrame = 1.0f / 60.0f;
 
 class PointerEventsTest : public ::testing::Test {
  protected:
@@ -80,7 +80,7 @@ class PointerEventsTest : public ::testing::Test {
 
   void SetUp() override {
     RegisterEngineComponents();
-    g_events.clear();
+    g_pointerEvents.clear();
     Screen::SetSize(640, 960);
     GameObject* cam = GameObject::Create("UI Camera");
     cam->transform()->SetPosition({0, 0, -10});
@@ -103,13 +103,13 @@ class PointerEventsTest : public ::testing::Test {
   /// 640 × 960 screen exactly.
   static Vector2 S(float x, float y) { return {x + 320, y + 480}; }
 
-  void frame() { world.Frame(kFrame); }
+  void frame() { world.Frame(kPointerFrame); }
   void down(Vector2 p, int64_t finger = 1) { Input::FeedPointerDown(finger, p), frame(); }
   void move(Vector2 p, int64_t finger = 1) { Input::FeedPointerMove(finger, p), frame(); }
   void up(Vector2 p, int64_t finger = 1) { Input::FeedPointerUp(finger, p), frame(); }
   void tap(Vector2 p) { down(p), up(p); }
   void hover(Vector2 p) { Input::FeedMouseMove(p), frame(); }
-  bool has(const std::string& e) const { return std::find(g_events.begin(), g_events.end(), e) != g_events.end(); }
+  bool has(const std::string& e) const { return std::find(g_pointerEvents.begin(), g_pointerEvents.end(), e) != g_pointerEvents.end(); }
 };
 
 using Events = std::vector<std::string>;
@@ -120,7 +120,7 @@ TEST_F(PointerEventsTest, TapOnAFingerEntersPressesReleasesClicksAndExits) {
   a->AddComponent<PressProbe>();
   a->AddComponent<ClickProbe>();
   tap(S(10, 10));
-  EXPECT_EQ(g_events, (Events{"A:enter", "A:down", "A:up", "A:click", "A:exit"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:enter", "A:down", "A:up", "A:click", "A:exit"}));
   EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
 }
 
@@ -129,7 +129,7 @@ TEST_F(PointerEventsTest, DownAndUpInOneFrameStillClick) {
   Input::FeedPointerDown(1, S(0, 0));
   Input::FeedPointerUp(1, S(0, 0));
   frame();
-  EXPECT_EQ(g_events, (Events{"A:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:click"}));
 }
 
 TEST_F(PointerEventsTest, DragBeginsAtTenPixelsAndThenNoClick) {
@@ -145,14 +145,14 @@ TEST_F(PointerEventsTest, DragBeginsAtTenPixelsAndThenNoClick) {
     GameObject* a = image("A", {0, 0}, {200, 200});
     a->AddComponent<DragProbe>();
     a->AddComponent<ClickProbe>();
-    g_events.clear();
+    g_pointerEvents.clear();
     down(S(0, 0));
     move(S(c.moved.x, c.moved.y));
     up(S(c.moved.x, c.moved.y));
     if (c.drag)
-      EXPECT_EQ(g_events, (Events{"A:beginDrag", "A:drag", "A:endDrag"}));
+      EXPECT_EQ(g_pointerEvents, (Events{"A:beginDrag", "A:drag", "A:endDrag"}));
     else
-      EXPECT_EQ(g_events, (Events{"A:click"}));
+      EXPECT_EQ(g_pointerEvents, (Events{"A:click"}));
     Destroy(a);
     frame();
   }
@@ -166,13 +166,13 @@ TEST_F(PointerEventsTest, EventsGoToTheNearestParentWithAnEnabledHandler) {
   auto* p2 = parent->AddComponent<ClickProbe>();
   image("C", {0, 0}, {50, 50}, parent);
   tap(S(0, 0));
-  EXPECT_EQ(g_events, (Events{"P:click", "P:click"})) << "both handlers of the nearest handler object, nothing above";
+  EXPECT_EQ(g_pointerEvents, (Events{"P:click", "P:click"})) << "both handlers of the nearest handler object, nothing above";
 
-  g_events.clear();
+  g_pointerEvents.clear();
   p1->SetEnabled(false);
   p2->SetEnabled(false);
   tap(S(0, 0));
-  EXPECT_EQ(g_events, (Events{"G:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"G:click"}));
 }
 
 TEST_F(PointerEventsTest, HoverChainFollowsTheMouseBetweenNestedAndSiblingObjects) {
@@ -197,9 +197,9 @@ TEST_F(PointerEventsTest, HoverChainFollowsTheMouseBetweenNestedAndSiblingObject
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "mouse at " << s.at.x << "," << s.at.y);
-    g_events.clear();
+    g_pointerEvents.clear();
     hover(S(s.at.x, s.at.y));
-    EXPECT_EQ(g_events, s.expected);
+    EXPECT_EQ(g_pointerEvents, s.expected);
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(PointerEventsTest, TopmostGraphicIsHitFirst) {
   below->AddComponent<ClickProbe>();
   above->AddComponent<ClickProbe>();
   tap(S(0, 0));
-  EXPECT_EQ(g_events, (Events{"Above:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"Above:click"}));
 
   auto hits = EventSystem::RaycastAll(S(0, 0));
   ASSERT_EQ(hits.size(), 2u);
@@ -217,10 +217,10 @@ TEST_F(PointerEventsTest, TopmostGraphicIsHitFirst) {
   EXPECT_EQ(hits[1].gameObject.get(), below);
   EXPECT_GT(hits[0].depth, hits[1].depth);
 
-  g_events.clear();
+  g_pointerEvents.clear();
   above->transform()->SetAsFirstSibling();
   tap(S(0, 0));
-  EXPECT_EQ(g_events, (Events{"Below:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"Below:click"}));
 }
 
 TEST_F(PointerEventsTest, RaycastTargetOffLetsTheTapThrough) {
@@ -229,13 +229,13 @@ TEST_F(PointerEventsTest, RaycastTargetOffLetsTheTapThrough) {
   above->AddComponent<ClickProbe>();
   above->GetComponent<Image>()->raycastTarget = false;
   tap(S(0, 0));
-  EXPECT_EQ(g_events, (Events{"Below:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"Below:click"}));
   EXPECT_EQ(EventSystem::RaycastAll(S(0, 0)).size(), 1u);
 
-  g_events.clear();
+  g_pointerEvents.clear();
   above->GetComponent<Image>()->raycastTarget = true;
   tap(S(0, 0));
-  EXPECT_EQ(g_events, (Events{"Above:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"Above:click"}));
 }
 
 TEST_F(PointerEventsTest, InactiveObjectsAndDisabledGraphicsAreNotHit) {
@@ -247,7 +247,7 @@ TEST_F(PointerEventsTest, InactiveObjectsAndDisabledGraphicsAreNotHit) {
   above->GetComponent<Image>()->SetEnabled(true);
   above->SetActive(false);
   tap(S(0, 0));
-  EXPECT_EQ(g_events, (Events{"Below:click", "Below:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"Below:click", "Below:click"}));
 }
 
 TEST_F(PointerEventsTest, MaskClipsTheHitsOfItsChildren) {
@@ -259,12 +259,12 @@ TEST_F(PointerEventsTest, MaskClipsTheHitsOfItsChildren) {
 
   tap(S(30, 0));
   tap(S(100, 0));
-  EXPECT_EQ(g_events, (Events{"Inside:click", "Behind:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"Inside:click", "Behind:click"}));
 
-  g_events.clear();
+  g_pointerEvents.clear();
   mask->SetEnabled(false);
   tap(S(100, 0));
-  EXPECT_EQ(g_events, (Events{"Inside:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"Inside:click"}));
 }
 
 TEST_F(PointerEventsTest, HitEdgesCountAsInside) {
@@ -295,7 +295,7 @@ TEST_F(PointerEventsTest, HitEdgesCountAsInside) {
     GameObject* a = image("A", {20, 40}, c.size);
     a->transform()->SetLocalEulerAngles({0, 0, c.rotation});
     a->AddComponent<ClickProbe>();
-    g_events.clear();
+    g_pointerEvents.clear();
     tap(S(20 + c.at.x, 40 + c.at.y));
     EXPECT_EQ(has("A:click"), c.hit);
     Destroy(a);
@@ -324,7 +324,7 @@ TEST_F(PointerEventsTest, EnterAndPressCamerasAreTheCanvasCamera) {
   EXPECT_EQ(pa->enterCamera.get(), camera);
   up(S(0, 0));
   down(S(100, 0));  // both canvases have something here: the deeper camera's canvas is on top
-  EXPECT_EQ(g_events, (Events{"A:down", "A:up", "B:down"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:down", "A:up", "B:down"}));
   EXPECT_EQ(pb->pressCamera.get(), cam2);
   EXPECT_EQ(pb->enterCamera.get(), cam2);
   const PointerEventData* data = EventSystem::current()->pointer(0);
@@ -342,14 +342,14 @@ TEST_F(PointerEventsTest, ReleaseOverAnotherObjectGivesNoClickAndUpGoesToThePres
   down(S(-100, 0));
   move(S(100, 0));
   up(S(100, 0));
-  EXPECT_EQ(g_events, (Events{"A:down", "A:up"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:down", "A:up"}));
 
-  g_events.clear();  // leaving and coming back without a drag handler is still a click
+  g_pointerEvents.clear();  // leaving and coming back without a drag handler is still a click
   down(S(-100, 0));
   move(S(100, 0));
   move(S(-100, 0));
   up(S(-100, 0));
-  EXPECT_EQ(g_events, (Events{"A:down", "A:up", "A:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:down", "A:up", "A:click"}));
 }
 
 TEST_F(PointerEventsTest, DropZoneAboveTheDraggedPictureIsEnteredDuringTheDrag) {
@@ -381,7 +381,7 @@ TEST_F(PointerEventsTest, DropZoneAboveTheDraggedPictureIsEnteredDuringTheDrag) 
   EXPECT_NEAR(p.y, 2.9f, 1e-3f);
   up(at);
   EXPECT_TRUE(has("Picture:endDrag"));
-  EXPECT_EQ(g_events.back(), "ZoneAbove:exit") << "a lifted finger leaves everything";
+  EXPECT_EQ(g_pointerEvents.back(), "ZoneAbove:exit") << "a lifted finger leaves everything";
 }
 
 TEST_F(PointerEventsTest, DragOnAParentSendsUpToThePressedChildWhenItBegins) {
@@ -392,7 +392,7 @@ TEST_F(PointerEventsTest, DragOnAParentSendsUpToThePressedChildWhenItBegins) {
   move(S(20, 0));
   move(S(40, 0));
   up(S(40, 0));
-  EXPECT_EQ(g_events, (Events{"Child:down", "Parent:beginDrag", "Child:up", "Parent:drag", "Parent:drag",
+  EXPECT_EQ(g_pointerEvents, (Events{"Child:down", "Parent:beginDrag", "Child:up", "Parent:drag", "Parent:drag",
                               "Parent:endDrag"}));
 }
 
@@ -406,7 +406,7 @@ TEST_F(PointerEventsTest, ObjectDestroyedWhileDraggedLeavesTheChainsQuietly) {
   EXPECT_EQ(GameObject::Find("A"), nullptr);
   move(S(30, 0));
   up(S(30, 0));
-  EXPECT_EQ(g_events, (Events{"A:enter", "A:beginDrag", "A:drag"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:enter", "A:beginDrag", "A:drag"}));
   tap(S(0, 0));  // the dispatch goes on normally
 }
 
@@ -417,15 +417,15 @@ TEST_F(PointerEventsTest, StillPointerSeesObjectsMoveAwayAndDeactivate) {
   EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
   a->rectTransform()->SetAnchoredPosition({300, 0});
   frame();
-  EXPECT_EQ(g_events, (Events{"A:enter", "A:exit"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:enter", "A:exit"}));
   EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
 
-  g_events.clear();
+  g_pointerEvents.clear();
   a->rectTransform()->SetAnchoredPosition({0, 0});
   frame();
   a->SetActive(false);
   frame();
-  EXPECT_EQ(g_events, (Events{"A:enter"})) << "an inactive object gets no exit";
+  EXPECT_EQ(g_pointerEvents, (Events{"A:enter"})) << "an inactive object gets no exit";
   EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
 }
 
@@ -447,16 +447,16 @@ TEST_F(PointerEventsTest, FingersAreSeparatePointersUnlessMultiTouchIsOff) {
   down(S(100, 0), 8);
   up(S(100, 0), 8);
   up(S(-100, 0), 7);
-  EXPECT_EQ(g_events, (Events{"B:click", "A:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"B:click", "A:click"}));
 
-  g_events.clear();
+  g_pointerEvents.clear();
   Input::SetMultiTouchEnabled(false);
   down(S(-100, 0), 7);
   down(S(100, 0), 8);
   EXPECT_EQ(Input::touchCount(), 1);
   up(S(100, 0), 8);
   up(S(-100, 0), 7);
-  EXPECT_EQ(g_events, (Events{"A:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:click"}));
 }
 
 TEST_F(PointerEventsTest, CanceledTouchReleasesWithoutClick) {
@@ -466,7 +466,7 @@ TEST_F(PointerEventsTest, CanceledTouchReleasesWithoutClick) {
   down(S(0, 0));
   Input::FeedPointerCancel(1, S(0, 0));
   frame();
-  EXPECT_EQ(g_events, (Events{"A:down", "A:up"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:down", "A:up"}));
 }
 
 TEST_F(PointerEventsTest, HandlerThatThrowsIsLoggedAndDispatchGoesOn) {
@@ -481,7 +481,7 @@ TEST_F(PointerEventsTest, HandlerThatThrowsIsLoggedAndDispatchGoesOn) {
   Debug::SetHook([&](const std::string& l) { lines.push_back(l); });
   tap(S(0, 0));
   Debug::SetHook(nullptr);
-  EXPECT_EQ(g_events, (Events{"A:click"}));
+  EXPECT_EQ(g_pointerEvents, (Events{"A:click"}));
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.front().find("boom"), std::string::npos);
   EXPECT_NE(lines.front().find("Canvas/A"), std::string::npos);

@@ -9,16 +9,13 @@
 
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "tests/support/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
+using velmora::test::WriteFile;
 
 namespace {
-
-void writeFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 // A fresh root per test, with a file just outside it that no content path may reach.
 class ResourcesTest : public ::testing::Test {
@@ -29,7 +26,7 @@ class ResourcesTest : public ::testing::Test {
     fs::remove_all(base);
     root = base / "resources";
     fs::create_directories(root);
-    writeFile(base / "secret.txt", "outside");
+    WriteFile(base / "secret.txt", "outside");
     Resources::SetRoot(root.string());
   }
   void TearDown() override { fs::remove_all(base); }
@@ -62,7 +59,7 @@ TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootAreRefused) {
 }
 
 TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndMissingIsNull) {
-  writeFile(root / "Texts" / "hello.txt", "hi there");
+  WriteFile(root / "Texts" / "hello.txt", "hi there");
   auto t = Resources::Load<TextAsset>("Texts/hello");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->text, "hi there");
@@ -74,8 +71,8 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndMissingIsNull) {
 }
 
 TEST_F(ResourcesTest, FirstExtensionInTheTypesOrderWins) {
-  writeFile(root / "levels.txt", "from txt");
-  writeFile(root / "levels.json", "[1]");
+  WriteFile(root / "levels.txt", "from txt");
+  WriteFile(root / "levels.json", "[1]");
   EXPECT_EQ(Resources::FindFile("levels", TextAsset::extensions()), (root / "levels.json").string());
   EXPECT_EQ(Resources::Load<TextAsset>("levels")->text, "[1]");
   EXPECT_EQ(Resources::FindFile("levels", Template::extensions()), (root / "levels.json").string());
@@ -83,14 +80,14 @@ TEST_F(ResourcesTest, FirstExtensionInTheTypesOrderWins) {
 }
 
 TEST_F(ResourcesTest, CacheKeepsOneObjectPerTypeAndPathUntilCleared) {
-  writeFile(root / "a.json", R"({"name": "A"})");
+  WriteFile(root / "a.json", R"({"name": "A"})");
   auto t1 = Resources::Load<TextAsset>("a");
   auto t2 = Resources::Load<TextAsset>("a");
   EXPECT_EQ(t1, t2);
   auto tpl = Resources::Load<Template>("a");  // another type under the same path is its own entry
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->root().find("name")->asString(), "A");
-  writeFile(root / "a.json", R"({"name": "B"})");
+  WriteFile(root / "a.json", R"({"name": "B"})");
   EXPECT_EQ(Resources::Load<TextAsset>("a")->text, R"({"name": "A"})");
   Resources::ClearCache();
   auto t3 = Resources::Load<TextAsset>("a");
@@ -99,8 +96,8 @@ TEST_F(ResourcesTest, CacheKeepsOneObjectPerTypeAndPathUntilCleared) {
 }
 
 TEST_F(ResourcesTest, ChangingTheRootDropsTheCache) {
-  writeFile(root / "x.txt", "first");
-  writeFile(base / "other" / "x.txt", "second");
+  WriteFile(root / "x.txt", "first");
+  WriteFile(base / "other" / "x.txt", "second");
   EXPECT_EQ(Resources::Load<TextAsset>("x")->text, "first");
   Resources::SetRoot((base / "other").string() + "/");
   EXPECT_EQ(Resources::Root(), (base / "other").string());
@@ -108,7 +105,7 @@ TEST_F(ResourcesTest, ChangingTheRootDropsTheCache) {
 }
 
 TEST_F(ResourcesTest, BrokenTemplateFileNamesTheFile) {
-  writeFile(root / "Levels" / "Bad.json", "{\n  \"name\": \"Bad\",\n}");
+  WriteFile(root / "Levels" / "Bad.json", "{\n  \"name\": \"Bad\",\n}");
   try {
     Resources::Load<Template>("Levels/Bad");
     FAIL();

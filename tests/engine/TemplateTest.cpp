@@ -11,17 +11,19 @@
 #include "engine/Registry.h"
 #include "engine/Template.h"
 #include "engine/World.h"
+#include "tests/support/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
+using velmora::test::WriteFile;
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_templateEvents;
 
 struct TplMark : Component {
   int id = 0;
-  void Awake() override { g_events.push_back("Awake TplMark " + name()); }
+  void Awake() override { g_templateEvents.push_back("Awake TplMark " + name()); }
 };
 
 struct TplProbe : Component {
@@ -43,18 +45,18 @@ struct TplProbe : Component {
   void Awake() override {
     countInAwake = count;
     markInAwake = bool(mark);
-    g_events.push_back("Awake TplProbe " + name());
+    g_templateEvents.push_back("Awake TplProbe " + name());
   }
-  void OnEnable() override { g_events.push_back("OnEnable TplProbe " + name()); }
-  void OnDisable() override { g_events.push_back("OnDisable TplProbe " + name()); }
-  void OnDestroy() override { g_events.push_back("OnDestroy TplProbe " + name()); }
+  void OnEnable() override { g_templateEvents.push_back("OnEnable TplProbe " + name()); }
+  void OnDisable() override { g_templateEvents.push_back("OnDisable TplProbe " + name()); }
+  void OnDestroy() override { g_templateEvents.push_back("OnDestroy TplProbe " + name()); }
 };
 
 struct TplShape : Component {
   virtual float Area() const = 0;
 };
 
-void registerTestTypes() {
+void registerTemplateTestTypes() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -78,16 +80,11 @@ void registerTestTypes() {
   r.Finalize();
 }
 
-void writeFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
 class TemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerTestTypes();
-    g_events.clear();
+    registerTemplateTestTypes();
+    g_templateEvents.clear();
     Debug::SetQuiet(true);
     base = fs::path(::testing::TempDir()) / ("velmora-tpl-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -211,12 +208,12 @@ TEST_F(TemplateTest, AwakeRunsAfterFieldsAndReferencesAreFilledInDepthFirstOrder
   std::vector<std::string> want = {"Awake TplProbe R", "OnEnable TplProbe R", "Awake TplProbe A",
                                    "OnEnable TplProbe A", "Awake TplMark A1", "Awake TplMark B",
                                    "Awake TplProbe B"};
-  EXPECT_EQ(g_events, want);  // the inactive object sleeps; the disabled component wakes but is not enabled
+  EXPECT_EQ(g_templateEvents, want);  // the inactive object sleeps; the disabled component wakes but is not enabled
   EXPECT_FALSE(child(root, "B")->GetComponent<TplProbe>()->enabled());
 
-  g_events.clear();
+  g_templateEvents.clear();
   child(root, "Off")->SetActive(true);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Awake TplProbe Off", "OnEnable TplProbe Off"}));
+  EXPECT_EQ(g_templateEvents, (std::vector<std::string>{"Awake TplProbe Off", "OnEnable TplProbe Off"}));
 }
 
 TEST_F(TemplateTest, UnderAnInactiveParentNothingWakesUntilItIsActivated) {
@@ -224,9 +221,9 @@ TEST_F(TemplateTest, UnderAnInactiveParentNothingWakesUntilItIsActivated) {
   holder->SetActive(false);
   GameObject* copy = make(R"({"name": "L", "components": [{"type": "TplProbe", "count": 2}]})", holder->transform());
   EXPECT_EQ(copy->parent(), holder);
-  EXPECT_TRUE(g_events.empty());
+  EXPECT_TRUE(g_templateEvents.empty());
   holder->SetActive(true);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Awake TplProbe L", "OnEnable TplProbe L"}));
+  EXPECT_EQ(g_templateEvents, (std::vector<std::string>{"Awake TplProbe L", "OnEnable TplProbe L"}));
   EXPECT_EQ(copy->GetComponent<TplProbe>()->countInAwake, 2);
 }
 
@@ -281,22 +278,22 @@ TEST_F(TemplateTest, ErrorsNameFileObjectAndKeyAndLeaveNothingBehind) {
   GameObject* parent = GameObject::Create("Parent");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    g_events.clear();
+    g_templateEvents.clear();
     std::string msg = errorOf(c.json, parent->transform());
     for (const std::string& part : c.parts) EXPECT_NE(msg.find(part), std::string::npos) << msg;
     EXPECT_EQ(parent->transform()->childCount(), 0);
     EXPECT_EQ(world.roots().size(), 1u);
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_templateEvents.empty());
     // At the root of the scene too.
     errorOf(c.json);
     EXPECT_EQ(world.roots().size(), 1u);
   }
   world.Frames(2);
-  EXPECT_TRUE(g_events.empty());
+  EXPECT_TRUE(g_templateEvents.empty());
 }
 
 TEST_F(TemplateTest, IncludedTemplatesBuildAsTheNodeWithItsOverrides) {
-  writeFile(base / "Parts" / "Button.json", R"({"name": "Button", "rect": {"size": [200, 80], "pos": [1, 1]},
+  WriteFile(base / "Parts" / "Button.json", R"({"name": "Button", "rect": {"size": [200, 80], "pos": [1, 1]},
       "components": [{"type": "TplProbe", "count": 4, "target": "/Label"}],
       "children": [{"name": "Label", "components": [{"type": "TplMark", "id": 2}]}]})");
   GameObject* root = make(R"({"name": "Panel", "rect": {}, "children": [
@@ -318,10 +315,10 @@ TEST_F(TemplateTest, IncludedTemplatesBuildAsTheNodeWithItsOverrides) {
   EXPECT_EQ(second->GetComponent<TplProbe>()->target.get(), child(second, "Label"));
 
   // An error inside the part names the part's file.
-  writeFile(base / "Parts" / "Broken.json", R"({"name": "B", "components": [{"type": "TplProbe", "nope": 1}]})");
+  WriteFile(base / "Parts" / "Broken.json", R"({"name": "B", "components": [{"type": "TplProbe", "nope": 1}]})");
   std::string msg = errorOf(R"({"name": "P", "children": [{"template": "Parts/Broken"}]})");
   EXPECT_NE(msg.find("Parts/Broken.json: object P/B: TplProbe.nope"), std::string::npos) << msg;
-  writeFile(base / "Parts" / "Loop.json", R"({"name": "L", "children": [{"template": "Parts/Loop"}]})");
+  WriteFile(base / "Parts" / "Loop.json", R"({"name": "L", "children": [{"template": "Parts/Loop"}]})");
   msg = errorOf(R"({"name": "P", "children": [{"template": "Parts/Loop"}]})");
   EXPECT_NE(msg.find("includes itself"), std::string::npos) << msg;
 }
@@ -338,7 +335,7 @@ TEST_F(TemplateTest, DeepCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
   src->target.reset(outside);
   src->count = 11;  // live values are copied, not the template's
 
-  g_events.clear();
+  g_templateEvents.clear();
   GameObject* copy = Instantiate(original);
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, original);
@@ -362,7 +359,7 @@ TEST_F(TemplateTest, DeepCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
   EXPECT_EQ(p->targets[1].get(), piece);
   EXPECT_EQ(copy->rectTransform()->sizeDelta(), Vector2(300, 200));
   // The copy wakes like a fresh instance (the disabled probe wakes without OnEnable).
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Awake TplMark Item", "Awake TplMark Item", "Awake TplProbe Piece"}));
+  EXPECT_EQ(g_templateEvents, (std::vector<std::string>{"Awake TplMark Item", "Awake TplMark Item", "Awake TplProbe Piece"}));
 
   // Written out again, the copy is the original.
   EXPECT_EQ(ToJson(Serialize(copy)), ToJson(Serialize(original)));
@@ -414,14 +411,14 @@ TEST_F(TemplateTest, SerializeWritesATemplateThatBuildsTheSameTree) {
 }
 
 TEST_F(TemplateTest, TemplatesLoadAsResourcesAndBrokenFilesNameThemselves) {
-  writeFile(base / "Levels" / "L1.json", R"({"name": "L1", "components": [{"type": "TplProbe", "count": 1}]})");
+  WriteFile(base / "Levels" / "L1.json", R"({"name": "L1", "components": [{"type": "TplProbe", "count": 1}]})");
   auto t = Resources::Load<Template>("Levels/L1");
   ASSERT_TRUE(t);
   GameObject* go = Instantiate(t);
   EXPECT_EQ(go->GetComponent<TplProbe>()->count, 1);
   EXPECT_EQ(Instantiate(std::shared_ptr<Template>()), nullptr);
 
-  writeFile(base / "Levels" / "L2.json", R"({"name": "L2", "components": [{"type": "TplProbe", "count": true}]})");
+  WriteFile(base / "Levels" / "L2.json", R"({"name": "L2", "components": [{"type": "TplProbe", "count": true}]})");
   try {
     Instantiate(Resources::Load<Template>("Levels/L2"));
     FAIL();
@@ -435,7 +432,7 @@ TEST_F(TemplateTest, TemplatesLoadAsResourcesAndBrokenFilesNameThemselves) {
 TEST_F(TemplateTest, BuildTemplateHoldsLifecycleUntilTheWorldWakesTheTree) {
   GameObject* go = BuildTemplate(*Template::FromText(R"({"name": "S", "components": [{"type": "TplProbe"}]})", "s"),
                                  nullptr);
-  EXPECT_TRUE(g_events.empty());
+  EXPECT_TRUE(g_templateEvents.empty());
   world.activateTree(go);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Awake TplProbe S", "OnEnable TplProbe S"}));
+  EXPECT_EQ(g_templateEvents, (std::vector<std::string>{"Awake TplProbe S", "OnEnable TplProbe S"}));
 }

@@ -44,7 +44,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kTweenFrame = 1.0f / 60;
 
 class TweenTest : public ::testing::Test {
  protected:
@@ -286,10 +286,10 @@ TEST_F(TweenTest, SequenceAppendJoinInsertAndCallbacksFollowTheTimeline) {
   EXPECT_EQ(b->localPosition().x, 100.0f);
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].first, "at 0.25");
-  EXPECT_NEAR(events[0].second, 0.25f, kFrame);
+  EXPECT_NEAR(events[0].second, 0.25f, kTweenFrame);
   EXPECT_EQ(events[1].first, "end");
   EXPECT_EQ(events[2].first, "complete");
-  EXPECT_NEAR(events[2].second, 2.0f, kFrame / 2);
+  EXPECT_NEAR(events[2].second, 2.0f, kTweenFrame / 2);
   EXPECT_FALSE(seq.IsActive());
 }
 
@@ -359,7 +359,7 @@ TEST_F(TweenTest, SequenceRefusesStepsOnceStartedAndTweensAlreadyRunning) {
   auto seq = tween::NewSequence();
   seq.Append(tween::DOLocalMoveX(t, 100, 0.5f));
   Tween running = tween::DOLocalMoveY(t, 100, 0.5f);
-  world.Frame(kFrame);
+  world.Frame(kTweenFrame);
   seq.Append(tween::DOScale(t, 2.0f, 0.5f));
   auto fresh = tween::NewSequence();
   fresh.Append(running);  // already started on its own: stays on its own
@@ -410,11 +410,11 @@ TEST_F(TweenTest, ClockStartsAtTheWorldTimeTheTweenWasMadeAt) {
 
 TEST_F(TweenTest, MadeInAFrameItStartsThereWithNoTimePassed) {
   auto* s = go->AddComponent<StartsATween>();
-  world.Frame(kFrame);
+  world.Frame(kTweenFrame);
   ASSERT_GE(s->madeAt, 0);
   EXPECT_TRUE(s->started);
   EXPECT_EQ(x(), 0.0f);
-  world.Frame(kFrame);
+  world.Frame(kTweenFrame);
   EXPECT_GT(x(), 0.0f);
 }
 
@@ -544,10 +544,10 @@ TEST_F(TweenTest, AdvancingRunningTweensAllocatesNothing) {
   auto seq = tween::NewSequence();
   seq.Append(tween::DOLocalMoveX(t, 5, 0.3f)).AppendCallback([] {}).SetLoops(-1, LoopType::Yoyo);
   auto& manager = world.Get<TweenManager>();
-  manager.Step(FrameStage::Tweens, kFrame);
+  manager.Step(FrameStage::Tweens, kTweenFrame);
   g_allocs = 0;
   g_countAllocs = true;
-  for (int i = 0; i < 120; ++i) manager.Step(FrameStage::Tweens, kFrame);
+  for (int i = 0; i < 120; ++i) manager.Step(FrameStage::Tweens, kTweenFrame);
   g_countAllocs = false;
   EXPECT_EQ(g_allocs.load(), 0);
   EXPECT_EQ(tween::ActiveCount(), 201);

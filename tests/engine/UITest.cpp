@@ -13,9 +13,11 @@
 #include "engine/Registry.h"
 #include "engine/Template.h"
 #include "engine/World.h"
+#include "tests/support/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
+using velmora::test::WriteFile;
 
 namespace {
 
@@ -31,7 +33,7 @@ struct UiClueDerived : UiClueBase {
   void Reveal() override { reveals += 10; }
 };
 
-void registerTestTypes() {
+void registerUiTestTypes() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -41,11 +43,6 @@ void registerTestTypes() {
   r.Add<UiClueBase>("UiClueBase").Method("Reveal", &UiClueBase::Reveal);
   r.Add<UiClueDerived>("UiClueDerived").Base<UiClueBase>();
   r.Finalize();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
 }
 
 std::string pngHeader(uint32_t w, uint32_t h) {
@@ -73,7 +70,7 @@ class UITest : public ::testing::Test {
   Camera* camera = nullptr;
 
   void SetUp() override {
-    registerTestTypes();
+    registerUiTestTypes();
     Debug::SetQuiet(true);
     Screen::SetSize(640, 960);
     base = fs::path(::testing::TempDir()) / ("velmora-ui-" + std::to_string(::getpid()) + "-" +
@@ -188,7 +185,7 @@ TEST_F(UITest, GraphicsDefaultsAndMasksAbove) {
 }
 
 TEST_F(UITest, TemplateFieldsReadByName) {
-  writeFile(base / "Pics" / "piece.svg", svg("width=\"120\" height=\"80\""));
+  WriteFile(base / "Pics" / "piece.svg", svg("width=\"120\" height=\"80\""));
   GameObject* root = make(R"({"name": "Canvas", "rect": {},
     "components": [{"type": "Canvas", "cameraName": "UI Camera", "sortingOrder": 3, "renderMode": "WorldSpace"}],
     "children": [
@@ -356,7 +353,7 @@ TEST_F(UITest, SpriteSizeComesFromTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    writeFile(base / "Pics" / c.file, c.bytes);
+    WriteFile(base / "Pics" / c.file, c.bytes);
     std::string path = std::string("Pics/") + std::string(c.file).substr(0, 1);
     auto s = Resources::Load<Sprite>(path);
     ASSERT_TRUE(s);
@@ -370,8 +367,8 @@ TEST_F(UITest, SpriteSizeComesFromTheFile) {
 }
 
 TEST_F(UITest, BrokenSpriteFilesAreErrorsNamingTheFile) {
-  writeFile(base / "Pics" / "bad.png", "GIF89a not a png at all");
-  writeFile(base / "Pics" / "nosize.svg", svg("fill=\"red\""));
+  WriteFile(base / "Pics" / "bad.png", "GIF89a not a png at all");
+  WriteFile(base / "Pics" / "nosize.svg", svg("fill=\"red\""));
   for (const char* path : {"Pics/bad", "Pics/nosize"}) {
     try {
       Resources::Load<Sprite>(path);
@@ -383,7 +380,7 @@ TEST_F(UITest, BrokenSpriteFilesAreErrorsNamingTheFile) {
 }
 
 TEST_F(UITest, AnimationPlaysFramesOntoTheImage) {
-  for (int i = 0; i < 3; ++i) writeFile(base / "Fx" / ("click" + std::to_string(i) + ".svg"), svg("viewBox=\"0 0 8 8\""));
+  for (int i = 0; i < 3; ++i) WriteFile(base / "Fx" / ("click" + std::to_string(i) + ".svg"), svg("viewBox=\"0 0 8 8\""));
   GameObject* fx = make(R"({"name": "Fx", "rect": {}, "components": [{"type": "Image"},
     {"type": "Animation", "playAutomatically": false, "clip": "Click", "clips": [
       {"name": "Click", "frames": ["Fx/click0", "Fx/click1", "Fx/click2"], "fps": 10},
@@ -418,7 +415,7 @@ TEST_F(UITest, AnimationPlaysFramesOntoTheImage) {
 }
 
 TEST_F(UITest, AnimationPlaysAutomaticallyWhenEnabled) {
-  writeFile(base / "Fx" / "a.svg", svg("viewBox=\"0 0 8 8\""));
+  WriteFile(base / "Fx" / "a.svg", svg("viewBox=\"0 0 8 8\""));
   GameObject* fx = make(R"({"name": "Fx", "components": [
     {"type": "Animation", "clips": [{"name": "Only", "frames": ["Fx/a"], "fps": 4}]}]})");
   auto* anim = fx->GetComponent<Animation>();

@@ -26,7 +26,7 @@ namespace {
 
 /// The game manager with the two scene objects it is wired to: the main screen (with a level in its
 /// container) and the hidden pass view.
-constexpr const char* kScene = R"({
+constexpr const char* kManagerScene = R"({
   "name": "Game",
   "children": [
     { "name": "UIGameMain", "components": [ { "type": "UIGameMain", "goGameMainScene": "/UIGameMain/GameMainScene" } ],
@@ -56,7 +56,7 @@ class GameManagerTest : public ::testing::Test {
     options.serviceStandIns = standIns;
     tw = std::make_unique<TestWorld>(options);
     prepare();
-    game = engine::Instantiate(*engine::Template::FromText(kScene, "game manager scene"));
+    game = engine::Instantiate(*engine::Template::FromText(kManagerScene, "game manager scene"));
     gm = game->transform()->Find("GameManager")->gameObject()->GetComponent<GameManager>();
     passView = game->transform()->Find("PassLevelView")->gameObject();
     container = game->transform()->Find("UIGameMain/GameMainScene");

@@ -17,7 +17,7 @@ using Velmora::BoolDrag;
 namespace velmora::test {
 namespace {
 
-constexpr const char* kPiece = "BoolBoard/Canvas/Holder/Piece";
+constexpr const char* kBoolPiece = "BoolBoard/Canvas/Holder/Piece";
 constexpr const char* kSpare = "BoolBoard/Canvas/Spare";
 
 class BoolDragTest : public PuzzleTest {
@@ -55,7 +55,7 @@ TEST_P(BoolDropTest, ADropReportsWhatItIsNear) {
   const DropCase& c = GetParam();
   Find("BoolBoard/Canvas/EndComplete")->transform()->SetPosition(Vector3(c.endComplete));
   dropAt(c.drop);
-  EXPECT_TRUE(Near(WorldOf(kPiece), Vector3(c.drop))) << "the piece stays where it is dropped";
+  EXPECT_TRUE(Near(WorldOf(kBoolPiece), Vector3(c.drop))) << "the piece stays where it is dropped";
   EXPECT_EQ(reports(), c.reports) << c.name;
   bool completes = !c.reports.empty() && c.reports.back() == "GameMainControlComplete";
   EXPECT_EQ(sounds.Count("win"), completes ? 1 : 0);
@@ -83,7 +83,7 @@ TEST_F(BoolDragTest, EveryGestureLogsAndTheLevelCompletesOnceThoughDraggingGoesO
   EXPECT_EQ(tw.log().Count("开始拖拽"), 1);
   EXPECT_EQ(tw.log().Count("结束拖拽"), 1);
   EXPECT_EQ(tw.log().Count("操作完成"), 1);
-  EXPECT_EQ(Find(kPiece)->transform()->parent(), Find("BoolBoard/Canvas/Holder")->transform());
+  EXPECT_EQ(Find(kBoolPiece)->transform()->parent(), Find("BoolBoard/Canvas/Holder")->transform());
 
   // Still draggable: back to the reaction place, which reacts again; the level is not reported twice.
   Vector2 grab = Screen(1, -2.5f);
@@ -91,7 +91,7 @@ TEST_F(BoolDragTest, EveryGestureLogsAndTheLevelCompletesOnceThoughDraggingGoesO
   tw.Move(grab + Vector2(20, 0));
   tw.Move(Screen(1.2f, 0));
   tw.Up(Screen(1.2f, 0));
-  EXPECT_TRUE(Near(WorldOf(kPiece), {1, 0}));
+  EXPECT_TRUE(Near(WorldOf(kBoolPiece), {1, 0}));
   EXPECT_EQ(Broadcasts("GameMainControlComplete0"), 1);
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
   EXPECT_EQ(sounds.Count("win"), 1);
@@ -103,9 +103,9 @@ TEST_F(BoolDragTest, TheBoughtAnswerGlidesOnlyTheHelpPieceToTheEnd) {
   Help();
   tw.Seconds(0.5);
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 0);
-  EXPECT_EQ(Find(kPiece)->transform()->parent(), Find("BoolBoard/Canvas/Holder")->transform());
+  EXPECT_EQ(Find(kBoolPiece)->transform()->parent(), Find("BoolBoard/Canvas/Holder")->transform());
   tw.Seconds(0.55);
-  EXPECT_TRUE(Near(WorldOf(kPiece), {1, -2.5f}));
+  EXPECT_TRUE(Near(WorldOf(kBoolPiece), {1, -2.5f}));
   EXPECT_TRUE(Near(WorldOf(kSpare), {-2, -3})) << "isGetHelp false: the spare piece ignores the answer";
   EXPECT_EQ(reports(), std::vector<std::string>{"GameMainControlComplete"});
   EXPECT_EQ(sounds.Count("win"), 1);
@@ -116,7 +116,7 @@ TEST_F(BoolDragTest, ABoughtAnswerAfterSuccessOnlyGlides) {
   ASSERT_EQ(Broadcasts("GameMainControlComplete"), 1);
   Help();
   tw.Seconds(1.1);
-  EXPECT_TRUE(Near(WorldOf(kPiece), {1, -2.5f}));
+  EXPECT_TRUE(Near(WorldOf(kBoolPiece), {1, -2.5f}));
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
   EXPECT_EQ(sounds.Count("win"), 1) << "the sound belongs to the once-only completion";
 }
@@ -125,7 +125,7 @@ TEST_F(BoolDragTest, WithDraggingOffTheGestureStillBeginsButThePieceStays) {
   auto* piece = Get<BoolDrag>("BoolBoard/Canvas/Piece");
   piece->SetIsDrag(false);
   dropAt({1, -2.5f});
-  EXPECT_TRUE(Near(WorldOf(kPiece), {-2, 0}));
+  EXPECT_TRUE(Near(WorldOf(kBoolPiece), {-2, 0}));
   EXPECT_EQ(tw.log().Count("开始拖拽"), 1);
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 0);
 }

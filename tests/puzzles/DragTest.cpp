@@ -19,18 +19,18 @@ using Velmora::DragControlStop;
 namespace velmora::test {
 namespace {
 
-constexpr const char* kPiece = "DragBoard/Canvas/Piece";
+constexpr const char* kDragPiece = "DragBoard/Canvas/Piece";
 constexpr const char* kParented = "DragBoard/Canvas/Parented";
 constexpr const char* kStopper = "DragBoard/Canvas/Stopper";
 
 class DragTest : public PuzzleTest {
  protected:
   void SetUp() override { Load("Drag"); }
-  Vector3 pieceAt() const { return WorldOf(kPiece); }
+  Vector3 pieceAt() const { return WorldOf(kDragPiece); }
 };
 
 TEST_F(DragTest, FollowsTheFingerKeepingTheGrabbedPointThenGlidesBackInHalfASecond) {
-  auto* piece = Get<DragControl>(kPiece);
+  auto* piece = Get<DragControl>(kDragPiece);
   Vector2 grab = Screen(-2, 0) + Vector2(30, 20);
   tw.Down(grab);
   // The drag begins at the first move past 10 pixels; the point under the finger there is held.
@@ -66,7 +66,7 @@ TEST_P(DragPressTest, OnlyAPressOnThePictureDragsIt) {
   tw.Move(c.press + Vector2(50, 0));
   tw.Move(c.press + Vector2(150, 0));
   EXPECT_EQ(!Near(pieceAt(), {-2, 0}), c.grabs) << c.name;
-  EXPECT_EQ(Get<DragControl>(kPiece)->IsBegin(), c.grabs);
+  EXPECT_EQ(Get<DragControl>(kDragPiece)->IsBegin(), c.grabs);
   tw.Up(c.press + Vector2(150, 0));
 }
 
@@ -94,11 +94,11 @@ TEST_F(DragTest, ABeginDragDuringTheGlideBackIsIgnored) {
   tw.Up(onPiece + Vector2(120, 80));
   tw.Seconds(0.6);
   EXPECT_TRUE(Near(pieceAt(), {-2, 0}));
-  EXPECT_FALSE(Get<DragControl>(kPiece)->IsBegin());
+  EXPECT_FALSE(Get<DragControl>(kDragPiece)->IsBegin());
 }
 
 TEST_F(DragTest, WithDraggingOffTheGestureMovesNothingAndItsReleaseReArmsDragging) {
-  auto* piece = Get<DragControl>(kPiece);
+  auto* piece = Get<DragControl>(kDragPiece);
   piece->SetIsDrag(false);
   tw.Down(Screen(-2, 0));
   tw.Move(Screen(-1.5f, 0));
@@ -114,7 +114,7 @@ TEST_F(DragTest, WithDraggingOffTheGestureMovesNothingAndItsReleaseReArmsDraggin
 }
 
 TEST_F(DragTest, APlacedPictureStaysWhereItIsReleased) {
-  auto* piece = Get<DragControl>(kPiece);
+  auto* piece = Get<DragControl>(kDragPiece);
   tw.Down(Screen(-2, 0));
   tw.Move(Screen(-1.8f, 0));
   tw.Move(Screen(0, -1));
@@ -131,7 +131,7 @@ TEST_F(DragTest, ANewParentTakesThePictureWhenTheDragBeginsAndKeepsIt) {
 
   tw.Down(Screen(-2, 0));
   tw.Move(Screen(-1.8f, 0));
-  EXPECT_EQ(Find(kPiece)->transform()->parent(), canvas) << "without newParent the parent stays";
+  EXPECT_EQ(Find(kDragPiece)->transform()->parent(), canvas) << "without newParent the parent stays";
   tw.Up(Screen(-1.8f, 0));
 
   tw.Down(Screen(2, 0));

@@ -19,18 +19,17 @@
 #include "screen/SoundManager.h"
 #include "screen/SpineBlinkPlayer1.h"
 #include "screen/TextShowAnimation.h"
+#include "tests/screen/ScreenTest.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Velmora;
 using Velmora::Messages::MessageEventType;
 using Velmora::Messages::MsgCenter;
+using velmora::test::InstantiateText;
+using velmora::test::StoreTest;
 using velmora::test::TestWorld;
 
 namespace {
-
-engine::GameObject* make(const std::string& text) {
-  return engine::Instantiate(*engine::Template::FromText(text, "test scene"));
-}
 
 bool playing(const std::string& url) {
   auto it = SoundManager::effects.find(url);
@@ -39,20 +38,12 @@ bool playing(const std::string& url) {
 
 bool made(const std::string& url) { return SoundManager::effects.count(url) > 0; }
 
-class StoreTest : public ::testing::Test {
- protected:
-  ~StoreTest() override {
-    if (auto* dmg = DataManager::Instance(); !dmg->IsDisposed()) dmg->Close();
-  }
-  TestWorld tw;
-};
-
 }  // namespace
 
 using TypewriterTest = StoreTest;
 
 TEST_F(TypewriterTest, TypesOneCharacterPerWaitThenPlaysTheClosingSound) {
-  engine::GameObject* go = make(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text", "text": ">" },
+  engine::GameObject* go = InstantiateText(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text", "text": ">" },
       { "type": "TextShowAnimation", "str": "你好吗", "afterEffectSound": "correctAnswer" } ] })");
   auto* text = go->GetComponent<engine::Text>();
   tw.Frames(1);
@@ -71,7 +62,7 @@ TEST_F(TypewriterTest, TypesOneCharacterPerWaitThenPlaysTheClosingSound) {
 }
 
 TEST_F(TypewriterTest, AnEmptyTextTypesNothingAndPlaysNothing) {
-  engine::GameObject* go = make(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text" },
+  engine::GameObject* go = InstantiateText(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text" },
       { "type": "TextShowAnimation", "afterEffectSound": "correctAnswer" } ] })");
   tw.Seconds(1.0);
   EXPECT_EQ(go->GetComponent<engine::Text>()->text, "");
@@ -80,7 +71,7 @@ TEST_F(TypewriterTest, AnEmptyTextTypesNothingAndPlaysNothing) {
 }
 
 TEST_F(TypewriterTest, LlooMeansNoClosingSound) {
-  make(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text" },
+  InstantiateText(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text" },
       { "type": "TextShowAnimation", "str": "ab", "waitTime": 0.1 } ] })");
   tw.Seconds(0.5);
   EXPECT_TRUE(made("Sounds/Genel- Typewriter"));
@@ -117,7 +108,7 @@ using BubbleTest = StoreTest;
 TEST_F(BubbleTest, GrowsAfterTheDelayThenTypesTheLevelsLine) {
   installSays();
   DataManager::Instance()->SetCurrentLevel(3);
-  engine::GameObject* go = make(bubble(1, 0.5f));
+  engine::GameObject* go = InstantiateText(bubble(1, 0.5f));
   engine::GameObject* say = go->transform()->Find("Say")->gameObject();
   auto* typer = say->GetComponent<TextShowAnimation>();
   tw.Frames(1);
@@ -134,7 +125,7 @@ TEST_F(BubbleTest, GrowsAfterTheDelayThenTypesTheLevelsLine) {
 
 TEST_F(BubbleTest, AnIndexOutsideTheLinesKeepsTheTextsOwnString) {
   installSays();
-  engine::GameObject* go = make(bubble(5, 0));
+  engine::GameObject* go = InstantiateText(bubble(5, 0));
   tw.Frames(1);
   EXPECT_EQ(go->transform()->Find("Say")->gameObject()->GetComponent<TextShowAnimation>()->str, "自己的话");
 }
@@ -313,11 +304,11 @@ TEST(PicInitTest, LoadsThePictureAtItsOwnSizeOrTheGivenOne) {
   options.resources = std::string(VELMORA_SOURCE_DIR) + "/tests/screen/fixtures";
   TestWorld tw(options);
   // Level 2 reads the folder L000/L00/L1/, where the fixture keeps a 120 × 80 picture.
-  engine::GameObject* own = make(R"({ "name": "Own", "rect": { "size": [1, 1] },
+  engine::GameObject* own = InstantiateText(R"({ "name": "Own", "rect": { "size": [1, 1] },
       "components": [ { "type": "Image" }, { "type": "PicInit", "level": 2, "imgName": "star" } ] })");
-  engine::GameObject* sized = make(R"({ "name": "Sized", "rect": { "size": [1, 1] },
+  engine::GameObject* sized = InstantiateText(R"({ "name": "Sized", "rect": { "size": [1, 1] },
       "components": [ { "type": "Image" }, { "type": "PicInit", "level": 2, "imgName": "star", "fWidth": 50, "fHeight": 40 } ] })");
-  engine::GameObject* missing = make(R"({ "name": "Missing", "rect": { "size": [7, 7] },
+  engine::GameObject* missing = InstantiateText(R"({ "name": "Missing", "rect": { "size": [7, 7] },
       "components": [ { "type": "Image" }, { "type": "PicInit", "level": 9, "imgName": "nothing" } ] })");
   tw.Frames(1);
   auto* image = own->GetComponent<engine::Image>();
@@ -381,7 +372,7 @@ std::string parameters(int maxLevel, int currentLevel, bool debug, bool debugVie
 using ParameterSetTest = StoreTest;
 
 TEST_F(ParameterSetTest, WritesTheRotationAndTheDebugSwitches) {
-  make(parameters(30, -1, true, true));
+  InstantiateText(parameters(30, -1, true, true));
   DataManager* dmg = DataManager::Instance();
   EXPECT_TRUE(dmg->isDebug);
   EXPECT_TRUE(dmg->isDebugView);
@@ -393,7 +384,7 @@ TEST_F(ParameterSetTest, WritesTheRotationAndTheDebugSwitches) {
 }
 
 TEST_F(ParameterSetTest, AReleaseSceneSwitchesTheLogOff) {
-  make(parameters(30, -1, false, false));
+  InstantiateText(parameters(30, -1, false, false));
   tw.Frames(1);
   EXPECT_FALSE(Log::IsEnableLogOut());
   EXPECT_FALSE(DataManager::Instance()->isDebugView);
@@ -405,7 +396,7 @@ class ParameterSetStartTest : public StoreTest, public ::testing::WithParamInter
 TEST_P(ParameterSetStartTest, APositiveStartLevelIsForcedInMemoryOnly) {
   auto [forced, expected] = GetParam();
   engine::Prefs::SetInt("currentlevel", 4);
-  make(parameters(30, forced, false, false));
+  InstantiateText(parameters(30, forced, false, false));
   tw.Frames(1);
   EXPECT_EQ(DataManager::Instance()->CurrentLevel(), expected);
   EXPECT_EQ(engine::Prefs::GetInt("currentlevel"), 4);
@@ -416,8 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ParameterSetStartTest,
 
 TEST(HidingTest, HideSelfAtStartAndChildrenAtCreation) {
   TestWorld tw;
-  engine::GameObject* self = make(R"({ "name": "Self", "components": [ { "type": "HideSelf" } ] })");
-  engine::GameObject* parent = make(R"({ "name": "Parent", "components": [ { "type": "ObjectHideChildren" } ],
+  engine::GameObject* self = InstantiateText(R"({ "name": "Self", "components": [ { "type": "HideSelf" } ] })");
+  engine::GameObject* parent = InstantiateText(R"({ "name": "Parent", "components": [ { "type": "ObjectHideChildren" } ],
       "children": [ { "name": "A" }, { "name": "B", "children": [ { "name": "Deep" } ] } ] })");
   EXPECT_TRUE(self->activeSelf()) << "hidden when it starts, not when made";
   EXPECT_TRUE(parent->activeSelf());

@@ -14,20 +14,19 @@
 #include "screen/SpineEffectControl.h"
 #include "screen/UIGameMain.h"
 #include "screen/ViewShow.h"
+#include "tests/screen/ScreenTest.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
 using namespace Velmora;
 using Velmora::Messages::MessageEventType;
 using Velmora::Messages::MsgCenter;
+using velmora::test::InstantiateText;
+using velmora::test::StoreTest;
 using velmora::test::TestWorld;
 using velmora::test::TraceSpy;
 
 namespace {
-
-engine::GameObject* make(const std::string& text) {
-  return engine::Instantiate(*engine::Template::FromText(text, "test scene"));
-}
 
 engine::GameObject* child(engine::GameObject* root, const std::string& path) {
   engine::Transform* t = root->transform()->Find(path);
@@ -68,14 +67,6 @@ void installCatalogue(int count) {
   DataManager::Instance()->SetLevelDataByUnity(catalogue, "test catalogue");
 }
 
-class StoreTest : public ::testing::Test {
- protected:
-  ~StoreTest() override {
-    if (auto* dmg = DataManager::Instance(); !dmg->IsDisposed()) dmg->Close();
-  }
-  TestWorld tw;
-};
-
 constexpr const char* kMainScreen = R"({
   "name": "UIGameMain",
   "components": [ { "type": "UIGameMain", "goGameMainScene": "GameMainScene", "txtLevel": "TxtLevel", "imtLevelBG": "LevelBG" } ],
@@ -102,7 +93,7 @@ TEST(UIGameMainTest, CatalogueIndexWrapsByTheRotation) {
 
 TEST_F(MainScreenTest, StartShowsTheFirstLevelLabelAndTint) {
   installCatalogue(2);
-  engine::GameObject* screen = make(kMainScreen);
+  engine::GameObject* screen = InstantiateText(kMainScreen);
   tw.Frames(1);
   EXPECT_EQ(child(screen, "TxtLevel")->GetComponent<engine::Text>()->text, "关卡 1");
   const engine::Color tint(0, 200 / 255.0f, 100 / 255.0f, 1);
@@ -115,7 +106,7 @@ TEST_F(MainScreenTest, AfterTheWrapTheLabelCountsOnAndTheTintRestarts) {
   DataManager* dmg = DataManager::Instance();
   dmg->maxLevel = 2;
   dmg->SetCurrentLevel(5);
-  engine::GameObject* screen = make(kMainScreen);
+  engine::GameObject* screen = InstantiateText(kMainScreen);
   tw.Frames(1);
   EXPECT_EQ(child(screen, "TxtLevel")->GetComponent<engine::Text>()->text, "关卡 6");
   const engine::Color second = CL{10, 200, 100, 255}.ToColor(), first = CL{0, 200, 100, 255}.ToColor();
@@ -130,7 +121,7 @@ TEST_F(MainScreenTest, AMissingCatalogueEntryTintsWithTheBlankEntry) {
   installCatalogue(1);
   DataManager::Instance()->maxLevel = 30;
   DataManager::Instance()->SetCurrentLevel(4);
-  engine::GameObject* screen = make(kMainScreen);
+  engine::GameObject* screen = InstantiateText(kMainScreen);
   tw.Frames(1);
   EXPECT_EQ(child(screen, "TxtLevel")->GetComponent<engine::Text>()->text, "关卡 5");
   EXPECT_EQ(child(screen, "LevelBG")->GetComponent<engine::Image>()->color, engine::Color::white());
@@ -138,7 +129,7 @@ TEST_F(MainScreenTest, AMissingCatalogueEntryTintsWithTheBlankEntry) {
 
 TEST_F(MainScreenTest, PassLevelRemovesOnlyTheFirstLevelAndNothingWhenEmpty) {
   installCatalogue(1);
-  engine::GameObject* screen = make(kMainScreen);
+  engine::GameObject* screen = InstantiateText(kMainScreen);
   tw.Frames(1);
   auto* main = screen->GetComponent<UIGameMain>();
   engine::Transform* container = child(screen, "GameMainScene")->transform();
@@ -155,7 +146,7 @@ TEST_F(MainScreenTest, PassLevelRemovesOnlyTheFirstLevelAndNothingWhenEmpty) {
 
 TEST(ViewShowTest, PopsInToTheMaximumThenSettles) {
   TestWorld tw;
-  engine::GameObject* root = make(R"({ "name": "Root", "components": [ { "type": "ViewShow", "goShowView": "Panel" } ],
+  engine::GameObject* root = InstantiateText(R"({ "name": "Root", "components": [ { "type": "ViewShow", "goShowView": "Panel" } ],
     "children": [ { "name": "Panel", "active": false, "scale": 0.01 } ] })");
   engine::GameObject* panel = child(root, "Panel");
   root->GetComponent<ViewShow>()->showView();
@@ -169,7 +160,7 @@ TEST(ViewShowTest, PopsInToTheMaximumThenSettles) {
 
 TEST(ViewShowTest, SceneSetTimingsAreUsedAndNoPanelDoesNothing) {
   TestWorld tw;
-  engine::GameObject* root = make(R"({ "name": "Root", "components": [
+  engine::GameObject* root = InstantiateText(R"({ "name": "Root", "components": [
       { "type": "ViewShow", "goShowView": "Panel", "showTime": 1.0, "scaleMax": 2.0, "scaleSmallTime": 0.5, "scaleLast": 0.5 } ],
     "children": [ { "name": "Panel", "active": false, "scale": 0.01 } ] })");
   root->GetComponent<ViewShow>()->showView();
@@ -178,7 +169,7 @@ TEST(ViewShowTest, SceneSetTimingsAreUsedAndNoPanelDoesNothing) {
   EXPECT_NEAR(w.peakAt, 1.0, 0.02);
   EXPECT_FLOAT_EQ(w.last, 0.5f);
 
-  engine::GameObject* bare = make(R"({ "name": "Bare", "components": [ { "type": "ViewShow" } ] })");
+  engine::GameObject* bare = InstantiateText(R"({ "name": "Bare", "components": [ { "type": "ViewShow" } ] })");
   bare->GetComponent<ViewShow>()->showView();
   tw.Frames(2);
   EXPECT_TRUE(tw.log().lines().empty());
@@ -205,7 +196,7 @@ constexpr const char* kPassView = R"({
 class PassViewTest : public StoreTest {
  protected:
   void SetUp() override {
-    view = make(kPassView);
+    view = InstantiateText(kPassView);
     pass = view->GetComponent<PassView>();
     celebration = child(view, "Celebration");
     burst = child(view, "PassEffect")->GetComponent<engine::ParticleSystem>();
@@ -225,7 +216,7 @@ class PassViewTest : public StoreTest {
 }  // namespace
 
 TEST_F(PassViewTest, TheCelebrationMeasuresItsAnimationNamedAnimation) {
-  engine::GameObject* alone = make(R"({ "name": "Alone", "rect": {}, "components": [
+  engine::GameObject* alone = InstantiateText(R"({ "name": "Alone", "rect": {}, "components": [
       { "type": "SkeletonGraphic", "skeletonDataAsset": "UI/pass/Celebration" },
       { "type": "SpineEffectControl", "blinkAnimation": "animation" } ] })");
   auto* control = alone->GetComponent<SpineEffectControl>();
@@ -241,7 +232,7 @@ TEST_F(PassViewTest, TheCelebrationMeasuresItsAnimationNamedAnimation) {
 }
 
 TEST_F(PassViewTest, WithoutASkeletonTheCelebrationDoesNothing) {
-  engine::GameObject* alone = make(R"({ "name": "Alone", "components": [ { "type": "SpineEffectControl" } ] })");
+  engine::GameObject* alone = InstantiateText(R"({ "name": "Alone", "components": [ { "type": "SpineEffectControl" } ] })");
   EXPECT_FLOAT_EQ(alone->GetComponent<SpineEffectControl>()->Duration(), 0.0f);
 }
 
@@ -318,7 +309,7 @@ TEST_F(PassViewTest, ResetPutsEverythingBackHiddenAndTheNextPopInGrowsFromTiny) 
 }
 
 TEST_F(PassViewTest, AViewWithoutWiringRunsItsTimelineQuietly) {
-  engine::GameObject* bare = make(R"({ "name": "Bare", "active": false, "components": [ { "type": "PassView" } ] })");
+  engine::GameObject* bare = InstantiateText(R"({ "name": "Bare", "active": false, "components": [ { "type": "PassView" } ] })");
   bare->SetActive(true);
   tw.Seconds(1.0);
   bare->GetComponent<PassView>()->resetDatas();
@@ -326,7 +317,7 @@ TEST_F(PassViewTest, AViewWithoutWiringRunsItsTimelineQuietly) {
 }
 
 TEST_F(MainScreenTest, NextButtonWarnsWhenItsCollaboratorsCannotBeFound) {
-  engine::GameObject* go = make(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
+  engine::GameObject* go = InstantiateText(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
   tw.Frames(1);
   EXPECT_TRUE(tw.log().Logged("BtnNext, not find UIGameMain."));
   EXPECT_TRUE(tw.log().Logged("BtnNext, not find LevelManager."));
@@ -335,8 +326,8 @@ TEST_F(MainScreenTest, NextButtonWarnsWhenItsCollaboratorsCannotBeFound) {
 
 TEST_F(MainScreenTest, NextButtonFindsTheMainScreenByName) {
   installCatalogue(2);
-  make(kMainScreen);
-  engine::GameObject* go = make(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
+  InstantiateText(kMainScreen);
+  engine::GameObject* go = InstantiateText(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
   tw.Frames(1);
   EXPECT_TRUE(go->GetComponent<BtnNext>()->uiGameMain);
   EXPECT_TRUE(tw.log().NotLogged("not find UIGameMain"));
@@ -345,8 +336,8 @@ TEST_F(MainScreenTest, NextButtonFindsTheMainScreenByName) {
 TEST_F(MainScreenTest, OnePressPerAppearanceAdvancesTheLevel) {
   installCatalogue(2);
   TraceSpy spy;
-  engine::GameObject* screen = make(kMainScreen);
-  engine::GameObject* holder = make(R"({ "name": "Holder", "children": [
+  engine::GameObject* screen = InstantiateText(kMainScreen);
+  engine::GameObject* holder = InstantiateText(R"({ "name": "Holder", "children": [
       { "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] } ] })");
   tw.Frames(1);
   auto* btn = child(holder, "BtnNext")->GetComponent<BtnNext>();

@@ -85,6 +85,15 @@ void TestWorld::Frames(int n) { runner_->Frames(n); }
 
 void TestWorld::Seconds(double seconds) { runner_->Wait(seconds); }
 
+bool TestWorld::WaitFor(const std::function<bool()>& done, double seconds) {
+  const double end = world_->time() + seconds;
+  while (!done()) {
+    if (world_->time() > end) return false;
+    Frames(1);
+  }
+  return true;
+}
+
 void TestWorld::LoadScene(const std::string& path) {
   auto t = engine::Resources::Load<engine::Template>(path);
   if (!t) throw std::runtime_error("no scene template " + path + " under " + engine::Resources::Root());
@@ -98,6 +107,14 @@ engine::GameObject* TestWorld::Instantiate(const std::string& path, engine::Tran
 }
 
 engine::GameObject* TestWorld::Find(const std::string& path) const { return runner_->FindObject(path); }
+
+bool TestWorld::Active(const std::string& path) const {
+  try {
+    return Find(path) != nullptr;
+  } catch (const engine::ScriptError&) {
+    return false;
+  }
+}
 
 engine::Vector2 TestWorld::ScreenPoint(const std::string& path) const { return runner_->ObjectScreenPoint(path); }
 

@@ -1,5 +1,6 @@
 // A fresh headless world for a test: temp data folder, resources root, virtual time, gestures, log capture.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,8 @@ class TestWorld {
   void Frames(int n = 1);
   /// Whole frames until `seconds` of game time have passed.
   void Seconds(double seconds);
+  /// Frames until `done` holds, for at most `seconds` of game time; false when it never did.
+  bool WaitFor(const std::function<bool()>& done, double seconds);
 
   /// Loads a scene template by resource path and runs no frame; throws when it is missing or broken.
   void LoadScene(const std::string& path);
@@ -64,6 +67,8 @@ class TestWorld {
   engine::GameObject* Instantiate(const std::string& path, engine::Transform* parent = nullptr);
   /// The active object at a scene path "Root/Child"; throws engine::ScriptError naming it otherwise.
   engine::GameObject* Find(const std::string& path) const;
+  /// Whether an active object is at the scene path (Find without the throw).
+  bool Active(const std::string& path) const;
   /// Screen point (bottom-left origin) of the centre of the object's rectangle.
   engine::Vector2 ScreenPoint(const std::string& path) const;
 

@@ -15,7 +15,7 @@ using Velmora::DragControl_00007;
 namespace velmora::test::levels {
 namespace {
 
-constexpr const char* kPiece = "Board/Canvas/Holder/Piece";
+constexpr const char* kPiece00007 = "Board/Canvas/Holder/Piece";
 
 class DragControl_00007Test : public LevelScriptTest {
  protected:
@@ -57,7 +57,7 @@ TEST_P(DragControl_00007TintTest, TheMarkDarkensOnlyWithinTwiceTheSpriteHeightOf
   Press({-1, -1});
   MoveTo({-1, -0.88f});
   MoveTo({-1, c.pieceY + 0.12f});
-  EXPECT_TRUE(Near(WorldOf(kPiece), {-1, c.pieceY}));
+  EXPECT_TRUE(Near(WorldOf(kPiece00007), {-1, c.pieceY}));
   EXPECT_NEAR(piece->fDistance, 2.5f - c.pieceY, 1e-4f);
   Color tint = markTint();
   if (c.tinted) {
@@ -81,7 +81,7 @@ TEST_F(DragControl_00007Test, AReleaseBeforeSuccessGlidesBackInASecondAndTheFoll
   DragBy({-1, -1}, {0.5f, -2});
   EXPECT_FALSE(piece->isDrag);
   tw.Seconds(0.5);
-  Vector3 gliding = WorldOf(kPiece);
+  Vector3 gliding = WorldOf(kPiece00007);
   EXPECT_FALSE(Near(gliding, {-1, -1}));
   EXPECT_FALSE(Near(gliding, {0.5f, -2}));
 
@@ -89,15 +89,15 @@ TEST_F(DragControl_00007Test, AReleaseBeforeSuccessGlidesBackInASecondAndTheFoll
   Press({gliding.x, gliding.y});
   MoveTo({gliding.x + 0.15f, gliding.y});
   MoveTo({gliding.x + 1, gliding.y - 1});
-  EXPECT_LT(Vector3::Distance(WorldOf(kPiece), {-1, -1}), Vector3::Distance(gliding, {-1, -1}));
+  EXPECT_LT(Vector3::Distance(WorldOf(kPiece00007), {-1, -1}), Vector3::Distance(gliding, {-1, -1}));
   tw.Seconds(0.6);
-  EXPECT_TRUE(Near(WorldOf(kPiece), {-1, -1})) << "back where it started";
+  EXPECT_TRUE(Near(WorldOf(kPiece00007), {-1, -1})) << "back where it started";
   EXPECT_TRUE(piece->isDrag);
   // Back home, the gesture still in progress takes the piece along again.
   MoveTo({gliding.x + 1.5f, gliding.y - 1});
-  Vector3 once = WorldOf(kPiece);
+  Vector3 once = WorldOf(kPiece00007);
   MoveTo({gliding.x + 2, gliding.y - 1});
-  EXPECT_TRUE(Near(WorldOf(kPiece), once + Vector3(0.5f, 0)));
+  EXPECT_TRUE(Near(WorldOf(kPiece00007), once + Vector3(0.5f, 0)));
   Release({gliding.x + 2, gliding.y - 1});
   EXPECT_EQ(steps(), 0);
 }
@@ -114,9 +114,9 @@ TEST_F(DragControl_00007Test, AZoneEntryOnTheLeftFadesTheMarkLiftsThePieceAndSho
   EXPECT_GT(markTint().a, 0.4f);
   tw.Seconds(0.3);
   EXPECT_NEAR(markTint().a, 0.4f, 1e-4f);
-  EXPECT_FALSE(IsShown(kPiece)) << "replaced by the moon";
+  EXPECT_FALSE(IsShown(kPiece00007)) << "replaced by the moon";
   EXPECT_TRUE(IsShown("Board/Canvas/Moon"));
-  EXPECT_NEAR(FindAny(kPiece)->transform()->position().y, 2.5f, 1e-3f);
+  EXPECT_NEAR(FindAny(kPiece00007)->transform()->position().y, 2.5f, 1e-3f);
   tw.Seconds(0.6);
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
 }
@@ -129,9 +129,9 @@ TEST_F(DragControl_00007Test, AZoneEntryOnTheRightSlidesThePieceToTheRightEnd) {
   EXPECT_EQ(steps(), 1);
   Release({0.5f, 3.5f});
   tw.Seconds(0.6);
-  EXPECT_TRUE(Near(WorldOf(kPiece), {2.5f, 2}, 0.13f));
-  EXPECT_NEAR(WorldOf(kPiece).x, 2.5f, 1e-3f);
-  EXPECT_TRUE(IsShown(kPiece));
+  EXPECT_TRUE(Near(WorldOf(kPiece00007), {2.5f, 2}, 0.13f));
+  EXPECT_NEAR(WorldOf(kPiece00007).x, 2.5f, 1e-3f);
+  EXPECT_TRUE(IsShown(kPiece00007));
   EXPECT_FALSE(IsShown("Board/Canvas/Moon"));
 }
 

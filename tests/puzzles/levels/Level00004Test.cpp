@@ -14,7 +14,7 @@ using engine::Vector3;
 namespace velmora::test::levels {
 namespace {
 
-constexpr const char* kPiece = "Board/Canvas/Piece";
+constexpr const char* kPiece00004 = "Board/Canvas/Piece";
 
 class Level00004Test : public LevelScriptTest {
  protected:
@@ -27,12 +27,12 @@ TEST_F(Level00004Test, ThePieceCentreFollowsTheFingerAndStaysWhereItIsDropped) {
   Vector2 grab = Screen(-2, -2) + Vector2(30, -20);
   tw.Down(grab);
   tw.Move(grab + Vector2(12, 0));
-  EXPECT_TRUE(Near(WorldOf(kPiece), {-2 + 0.42f, -2.2f}));
+  EXPECT_TRUE(Near(WorldOf(kPiece00004), {-2 + 0.42f, -2.2f}));
   tw.Move(Screen(-1, 0));
-  EXPECT_TRUE(Near(WorldOf(kPiece), {-1, 0}));
+  EXPECT_TRUE(Near(WorldOf(kPiece00004), {-1, 0}));
   tw.Up(Screen(-1, 0));
   tw.Seconds(1);
-  EXPECT_TRUE(Near(WorldOf(kPiece), {-1, 0}));
+  EXPECT_TRUE(Near(WorldOf(kPiece00004), {-1, 0}));
   EXPECT_EQ(tw.log().Count("开始拖拽"), 1);
   EXPECT_EQ(tw.log().Count("结束拖拽"), 1);
   EXPECT_EQ(completes(), 0);
@@ -45,7 +45,7 @@ TEST_F(Level00004Test, ThePieceFollowsThroughTheEnterCamera) {
   tw.Move(Screen(-1.5f, -2));
   // Over the veil the side camera (one unit to the right) sees the pointer.
   tw.Move({450, 380});
-  EXPECT_TRUE(Near(WorldOf(kPiece), {2.3f, -1}));
+  EXPECT_TRUE(Near(WorldOf(kPiece00004), {2.3f, -1}));
   tw.Up({450, 380});
 }
 
@@ -106,11 +106,11 @@ TEST_F(Level00004Test, EnteringAgainCompletesNoMore) {
 TEST_F(Level00004Test, TheBoughtAnswerGlidesThePieceIntoTheTargetWhichCompletesTheLevel) {
   Help();
   tw.Seconds(0.5);
-  Vector3 halfway = WorldOf(kPiece);
+  Vector3 halfway = WorldOf(kPiece00004);
   EXPECT_GT(halfway.x, -2);
   EXPECT_LT(halfway.x, 2);
   tw.Seconds(0.55);
-  EXPECT_TRUE(Near(WorldOf(kPiece), {2, 2}));
+  EXPECT_TRUE(Near(WorldOf(kPiece00004), {2, 2}));
   EXPECT_EQ(completes(), 1);
   EXPECT_TRUE(Near(WorldOf("Board/Canvas/Stray"), {-2, 2})) << "a piece without a place stays";
   Help();
