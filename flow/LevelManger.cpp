@@ -93,20 +93,12 @@ void LevelManger::loadNextLevel() {
   if (!instance) return;
   currentLevelScene.reset(instance);
 
-  // A short catalogue must not stop the game: the level is played with empty texts.
-  static const LevelInfo blank;
-  const LevelInfo* entry = &blank;
-  if (dmg->HasLevelInfo(index)) {
-    entry = &dmg->levelDataByUnity->levels[size_t(index)];
-  } else {
-    size_t entries = dmg->levelDataByUnity ? dmg->levelDataByUnity->levels.size() : 0;
-    Log::E("level loader: " + path + ": the level catalogue " +
-           (dmg->levelDataByUnity ? dmg->levelDataSource + " has " + std::to_string(entries) + " entries, none"
-                                  : std::string("has not been read, so none")) +
-           " for level index " + std::to_string(index) + "; the answer, tip and note texts stay empty");
-  }
-  if (txtAnswer) txtAnswer->text = entry->answer;
-  if (txtTips) txtTips->text = entry->tips;
+  // A missing, broken or short catalogue must not stop the game: the level is played with empty
+  // texts. The store reports the fault once (the reader already has, for a file it could not read),
+  // so a catalogue that is wrong for every level does not add a line to every load.
+  const LevelInfo& entry = dmg->LevelInfoAt(index);
+  if (txtAnswer) txtAnswer->text = entry.answer;
+  if (txtTips) txtTips->text = entry.tips;
 
   if (txtTips && txtTips->text.empty()) {
     // Levels without a tip text show a half-size solved copy of themselves in the tip panel.
@@ -119,7 +111,7 @@ void LevelManger::loadNextLevel() {
       }
     }
   }
-  if (txtNote) txtNote->text = entry->note;
+  if (txtNote) txtNote->text = entry.note;
 
   const int joined = dmg->playerData.currentLevel + 1;
   Log::D("准备添加00000： " + std::to_string(joined));

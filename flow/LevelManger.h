@@ -34,8 +34,9 @@ class LevelManger : public engine::Component {
   /// 0). Called 0.2 s after start, then by the next-level button after it stored the new index; the
   /// previous instance must already be gone (the main screen removes it with the pass view). A missing
   /// or broken template is an error line naming the path, and the load stops there (texts keep their
-  /// values). A catalogue without an entry for the index is an error line too, and the level still
-  /// loads with empty texts.
+  /// values). Without a catalogue entry for the index (no catalogue, a broken one, a short one) the
+  /// level still loads, with empty texts; the fault is one error line per catalogue (see
+  /// DataManager::LevelInfoAt), never one per load.
   void loadNextLevel();
   /// GameMainControlComplete: removes the answer copy (first child of txtTips) at the end of the frame.
   void OnMsgControlComplete();

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,7 +30,7 @@ namespace {
 
 /// The part of the game scene the loader works with: the UI camera, a canvas with the level container,
 /// the answer, tip and note texts, and the loader itself.
-constexpr const char* kScene = R"({
+constexpr const char* kLoaderScene = R"({
   "name": "Canvas", "rect": { "size": [640, 960] },
   "components": [ { "type": "Canvas", "cameraName": "UI Camera" } ],
   "children": [
@@ -42,9 +44,33 @@ constexpr const char* kScene = R"({
                         "txtTips": "/TipPanel/TxtTips", "txtNote": "/TxtNote" } ] }
   ] })";
 
-constexpr const char* kCatalogue = R"({ "note": "test", "levels": [
+constexpr const char* kLevelMangerCatalogue = R"({ "note": "test", "levels": [
   { "lv": 1, "color": { "r": 255, "g": 0, "b": 0, "a": 255 }, "answer": "答案一", "tips": "提示一", "note": "说明一" },
   { "lv": 2, "color": { "r": 0, "g": 255, "b": 0, "a": 255 }, "answer": "答案二", "tips": "", "note": "说明二" } ] })";
+
+/// The console written to a file, as the game writes it with --console: error lines keep their
+/// "error: " prefix there, which the log hook does not show.
+class LevelMangerConsoleFile {
+ public:
+  explicit LevelMangerConsoleFile(std::string path) : path_(std::move(path)) { engine::Debug::SetFile(path_); }
+  ~LevelMangerConsoleFile() { engine::Debug::SetFile(""); }
+  std::vector<std::string> errorLines() const {
+    std::ifstream in(path_);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("error: ", 0) == 0) out.push_back(line);
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string levelMangerJoined(const std::vector<std::string>& lines) {
+  std::ostringstream os;
+  for (const std::string& l : lines) os << "\n  " << l;
+  return os.str();
+}
 
 class LevelMangerTest : public ::testing::Test {
  protected:
@@ -61,7 +87,7 @@ class LevelMangerTest : public ::testing::Test {
   ~LevelMangerTest() override { dmg->Close(); }
 
   /// Builds the scene with the store at `currentLevel` of a rotation of `maxLevel`; no frame runs.
-  void build(int currentLevel, int maxLevel, const char* catalogue = kCatalogue, int entries = -1) {
+  void build(int currentLevel, int maxLevel, const char* catalogue = kLevelMangerCatalogue, int entries = -1) {
     dmg->maxLevel = maxLevel;
     dmg->SetCurrentLevel(currentLevel);
     if (catalogue) {
@@ -73,7 +99,7 @@ class LevelMangerTest : public ::testing::Test {
         R"({ "name": "UI Camera", "position": [0, 0, -10], "components": [ { "type": "Camera", "orthographicSize": 4.8 } ] })",
         "camera");
     engine::Instantiate(*camera);
-    engine::GameObject* canvas = engine::Instantiate(*engine::Template::FromText(kScene, "loader scene"));
+    engine::GameObject* canvas = engine::Instantiate(*engine::Template::FromText(kLoaderScene, "loader scene"));
     loader = canvas->transform()->Find("LevelManager")->gameObject()->GetComponent<LevelManger>();
     container = canvas->transform()->Find("GameMainScene");
     answer = canvas->transform()->Find("TxtAnswer")->gameObject()->GetComponent<engine::Text>();
@@ -84,6 +110,15 @@ class LevelMangerTest : public ::testing::Test {
   void firstLoad() { tw.Seconds(0.3); }
   std::string levelName() const { return container->childCount() ? container->GetChild(0)->gameObject()->name() : ""; }
   int joins(int number) const { return spy.Count("msg", "GameMainJoinNewLevel " + std::to_string(number)); }
+  /// As the next-level button does: the shown level and its answer copy go, the index is stored, the
+  /// loader runs again.
+  void loadAgain(int currentLevel) {
+    if (container->childCount()) engine::Destroy(container->GetChild(0)->gameObject());
+    if (tips->transform()->childCount()) engine::Destroy(tips->transform()->GetChild(0)->gameObject());
+    tw.Frames(1);
+    dmg->SetCurrentLevel(currentLevel);
+    loader->loadNextLevel();
+  }
 };
 
 TEST_F(LevelMangerTest, FiveDigitLevelNames) {
@@ -161,24 +196,75 @@ TEST_F(LevelMangerTest, EmptyTipPlacesAHalfSizeSolvedCopyThatCompletionRemoves) 
   EXPECT_NO_THROW(MsgCenter::Broadcast(MessageEventType::GameMainControlComplete));
 }
 
-TEST_F(LevelMangerTest, AMissingCatalogueEntryIsReportedAndTheLevelLoadsWithEmptyTexts) {
-  build(1, 2, kCatalogue, 1);
+TEST_F(LevelMangerTest, AShortCatalogueIsOneErrorLineHoweverOftenItsGapIsLoaded) {
+  LevelMangerConsoleFile console(tw.dataDir() + "/console.txt");
+  build(1, 2, kLevelMangerCatalogue, 1);
   answer->text = "上一关";
   firstLoad();
   EXPECT_EQ(levelName(), "Level00002");
   EXPECT_EQ(answer->text, "");
   EXPECT_EQ(note->text, "");
-  EXPECT_TRUE(tw.log().Logged("Levels/Level00002"));
-  EXPECT_TRUE(tw.log().Logged("none for level index 1"));
   EXPECT_EQ(joins(2), 1) << "the rest of the load still happens";
+  loadAgain(3);  // the same gap in the next rotation
+  loadAgain(0);  // an entry that is there
+  EXPECT_EQ(answer->text, "答案一");
+  loadAgain(5);
+  EXPECT_EQ(levelName(), "Level00002");
+  EXPECT_EQ(answer->text, "");
+  EXPECT_EQ(joins(4), 1);
+  EXPECT_EQ(joins(6), 1);
+  const std::vector<std::string> errors = console.errorLines();
+  ASSERT_EQ(errors.size(), 1u) << levelMangerJoined(errors);
+  EXPECT_NE(errors[0].find("level catalogue test catalogue: 1 entries, fewer than the 2 levels"), std::string::npos)
+      << errors[0];
 }
 
-TEST_F(LevelMangerTest, WithoutAnyCatalogueTheLevelStillLoads) {
+TEST_F(LevelMangerTest, WithoutAnyCatalogueTheLevelsStillLoadAndOneLineSaysWhy) {
+  LevelMangerConsoleFile console(tw.dataDir() + "/console.txt");
   build(0, 2, nullptr);
   firstLoad();
   EXPECT_EQ(levelName(), "Level00001");
   EXPECT_EQ(answer->text, "");
-  EXPECT_TRUE(tw.log().Logged("has not been read"));
+  loadAgain(1);
+  EXPECT_EQ(levelName(), "Level00002");
+  EXPECT_EQ(tips->transform()->childCount(), 1) << "an empty tip text still places the answer copy";
+  loadAgain(2);
+  const std::vector<std::string> errors = console.errorLines();
+  ASSERT_EQ(errors.size(), 1u) << levelMangerJoined(errors);
+  EXPECT_NE(errors[0].find("level catalogue: none has been read"), std::string::npos) << errors[0];
+}
+
+TEST_F(LevelMangerTest, ABrokenCatalogueFileIsTheReadersOneLineAndTheLevelsLoadWithBlankTexts) {
+  // The reader sees a resource root whose catalogue is not JSON; the levels come from the usual one.
+  const std::string brokenRoot = tw.dataDir() + "/broken-resources";
+  std::filesystem::create_directories(brokenRoot);
+  std::ofstream(brokenRoot + "/levels.json") << R"({ "levels": [ { "lv": "one", )" << '\x01' << "broken";
+  LevelMangerConsoleFile console(tw.dataDir() + "/console.txt");
+  const std::string usualRoot = engine::Resources::Root();
+  engine::Resources::SetRoot(brokenRoot);
+  engine::Resources::ClearCache();
+  engine::GameObject::Create("ReadLevelData")->AddComponent<ReadLevelData>();
+  engine::Resources::SetRoot(usualRoot);
+  engine::Resources::ClearCache();
+  ASSERT_FALSE(dmg->levelDataByUnity);
+
+  build(0, 2, nullptr);
+  answer->text = "上一关";
+  note->text = "上一关";
+  firstLoad();
+  EXPECT_EQ(levelName(), "Level00001");
+  EXPECT_EQ(answer->text, "");
+  EXPECT_EQ(note->text, "");
+  for (int level : {1, 2, 3}) {
+    loadAgain(level);
+    EXPECT_EQ(levelName(), level % 2 ? "Level00002" : "Level00001");
+    EXPECT_EQ(joins(level + 1), 1);
+  }
+  const std::vector<std::string> errors = console.errorLines();
+  ASSERT_EQ(errors.size(), 1u) << levelMangerJoined(errors);
+  EXPECT_NE(errors[0].find("level catalogue: " + ReadLevelData::CataloguePath() + ":1:"), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("levels show blank texts"), std::string::npos) << errors[0];
 }
 
 TEST_F(LevelMangerTest, AMissingTemplateIsReportedAndTheTextsKeepTheirValues) {
