@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the game need; does nothing when all are present.
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make ninja-build pkg-config clang libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libsigc++-2.0-dev

@@ -10,10 +10,10 @@ build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
-# -O1 with line tables only: quicker to build on two cores than -O2 -g (docs/quality.md), and reports
-# still name file and line.
-VELMORA_BUILD_DIR=$build VELMORA_BUILD_TYPE=RelWithDebInfo "$root/tools/build.sh" -DVELMORA_SANITIZE=address,undefined \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+# clang at -O1 with line tables only: it builds the instrumented code in well under half of g++'s time
+# at -O2 -g (docs/quality.md), and reports still name file and line. (CXX counts when the folder is new.)
+CXX=${CXX:-clang++} VELMORA_BUILD_DIR=$build VELMORA_BUILD_TYPE=RelWithDebInfo "$root/tools/build.sh" \
+  -DVELMORA_SANITIZE=address,undefined "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 cd "$build"
 jobs=${VELMORA_JOBS:-$(nproc)}
 # The window tests run SDL on X11 and D-Bus, whose libraries keep process-wide allocations that nobody
