@@ -192,10 +192,14 @@ void Clock::UseVirtual(time_point start) {
 }
 
 void Clock::Advance(double seconds) {
+  using Ticks = std::chrono::system_clock::duration;
   std::lock_guard lock(clock().mutex);
-  if (!clock().isVirtual || seconds <= 0) return;
-  clock().virtualNow += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(seconds));
+  if (!clock().isVirtual || !(seconds > 0)) return;  // also NaN
+  // A wait longer than the clock can count (a script's "wait 1e92") stops the clock at its end: the
+  // conversion to whole ticks would otherwise overflow.
+  const Ticks::rep room = (time_point::max() - clock().virtualNow).count();
+  const double ticks = seconds * Ticks::period::den / Ticks::period::num;
+  clock().virtualNow = ticks < double(room) ? clock().virtualNow + Ticks(Ticks::rep(ticks)) : time_point::max();
 }
 
 void Clock::UseReal() {

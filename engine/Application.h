@@ -62,6 +62,8 @@ class Clock {
   static std::string TimeOfDay();
   /// Switches to virtual time starting at `start` (headless); Advance moves it on.
   static void UseVirtual(time_point start);
+  /// Seconds of virtual time; not positive (or NaN) is ignored, more than the clock can count stops it
+  /// at its end. Ignored on the real clock.
   static void Advance(double seconds);
   static void UseReal();
   static bool isVirtual();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -166,6 +168,13 @@ TEST_F(ApplicationTest, VirtualClockStartsFixedAndMovesOnlyByAdvance) {
   EXPECT_EQ(Clock::TimeOfDay(), "00:30:01.266") << "wraps past midnight";
   Clock::Advance(-5);
   EXPECT_EQ(Clock::UnixSeconds(), 1709281800 + 1 + 3600 * 16) << "time never runs backwards";
+  Clock::Advance(std::nan(""));
+  EXPECT_EQ(Clock::UnixSeconds(), 1709281800 + 1 + 3600 * 16) << "not a number is no time";
+  for (double huge : {1e92, 9.3e9, std::numeric_limits<double>::infinity()}) {
+    Clock::Advance(huge);
+    EXPECT_EQ(Clock::Now(), Clock::time_point::max()) << huge << " s stops the clock at its end";
+    Clock::UseVirtual(start);
+  }
   Clock::UseReal();
   EXPECT_FALSE(Clock::isVirtual());
   EXPECT_GT(Clock::UnixSeconds(), 1709281800);
