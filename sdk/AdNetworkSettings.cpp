@@ -1,6 +1,7 @@
 // Reading and checking the ad network stand-in's settings file.
 #include "sdk/AdNetworkSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -63,6 +64,26 @@ struct Reader {
   }
 };
 
+/// "<source>:<line>:<column>: not JSON text (<the parser's reason>)". The reason stops before the
+/// parser's "last read" excerpt, so no text of the file is repeated.
+std::string notJsonText(const std::string& text, const std::string& source, const json::parse_error& e) {
+  size_t line = 1, column = 1;
+  const size_t end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  std::string reason = e.what();
+  // "[json.exception.parse_error.101] parse error at line 1, column 30: syntax error ..."
+  if (size_t at = reason.find(": ", reason.find("parse error")); at != std::string::npos) reason.erase(0, at + 2);
+  if (size_t cut = reason.find("; last read:"); cut != std::string::npos) reason.erase(cut);
+  return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not JSON text (" + reason + ")";
+}
+
 }  // namespace
 
 AdFormatSettings& AdNetworkSettings::format(AdFormat f) {
@@ -90,8 +111,18 @@ bool AdNetworkSettings::MisbehavesInit() const {
 
 AdNetworkSettings AdNetworkSettings::Parse(const std::string& text, const std::string& source) {
   Reader r{source};
-  json j = json::parse(text, nullptr, false, /*ignore_comments=*/true);
-  if (j.is_discarded()) throw std::runtime_error(source + ": not JSON text");
+  json j;
+  try {
+    j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    throw std::runtime_error(notJsonText(text, source, e));
+  } catch (const json::exception& e) {
+    // A number beyond a double ("number overflow parsing '1e999'"): said without the number.
+    std::string reason = e.what();
+    if (size_t at = reason.find("] "); at != std::string::npos) reason.erase(0, at + 2);
+    if (size_t cut = reason.find(" parsing '"); cut != std::string::npos) reason.erase(cut);
+    throw std::runtime_error(source + ": not JSON text (" + reason + ")");
+  }
   if (!j.is_object()) throw std::runtime_error(source + ": expected an object of settings");
   AdNetworkSettings s;
   for (auto it = j.begin(); it != j.end(); ++it) {

@@ -70,8 +70,9 @@ struct AdNetworkSettings {
   /// The init answer belongs to no format: only the stage list limits it.
   bool MisbehavesInit() const;
 
-  /// Reads the JSON text of a settings file; keys left out keep their defaults. Throws
-  /// std::runtime_error "<source>: <key>: <what is wrong>" for a bad or unknown key.
+  /// Reads the JSON text of a settings file (comments allowed); keys left out keep their defaults.
+  /// Throws std::runtime_error "<source>: <key>: <what is wrong>" for a bad or unknown key, and
+  /// "<source>:<line>:<column>: not JSON text (<why>)" for text that does not parse.
   static AdNetworkSettings Parse(const std::string& text, const std::string& source);
   /// Parse of the file's text; throws naming the file when it cannot be read.
   static AdNetworkSettings LoadFile(const std::string& path);

@@ -70,11 +70,22 @@ bool switchWord(const std::string& w) {
 
 std::shared_ptr<AdNetwork> StandIns::Install(const StandInOptions& options) {
   const std::string dataDir = options.dataDir.empty() ? engine::Application::persistentDataPath() : options.dataDir;
-  auto network = std::make_shared<AdNetwork>(loadSettings(options, dataDir));
-  network->SetOverlayDefault(options.window);
-  platform::InstallAdMediation(network);
   platform::InstallAnalytics(std::make_shared<LocalAnalytics>(dataDir));
   platform::InstallAttribution(std::make_shared<LocalAttribution>(dataDir));
+  AdNetworkSettings settings;
+  try {
+    settings = loadSettings(options, dataDir);
+  } catch (const std::exception& e) {
+    // A bad file must not stop the game: the null service answers every request with a failure at
+    // once, which the ad layer already handles (rewarded requests end in ADVideoPlayFail).
+    engine::Debug::LogError(std::string("ad network stand-in not installed, no advert will load: ") + e.what());
+    platform::InstallAdMediation(nullptr);
+    installed.reset();
+    return nullptr;
+  }
+  auto network = std::make_shared<AdNetwork>(settings);
+  network->SetOverlayDefault(options.window);
+  platform::InstallAdMediation(network);
   installed = network;
   return network;
 }

@@ -27,8 +27,10 @@ struct StandInOptions {
 class StandIns {
  public:
   /// Installs the ad network, analytics and attribution stand-ins into platform/*.h (main thread,
-  /// before the game scene loads). Throws std::runtime_error naming the file and key for a bad
-  /// settings file. Returns the ad network for scripts and tests.
+  /// before the game scene loads). Returns the ad network for scripts and tests. A settings file that
+  /// cannot be read or checked is one error line naming the file and the key or fault; the ad network
+  /// is then not installed (the platform's null service fails every request at once), nullptr comes
+  /// back, and analytics and attribution are installed as usual.
   static std::shared_ptr<AdNetwork> Install(const StandInOptions& options = {});
   /// The ad network of the last Install, or nullptr.
   static std::shared_ptr<AdNetwork> Network();

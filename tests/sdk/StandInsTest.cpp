@@ -5,6 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ads/ADManager.h"
+#include "data/DataManager.h"
+#include "framework/MsgCenter.h"
 
 #include "platform/ad_mediation.h"
 #include "platform/analytics.h"
@@ -18,6 +25,8 @@
 
 using sdk::AdFormat;
 using sdk::StandIns;
+using Velmora::Messages::MessageEventType;
+using Velmora::Messages::MsgCenter;
 
 TEST(StandIns, BeforeInstallingTheGameTalksToNullServices) {
   platform::InstallAdMediation(nullptr);
@@ -56,19 +65,95 @@ TEST(StandIns, ASettingsFileInTheDataDirectoryComesFirst) {
   EXPECT_DOUBLE_EQ(network->settings().interstitial.fillRate, 0.25);
 }
 
-TEST(StandIns, ABadSettingsFileStopsTheInstallNamingFileAndKey) {
+namespace {
+
+/// The console written to a file, as the game writes it with --console: error lines keep their
+/// "error: " prefix there, which the log hook does not show.
+class StandInsConsoleFile {
+ public:
+  explicit StandInsConsoleFile(std::string path) : path_(std::move(path)) { engine::Debug::SetFile(path_); }
+  ~StandInsConsoleFile() { engine::Debug::SetFile(""); }
+  std::vector<std::string> errorLines() const {
+    std::ifstream in(path_);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("error: ", 0) == 0) out.push_back(line);
+    return out;
+  }
+  std::string dump() const {
+    std::ifstream in(path_);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+TEST(StandIns, ABadSettingsFileIsOneErrorLineAndLeavesAdvertsToTheNullService) {
+  struct Case {
+    const char* text;
+    const char* fault;  // after "<file>"
+  };
+  const Case cases[] = {
+      {R"({ "rewardedVideo": { "reward": "yes" } })", ": rewardedVideo.reward: expected true or false, found string"},
+      {"{ \"levels\": [ { \"lv\": \"one\", \x01\xff broken", ":1:30: not JSON text (syntax error while parsing"},
+      {"{ \"adsourceId\": \"s3cr3t\x01\" }", ":1:24: not JSON text (syntax error while parsing value - invalid string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    velmora::test::TestWorld tw;
+    StandInsConsoleFile console(tw.dataDir() + "/console.txt");
+    auto earlier = StandIns::Install({tw.dataDir(), "", false});
+    ASSERT_TRUE(earlier);
+    const std::string file = tw.dataDir() + "/adnetwork.json";
+    std::ofstream(file) << c.text;
+
+    std::shared_ptr<sdk::AdNetwork> network;
+    ASSERT_NO_THROW(network = StandIns::Install({tw.dataDir(), "", false}));
+    EXPECT_EQ(network, nullptr);
+    EXPECT_EQ(StandIns::Network(), nullptr);
+    EXPECT_NE(dynamic_cast<platform::NullAdMediation*>(&platform::AdMediationService()), nullptr)
+        << "the network of the earlier install must not stay behind the boundary";
+    EXPECT_NE(dynamic_cast<sdk::LocalAnalytics*>(&platform::AnalyticsService()), nullptr);
+    EXPECT_NE(dynamic_cast<sdk::LocalAttribution*>(&platform::AttributionService()), nullptr);
+
+    const std::vector<std::string> errors = console.errorLines();
+    ASSERT_EQ(errors.size(), 1u) << console.dump();
+    EXPECT_NE(errors[0].find("ad network stand-in not installed"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(file + c.fault), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find("s3cr3t"), std::string::npos) << "no text of the file is repeated: " << errors[0];
+  }
+}
+
+TEST(StandIns, WithABadSettingsFileTheGameRunsAndRewardedRequestsEndInPlayFail) {
   velmora::test::TestWorld tw;
-  const std::string file = tw.dataDir() + "/adnetwork.json";
-  {
-    std::ofstream out(file);
-    out << R"({ "rewardedVideo": { "reward": "yes" } })";
+  velmora::test::TraceSpy spy;
+  StandInsConsoleFile console(tw.dataDir() + "/console.txt");
+  std::ofstream(tw.dataDir() + "/adnetwork.json") << "{ \"initSucceeds\": tru";
+  ASSERT_EQ(StandIns::Install({tw.dataDir(), "", false}), nullptr);
+
+  Velmora::Singleton<Velmora::DataManager>::Instance();
+  engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
+  tw.Seconds(3);  // start-up: the services start, the preloads fail at once
+  for (auto request : {MessageEventType::GameMainClickLightTipBtn, MessageEventType::GameMainClickHelpBtn}) {
+    const int fails = spy.Count("msg", "ADVideoPlayFail");
+    MsgCenter::Broadcast(request);
+    tw.Seconds(0.5);
+    EXPECT_EQ(spy.Count("msg", "ADVideoPlayFail"), fails + 1) << "the button that asked re-arms";
   }
-  try {
-    StandIns::Install({tw.dataDir(), "", false});
-    ADD_FAILURE();
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), file + ": rewardedVideo.reward: expected true or false, found string");
-  }
+  EXPECT_EQ(spy.Count("msg", "GameMainClickLightTipBtnReturn"), 0);
+  EXPECT_EQ(spy.Count("msg", "GameMainClickHelpReturn"), 0);
+  // A pass with its interstitial turn still reaches the pass view.
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Seconds(10);
+  EXPECT_EQ(spy.Count("msg", "GameMainShowPassView"), 1);
+  tw.Seconds(60);
+  const std::vector<std::string> errors = console.errorLines();
+  EXPECT_EQ(errors.size(), 1u) << console.dump();
 }
 
 TEST(StandIns, AdCommandsChangeTheSettings) {
