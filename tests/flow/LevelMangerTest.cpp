@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,12 +16,14 @@
 #include "flow/LevelManger.h"
 #include "framework/MsgCenter.h"
 #include "platform/engine.h"
+#include "tests/support/ConsoleFile.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
 using namespace Velmora;
 using Velmora::Messages::MessageEventType;
 using Velmora::Messages::MsgCenter;
+using velmora::test::ConsoleFile;
 using velmora::test::TestWorld;
 using velmora::test::TraceSpy;
 
@@ -47,30 +48,6 @@ constexpr const char* kLoaderScene = R"({
 constexpr const char* kLevelMangerCatalogue = R"({ "note": "test", "levels": [
   { "lv": 1, "color": { "r": 255, "g": 0, "b": 0, "a": 255 }, "answer": "答案一", "tips": "提示一", "note": "说明一" },
   { "lv": 2, "color": { "r": 0, "g": 255, "b": 0, "a": 255 }, "answer": "答案二", "tips": "", "note": "说明二" } ] })";
-
-/// The console written to a file, as the game writes it with --console: error lines keep their
-/// "error: " prefix there, which the log hook does not show.
-class LevelMangerConsoleFile {
- public:
-  explicit LevelMangerConsoleFile(std::string path) : path_(std::move(path)) { engine::Debug::SetFile(path_); }
-  ~LevelMangerConsoleFile() { engine::Debug::SetFile(""); }
-  std::vector<std::string> errorLines() const {
-    std::ifstream in(path_);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("error: ", 0) == 0) out.push_back(line);
-    return out;
-  }
-
- private:
-  std::string path_;
-};
-
-std::string levelMangerJoined(const std::vector<std::string>& lines) {
-  std::ostringstream os;
-  for (const std::string& l : lines) os << "\n  " << l;
-  return os.str();
-}
 
 class LevelMangerTest : public ::testing::Test {
  protected:
@@ -197,7 +174,7 @@ TEST_F(LevelMangerTest, EmptyTipPlacesAHalfSizeSolvedCopyThatCompletionRemoves) 
 }
 
 TEST_F(LevelMangerTest, AShortCatalogueIsOneErrorLineHoweverOftenItsGapIsLoaded) {
-  LevelMangerConsoleFile console(tw.dataDir() + "/console.txt");
+  ConsoleFile console(tw.dataDir() + "/console.txt");
   build(1, 2, kLevelMangerCatalogue, 1);
   answer->text = "上一关";
   firstLoad();
@@ -213,14 +190,14 @@ TEST_F(LevelMangerTest, AShortCatalogueIsOneErrorLineHoweverOftenItsGapIsLoaded)
   EXPECT_EQ(answer->text, "");
   EXPECT_EQ(joins(4), 1);
   EXPECT_EQ(joins(6), 1);
-  const std::vector<std::string> errors = console.errorLines();
-  ASSERT_EQ(errors.size(), 1u) << levelMangerJoined(errors);
+  const std::vector<std::string> errors = console.ErrorLines();
+  ASSERT_EQ(errors.size(), 1u) << console.Text();
   EXPECT_NE(errors[0].find("level catalogue test catalogue: 1 entries, fewer than the 2 levels"), std::string::npos)
       << errors[0];
 }
 
 TEST_F(LevelMangerTest, WithoutAnyCatalogueTheLevelsStillLoadAndOneLineSaysWhy) {
-  LevelMangerConsoleFile console(tw.dataDir() + "/console.txt");
+  ConsoleFile console(tw.dataDir() + "/console.txt");
   build(0, 2, nullptr);
   firstLoad();
   EXPECT_EQ(levelName(), "Level00001");
@@ -229,8 +206,8 @@ TEST_F(LevelMangerTest, WithoutAnyCatalogueTheLevelsStillLoadAndOneLineSaysWhy) 
   EXPECT_EQ(levelName(), "Level00002");
   EXPECT_EQ(tips->transform()->childCount(), 1) << "an empty tip text still places the answer copy";
   loadAgain(2);
-  const std::vector<std::string> errors = console.errorLines();
-  ASSERT_EQ(errors.size(), 1u) << levelMangerJoined(errors);
+  const std::vector<std::string> errors = console.ErrorLines();
+  ASSERT_EQ(errors.size(), 1u) << console.Text();
   EXPECT_NE(errors[0].find("level catalogue: none has been read"), std::string::npos) << errors[0];
 }
 
@@ -239,7 +216,7 @@ TEST_F(LevelMangerTest, ABrokenCatalogueFileIsTheReadersOneLineAndTheLevelsLoadW
   const std::string brokenRoot = tw.dataDir() + "/broken-resources";
   std::filesystem::create_directories(brokenRoot);
   std::ofstream(brokenRoot + "/levels.json") << R"({ "levels": [ { "lv": "one", )" << '\x01' << "broken";
-  LevelMangerConsoleFile console(tw.dataDir() + "/console.txt");
+  ConsoleFile console(tw.dataDir() + "/console.txt");
   const std::string usualRoot = engine::Resources::Root();
   engine::Resources::SetRoot(brokenRoot);
   engine::Resources::ClearCache();
@@ -260,8 +237,8 @@ TEST_F(LevelMangerTest, ABrokenCatalogueFileIsTheReadersOneLineAndTheLevelsLoadW
     EXPECT_EQ(levelName(), level % 2 ? "Level00002" : "Level00001");
     EXPECT_EQ(joins(level + 1), 1);
   }
-  const std::vector<std::string> errors = console.errorLines();
-  ASSERT_EQ(errors.size(), 1u) << levelMangerJoined(errors);
+  const std::vector<std::string> errors = console.ErrorLines();
+  ASSERT_EQ(errors.size(), 1u) << console.Text();
   EXPECT_NE(errors[0].find("level catalogue: " + ReadLevelData::CataloguePath() + ":1:"), std::string::npos)
       << errors[0];
   EXPECT_NE(errors[0].find("levels show blank texts"), std::string::npos) << errors[0];

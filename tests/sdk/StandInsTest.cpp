@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,13 @@
 #include "sdk/LocalAnalytics.h"
 #include "sdk/LocalAttribution.h"
 #include "tests/sdk/RecordingListener.h"
+#include "tests/support/ConsoleFile.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
 using sdk::AdFormat;
 using sdk::StandIns;
+using velmora::test::ConsoleFile;
 using Velmora::Messages::MessageEventType;
 using Velmora::Messages::MsgCenter;
 
@@ -65,34 +66,6 @@ TEST(StandIns, ASettingsFileInTheDataDirectoryComesFirst) {
   EXPECT_DOUBLE_EQ(network->settings().interstitial.fillRate, 0.25);
 }
 
-namespace {
-
-/// The console written to a file, as the game writes it with --console: error lines keep their
-/// "error: " prefix there, which the log hook does not show.
-class StandInsConsoleFile {
- public:
-  explicit StandInsConsoleFile(std::string path) : path_(std::move(path)) { engine::Debug::SetFile(path_); }
-  ~StandInsConsoleFile() { engine::Debug::SetFile(""); }
-  std::vector<std::string> errorLines() const {
-    std::ifstream in(path_);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("error: ", 0) == 0) out.push_back(line);
-    return out;
-  }
-  std::string dump() const {
-    std::ifstream in(path_);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-  }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
-
 TEST(StandIns, ABadSettingsFileIsOneErrorLineAndLeavesAdvertsToTheNullService) {
   struct Case {
     const char* text;
@@ -106,7 +79,7 @@ TEST(StandIns, ABadSettingsFileIsOneErrorLineAndLeavesAdvertsToTheNullService) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     velmora::test::TestWorld tw;
-    StandInsConsoleFile console(tw.dataDir() + "/console.txt");
+    ConsoleFile console(tw.dataDir() + "/console.txt");
     auto earlier = StandIns::Install({tw.dataDir(), "", false});
     ASSERT_TRUE(earlier);
     const std::string file = tw.dataDir() + "/adnetwork.json";
@@ -121,8 +94,8 @@ TEST(StandIns, ABadSettingsFileIsOneErrorLineAndLeavesAdvertsToTheNullService) {
     EXPECT_NE(dynamic_cast<sdk::LocalAnalytics*>(&platform::AnalyticsService()), nullptr);
     EXPECT_NE(dynamic_cast<sdk::LocalAttribution*>(&platform::AttributionService()), nullptr);
 
-    const std::vector<std::string> errors = console.errorLines();
-    ASSERT_EQ(errors.size(), 1u) << console.dump();
+    const std::vector<std::string> errors = console.ErrorLines();
+    ASSERT_EQ(errors.size(), 1u) << console.Text();
     EXPECT_NE(errors[0].find("ad network stand-in not installed"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(file + c.fault), std::string::npos) << errors[0];
     EXPECT_EQ(errors[0].find("s3cr3t"), std::string::npos) << "no text of the file is repeated: " << errors[0];
@@ -132,7 +105,7 @@ TEST(StandIns, ABadSettingsFileIsOneErrorLineAndLeavesAdvertsToTheNullService) {
 TEST(StandIns, WithABadSettingsFileTheGameRunsAndRewardedRequestsEndInPlayFail) {
   velmora::test::TestWorld tw;
   velmora::test::TraceSpy spy;
-  StandInsConsoleFile console(tw.dataDir() + "/console.txt");
+  ConsoleFile console(tw.dataDir() + "/console.txt");
   std::ofstream(tw.dataDir() + "/adnetwork.json") << "{ \"initSucceeds\": tru";
   ASSERT_EQ(StandIns::Install({tw.dataDir(), "", false}), nullptr);
 
@@ -152,8 +125,8 @@ TEST(StandIns, WithABadSettingsFileTheGameRunsAndRewardedRequestsEndInPlayFail) 
   tw.Seconds(10);
   EXPECT_EQ(spy.Count("msg", "GameMainShowPassView"), 1);
   tw.Seconds(60);
-  const std::vector<std::string> errors = console.errorLines();
-  EXPECT_EQ(errors.size(), 1u) << console.dump();
+  const std::vector<std::string> errors = console.ErrorLines();
+  EXPECT_EQ(errors.size(), 1u) << console.Text();
 }
 
 TEST(StandIns, AdCommandsChangeTheSettings) {
