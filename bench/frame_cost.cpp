@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/GameStart.h"
 #include "engine/Application.h"
 #include "engine/Registry.h"
 #include "engine/Render.h"
@@ -26,8 +26,6 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "sdk/StandIns.h"
 
-void velmoraRegisterLayer_velmora_sdk(engine::Registry& registry);
-void velmoraRegisterLayer_velmora_game(engine::Registry& registry);
 
 namespace {
 
@@ -107,18 +105,7 @@ double percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
   try {
     Options o = parse(argc, argv);
-    engine::Debug::SetQuiet(true);
-    if (!o.resources.empty()) engine::Resources::SetRoot(o.resources);
-    if (o.dataDir.empty()) {
-      std::string dir = (std::filesystem::temp_directory_path() / "velmora-frames-XXXXXX").string();
-      if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a data folder");
-      o.dataDir = dir;
-    }
-    engine::Application::SetPersistentDataPath(o.dataDir);
-    engine::RegisterEngineComponents();
-    velmoraRegisterLayer_velmora_sdk(engine::Registry::Global());
-    velmoraRegisterLayer_velmora_game(engine::Registry::Global());
-    engine::Registry::Global().Finalize();
+    o.dataDir = velmora::bench::StartGame(o.resources, o.dataDir, "velmora-frames");
 
     engine::HeadlessBackend headless;
     std::unique_ptr<engine::OffscreenRenderer> draw;

@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "bench/GameStart.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -25,8 +25,6 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "sdk/StandIns.h"
 
-void velmoraRegisterLayer_velmora_sdk(engine::Registry& registry);
-void velmoraRegisterLayer_velmora_game(engine::Registry& registry);
 
 namespace {
 
@@ -72,19 +70,7 @@ int main(int argc, char** argv) {
   auto ms = [t0](double us) { return (us - t0) / 1000.0; };
   try {
     Options o = parse(argc, argv);
-    engine::Debug::SetQuiet(true);
-    if (!o.resources.empty()) engine::Resources::SetRoot(o.resources);
-    if (o.dataDir.empty()) {
-      std::string dir = (std::filesystem::temp_directory_path() / "velmora-startup-XXXXXX").string();
-      if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a data folder");
-      o.dataDir = dir;
-    }
-    engine::Application::SetPersistentDataPath(o.dataDir);
-
-    engine::RegisterEngineComponents();
-    velmoraRegisterLayer_velmora_sdk(engine::Registry::Global());
-    velmoraRegisterLayer_velmora_game(engine::Registry::Global());
-    engine::Registry::Global().Finalize();
+    o.dataDir = velmora::bench::StartGame(o.resources, o.dataDir, "velmora-startup");
     const double componentsUs = nowUs();
 
     engine::HeadlessBackend backend;
