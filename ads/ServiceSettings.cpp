@@ -65,6 +65,9 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::strin
   engine::Value root;
   try {
     root = engine::ParseJson(text, source);
+  } catch (const engine::JsonError& e) {
+    // The parser quotes what it last read, which in a cut-off file can be a key.
+    throw ServiceSettingsError(e.unquoted());
   } catch (const std::exception& e) {
     throw ServiceSettingsError(e.what());
   }

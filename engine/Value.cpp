@@ -214,7 +214,9 @@ Value ParseJson(const std::string& text, const std::string& source) {
     auto col = what.find("column ", at);
     if (col != std::string::npos) column = std::strtoul(what.c_str() + col + 7, nullptr, 10);
   }
-  throw JsonError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + reasonOf(what));
+  const std::string where = source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+  const std::string reason = reasonOf(what);
+  throw JsonError(where + reason, where + reason.substr(0, reason.find("; last read:")));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -70,9 +71,16 @@ class Value {
   std::shared_ptr<Object> obj_;
 };
 
-/// Raised for text that is not JSON; `what()` carries the source name, line and column.
+/// Raised for text that is not JSON; `what()` carries the source name, line and column, and may end
+/// with the text the parser last read ("; last read: '…'").
 struct JsonError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit JsonError(const std::string& what) : std::runtime_error(what), unquoted_(what) {}
+  JsonError(const std::string& what, std::string unquoted) : std::runtime_error(what), unquoted_(std::move(unquoted)) {}
+  /// The message without any text of the file: for files whose values must not reach a log (keys).
+  const std::string& unquoted() const { return unquoted_; }
+
+ private:
+  std::string unquoted_;
 };
 
 /// Parses JSON text; `//` and `/* */` comments are allowed. `source` names the text in errors.

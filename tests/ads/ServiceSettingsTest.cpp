@@ -109,6 +109,21 @@ TEST(ServiceSettings, MissingUnknownAndMistypedSettingsAreErrors) {
   EXPECT_THROW(ServiceSettings::Parse("{ broken", "s.json"), ServiceSettingsError);
 }
 
+TEST(ServiceSettings, TextThatIsNotJsonIsAnErrorWithItsPlaceButNoTextOfTheFile) {
+  // A file cut off inside a key: the parser's own message would quote the key it was reading.
+  const std::string secret = "ca33c0e8e11511a8918165e16c508b24";
+  const std::string text = "{\n  \"adAppId\": \"397c456f03b748\",\n  \"trackingIOAppKey\": \"" + secret;
+  try {
+    ServiceSettings::Parse(text, "s.json");
+    ADD_FAILURE() << "accepted a cut-off file";
+  } catch (const ServiceSettingsError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("s.json:3:", 0), 0u) << what;
+    EXPECT_NE(what.find("missing closing quote"), std::string::npos) << what;
+    EXPECT_EQ(what.find(secret.substr(0, 8)), std::string::npos) << "key leaked: " << what;
+  }
+}
+
 TEST(ServiceSettings, WithNoFileAnywhereTheErrorSaysWhereItLooked) {
   velmora::test::TestWorld tw(velmora::test::TestWorldOptions{"/nonexistent-resources", true});
   try {
