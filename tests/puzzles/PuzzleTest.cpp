@@ -34,10 +34,6 @@ void registerProbes() {
 
 }  // namespace
 
-int SoundRecorder::Count(const std::string& name) const {
-  return int(std::count(started.begin(), started.end(), name));
-}
-
 PuzzleTest::PuzzleTest() : tw(fixtureOptions()) {
   registerProbes();
   engine::AudioBackend::Set(&sounds);

@@ -12,24 +12,11 @@
 #include "puzzles/ImgClick.h"
 #include "puzzles/ImgShow.h"
 #include "puzzles/MoveEndRangeControl.h"
+#include "tests/support/SoundRecorder.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
 namespace velmora::test {
-
-/// The audio device of the tests: remembers the name of every clip that starts ("hint" for
-/// "Sounds/hint"), in order.
-class SoundRecorder : public engine::AudioBackend {
- public:
-  std::vector<std::string> started;
-  int Count(const std::string& name) const;
-  void Play(const engine::AudioVoice& v) override { started.push_back(v.clip ? v.clip->name() : ""); }
-  void Stop(uint64_t) override {}
-  void SetMute(uint64_t, bool) override {}
-  void SetVolume(uint64_t, float) override {}
-  void PauseAll() override {}
-  void ResumeAll() override {}
-};
 
 /// A tap picture for the fixtures: counts taps and keeps the last tap's screen position.
 class TapProbe : public Velmora::ImgClick {

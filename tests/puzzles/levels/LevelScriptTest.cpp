@@ -36,8 +36,6 @@ constexpr const char* kFaces = R"({
 
 }  // namespace
 
-int ClipRecorder::Count(const std::string& name) const { return int(std::count(started.begin(), started.end(), name)); }
-
 LevelScriptTest::LevelScriptTest() { engine::AudioBackend::Set(&sounds); }
 
 LevelScriptTest::~LevelScriptTest() { engine::AudioBackend::Set(nullptr); }

@@ -10,24 +10,11 @@
 
 #include "engine/Audio.h"
 #include "platform/engine.h"
+#include "tests/support/SoundRecorder.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
 namespace velmora::test::levels {
-
-/// The audio device of the tests: the name of every clip that starts ("right" for "Sounds/right"), in
-/// order. A sound still playing is not restarted by the sound manager, so it is counted once.
-class ClipRecorder : public engine::AudioBackend {
- public:
-  std::vector<std::string> started;
-  int Count(const std::string& name) const;
-  void Play(const engine::AudioVoice& v) override { started.push_back(v.clip ? v.clip->name() : ""); }
-  void Stop(uint64_t) override {}
-  void SetMute(uint64_t, bool) override {}
-  void SetVolume(uint64_t, float) override {}
-  void PauseAll() override {}
-  void ResumeAll() override {}
-};
 
 /// Text replacements applied to a fixture before it is built: {"\"upTime\": 0.3", "\"upTime\": 0.5"}.
 using Edits = std::vector<std::pair<std::string, std::string>>;
@@ -75,7 +62,7 @@ class LevelScriptTest : public ::testing::Test {
   static void Help();
   double Now() { return tw.world().time(); }
 
-  ClipRecorder sounds;
+  SoundRecorder sounds;
   TestWorld tw;
   TraceSpy spy;
 };
