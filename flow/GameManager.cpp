@@ -57,18 +57,14 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::addAllLisenter() {
-  if (listening_) return;
-  listening_ = true;
+  if (!listeners_.empty()) return;
   Log::D(gameObject()->name() + " 消息监听注册");
-  MsgCenter::AddListener(MessageEventType::GameMainShowPassView, this, &GameManager::onMsgShowPassView);
-  MsgCenter::AddListener(MessageEventType::GameMainClickNextLevelBtn, this, &GameManager::OnMsgClickNextLevelButton);
+  listeners_.Add(MessageEventType::GameMainShowPassView, this, &GameManager::onMsgShowPassView);
+  listeners_.Add(MessageEventType::GameMainClickNextLevelBtn, this, &GameManager::OnMsgClickNextLevelButton);
 }
 
 void GameManager::removeAllLisenter() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainShowPassView, this, &GameManager::onMsgShowPassView);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickNextLevelBtn, this, &GameManager::OnMsgClickNextLevelButton);
+  listeners_.RemoveAll();
 }
 
 void GameManager::onMsgShowPassView() { showPassLevelEffects(); }

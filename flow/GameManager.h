@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -63,7 +64,7 @@ class GameManager : public engine::Component {
   int64_t foregroundSeconds(engine::Clock::time_point until) const;
   /// The ad manager's SetTimeLine; without an ad manager in the scene nothing is reported.
   void reportTimeLine(int64_t seconds);
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

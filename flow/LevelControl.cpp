@@ -33,23 +33,15 @@ void LevelControl::Start() { addAllListener(); }
 void LevelControl::OnDestroy() { removeAllListener(); }
 
 void LevelControl::addAllListener() {
-  if (listening_) return;
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainControlStepComplete, this, &LevelControl::OnMsgControlStepComplete);
-  MsgCenter::AddListener(MessageEventType::GameMainControlStepCompleteD, this, &LevelControl::OnMsgControlStepCompleteD);
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &LevelControl::OnMsgClickHelpReturn);
-  MsgCenter::AddListener(MessageEventType::GameMainControlStepSelect, this, &LevelControl::OnMsgControlStepSelect);
+  if (!listeners_.empty()) return;
+  listeners_.Add(MessageEventType::GameMainControlStepComplete, this, &LevelControl::OnMsgControlStepComplete);
+  listeners_.Add(MessageEventType::GameMainControlStepCompleteD, this, &LevelControl::OnMsgControlStepCompleteD);
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &LevelControl::OnMsgClickHelpReturn);
+  listeners_.Add(MessageEventType::GameMainControlStepSelect, this, &LevelControl::OnMsgControlStepSelect);
 }
 
 void LevelControl::removeAllListener() {
-  // A level destroyed before it started (a copy removed in its first frame) never subscribed, and the
-  // bus rejects removing from an event nobody listens to.
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlStepComplete, this, &LevelControl::OnMsgControlStepComplete);
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlStepCompleteD, this, &LevelControl::OnMsgControlStepCompleteD);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &LevelControl::OnMsgClickHelpReturn);
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlStepSelect, this, &LevelControl::OnMsgControlStepSelect);
+  listeners_.RemoveAll();
 }
 
 void LevelControl::OnMsgControlStepComplete() { countUp(); }

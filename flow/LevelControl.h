@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -74,7 +75,7 @@ class LevelControl : public engine::Component {
  private:
   void countUp();
   void countDown();
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -17,16 +17,8 @@ VELMORA_REGISTER(LevelControl_00008) {
 }
 
 void LevelControl_00008::Start() {
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainControlStepComplete, this, &LevelControl_00008::OnMsgControlStepComplete);
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &LevelControl_00008::OnMsgClickHelpReturn);
-}
-
-void LevelControl_00008::OnDestroy() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlStepComplete, this, &LevelControl_00008::OnMsgControlStepComplete);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &LevelControl_00008::OnMsgClickHelpReturn);
+  listeners_.Add(MessageEventType::GameMainControlStepComplete, this, &LevelControl_00008::OnMsgControlStepComplete);
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &LevelControl_00008::OnMsgClickHelpReturn);
 }
 
 void LevelControl_00008::OnMsgControlStepComplete() {

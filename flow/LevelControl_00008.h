@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -19,7 +20,6 @@ class LevelControl_00008 : public engine::Component {
   bool isSendComplete = false;
 
   void Start() override;
-  void OnDestroy() override;
 
   /// GameMainControlStepComplete: the sound at once, controlStepCompleteAfter 1.0 s later.
   void OnMsgControlStepComplete();
@@ -31,7 +31,7 @@ class LevelControl_00008 : public engine::Component {
   virtual void clickHelpButton() {}
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

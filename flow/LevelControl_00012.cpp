@@ -1,13 +1,11 @@
 // The level 12 step controller: the bought answer opens the bag and starts the photo's reveal.
 #include "flow/LevelControl_00012.h"
 
-#include "framework/MsgCenter.h"
 #include "puzzles/ImgShow.h"
 
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 VELMORA_REGISTER(LevelControl_00012) {
   registry.Add<LevelControl_00012>("LevelControl_00012")
@@ -18,14 +16,7 @@ VELMORA_REGISTER(LevelControl_00012) {
 }
 
 void LevelControl_00012::Start() {
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &LevelControl_00012::clickHelpButton);
-}
-
-void LevelControl_00012::OnDestroy() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &LevelControl_00012::clickHelpButton);
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &LevelControl_00012::clickHelpButton);
 }
 
 void LevelControl_00012::clickHelpButton() {

@@ -1,5 +1,6 @@
 // Step controller of level 12: the bought answer opens the bag and reveals the photo; no counting.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -13,12 +14,11 @@ class LevelControl_00012 : public engine::Component {
   engine::Ref<engine::GameObject> photo;
 
   void Start() override;
-  void OnDestroy() override;
   /// GameMainClickHelpReturn.
   void clickHelpButton();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

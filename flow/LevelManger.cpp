@@ -52,14 +52,7 @@ void LevelManger::Awake() { dmg = Singleton<DataManager>::Instance(); }
 
 void LevelManger::Start() {
   VELMORA_INVOKE(loadNextLevel, 0.2f);
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainControlComplete, this, &LevelManger::OnMsgControlComplete);
-}
-
-void LevelManger::OnDestroy() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlComplete, this, &LevelManger::OnMsgControlComplete);
+  listeners_.Add(MessageEventType::GameMainControlComplete, this, &LevelManger::OnMsgControlComplete);
 }
 
 std::string LevelManger::level2string(int level) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -28,7 +29,6 @@ class LevelManger : public engine::Component {
   void Awake() override;
   /// Schedules the first loadNextLevel 0.2 s later and subscribes to GameMainControlComplete.
   void Start() override;
-  void OnDestroy() override;
 
   /// Loads the level of the current index (currentLevel mod maxLevel, or currentLevel when maxLevel is
   /// 0). Called 0.2 s after start, then by the next-level button after it stored the new index; the
@@ -49,7 +49,7 @@ class LevelManger : public engine::Component {
   std::string LevelPath(int number) const;
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -58,7 +58,8 @@ class Listener {
 ///   Callback<int>(this, &ADManager::OnMsgJoinNewLevel)
 ///   Callback<>::Bind(this, [this] { ++steps; })   // equal to any other Bind of this lambda and receiver
 /// The receiver must outlive its subscription: remove the listener before the receiver is freed (scene
-/// components do it in OnDestroy, which the engine runs at the end of a frame, never inside a broadcast).
+/// components keep a Subscriptions member, which does it as they are freed at the end of a frame, never
+/// inside a broadcast).
 template <class... A>
 class Callback : public Listener {
   static_assert(sizeof...(A) <= 6, "a message carries at most six arguments");

@@ -37,14 +37,7 @@ void BoolDrag::Start() {
   if (!end) throw std::runtime_error("end is not set");
   if (!endComplete) throw std::runtime_error("endComplete is not set");
   rectTransform = Component::rectTransform();
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void BoolDrag::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag::OnMsgClickHelpReturn);
 }
 
 void BoolDrag::OnBeginDrag(engine::PointerEventData& eventData) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -41,7 +42,6 @@ class BoolDrag : public engine::Component,
   /// Caches the rectangle and subscribes to GameMainClickHelpReturn. Throws naming the object when
   /// `end` or `endComplete` is missing.
   void Start() override;
-  void OnDestroy() override;
 
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
@@ -53,7 +53,7 @@ class BoolDrag : public engine::Component,
 
  private:
   void OnMsgClickHelpReturn();
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -19,14 +19,7 @@ using Messages::MessageEventType;
 using Messages::MsgCenter;
 
 void ClickPoint::Start() {
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &ClickPoint::rotate);
-  listening_ = true;
-}
-
-void ClickPoint::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &ClickPoint::rotate);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &ClickPoint::rotate);
 }
 
 void ClickPoint::OnPointerDown(engine::PointerEventData& /*eventData*/) { rotate(); }

@@ -1,5 +1,6 @@
 // Something pressed to turn it a quarter turn; each finished turn reports a step.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -19,13 +20,12 @@ class ClickPoint : public engine::Component, public engine::IPointerDownHandler 
   engine::Ref<SpineBlinkPlayer1> role;
 
   void Start() override;
-  void OnDestroy() override;
   void OnPointerDown(engine::PointerEventData& eventData) override;
 
   void rotate();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -25,14 +25,7 @@ using Messages::MsgCenter;
 
 void ImgEnterExit::Start() {
   if (!rc) throw std::runtime_error("rc is not set");
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &ImgEnterExit::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void ImgEnterExit::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &ImgEnterExit::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &ImgEnterExit::OnMsgClickHelpReturn);
 }
 
 void ImgEnterExit::pointerDown(engine::PointerEventData& eventData) {

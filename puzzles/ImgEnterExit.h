@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -42,8 +43,6 @@ class ImgEnterExit : public engine::Component,
 
   /// Subscribes to GameMainClickHelpReturn. Throws naming the object when `rc` is missing.
   void Start() override;
-  /// Unsubscribes.
-  void OnDestroy() override;
 
  protected:
   /// Logs "滑出"; a screen x strictly right of startPos.x turns the head.
@@ -58,7 +57,7 @@ class ImgEnterExit : public engine::Component,
   void pointerDown(engine::PointerEventData& eventData);
   void pointerEnter(engine::PointerEventData& eventData);
   void OnMsgClickHelpReturn();
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 
   friend void ::velmoraRegister_ImgEnterExit(engine::Registry& registry);
 };

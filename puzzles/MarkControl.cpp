@@ -28,14 +28,7 @@ using PlainWindow = MarkWindow<MarkControl>;
 
 void MarkControl::Start() {
   PlainWindow::Cache(*this);
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl::move);
-  listening_ = true;
-}
-
-void MarkControl::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl::move);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &MarkControl::move);
 }
 
 void MarkControl::OnPointerDown(engine::PointerEventData& /*eventData*/) {}

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -48,7 +49,6 @@ class MarkControl : public engine::Component,
   /// Caches the rectangles and the hidden picture's place, subscribes to GameMainClickHelpReturn.
   /// Throws naming the object when `_markImage` or `_end` is missing.
   void Start() override;
-  void OnDestroy() override;
 
   /// Down, up, begin and end of a drag are taken and do nothing.
   void OnPointerDown(engine::PointerEventData& eventData) override;
@@ -69,7 +69,7 @@ class MarkControl : public engine::Component,
   void controlCompleteAfter();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

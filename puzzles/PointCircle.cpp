@@ -18,14 +18,7 @@ using Messages::MessageEventType;
 using Messages::MsgCenter;
 
 void PointCircle::Start() {
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &PointCircle::show);
-  listening_ = true;
-}
-
-void PointCircle::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &PointCircle::show);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &PointCircle::show);
 }
 
 void PointCircle::OnPointerDown(engine::PointerEventData& /*eventData*/) {}

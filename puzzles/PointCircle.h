@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -21,7 +22,6 @@ class PointCircle : public engine::Component, public engine::IPointerDownHandler
   bool isClickEnd = false;
 
   void Start() override;
-  void OnDestroy() override;
 
   /// Taken and ignored, so the press stays with this spot.
   void OnPointerDown(engine::PointerEventData& eventData) override;
@@ -30,7 +30,7 @@ class PointCircle : public engine::Component, public engine::IPointerDownHandler
   void show();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -13,16 +13,8 @@ VELMORA_REGISTER(BtnHelp) { registry.Add<BtnHelp>("BtnHelp").Field("testTips", &
 
 void BtnHelp::Start() {
   if (!testTips) testTips.reset(engine::GameObject::FindObjectOfType<TestTips>(true));
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &BtnHelp::OnMsgClickHelpReturn);
-  MsgCenter::AddListener(MessageEventType::ADVideoPlayFail, this, &BtnHelp::OnMsgVideoPlayFail);
-}
-
-void BtnHelp::OnDestroy() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &BtnHelp::OnMsgClickHelpReturn);
-  MsgCenter::RemoveListener(MessageEventType::ADVideoPlayFail, this, &BtnHelp::OnMsgVideoPlayFail);
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &BtnHelp::OnMsgClickHelpReturn);
+  listeners_.Add(MessageEventType::ADVideoPlayFail, this, &BtnHelp::OnMsgVideoPlayFail);
 }
 
 void BtnHelp::OnPointerClick(engine::PointerEventData& /*eventData*/) {

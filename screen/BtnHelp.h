@@ -1,5 +1,6 @@
 // The help button: asks for the full answer by rewarded video; re-armed by the answer or a failed video.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -15,7 +16,6 @@ class BtnHelp : public engine::Component, public engine::IPointerClickHandler {
   engine::Ref<TestTips> testTips;
 
   void Start() override;
-  void OnDestroy() override;
   /// Armed: disarms and broadcasts GameMainClickHelpBtn (no sound). Disarmed: ignored.
   void OnPointerClick(engine::PointerEventData& eventData) override;
   /// GameMainClickHelpReturn: armed again.
@@ -24,7 +24,7 @@ class BtnHelp : public engine::Component, public engine::IPointerClickHandler {
   void OnMsgVideoPlayFail();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -26,14 +26,7 @@ void BtnNext::Start() {
     levelManager = go ? go->GetComponent<LevelManger>() : nullptr;
     if (!levelManager) Log::W(gameObject()->name() + ", not find LevelManager.");
   }
-  MsgCenter::AddListener(MessageEventType::GameMainResetCurrentLevel, this, &BtnNext::OnMsgResetCurrentLevel);
-  listening_ = true;
-}
-
-void BtnNext::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainResetCurrentLevel, this, &BtnNext::OnMsgResetCurrentLevel);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainResetCurrentLevel, this, &BtnNext::OnMsgResetCurrentLevel);
 }
 
 void BtnNext::OnPointerClick(engine::PointerEventData&) { clickNext(); }

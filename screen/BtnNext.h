@@ -1,5 +1,6 @@
 // The next-level button of the pass view: one press per appearance moves the player on.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -28,7 +29,6 @@ class BtnNext : public engine::Component, public engine::IPointerClickHandler {
 
   /// Takes the store, finds what is not wired, subscribes to GameMainResetCurrentLevel.
   void Start() override;
-  void OnDestroy() override;
   /// Armed: disarms, "Sounds/next button", GameMainClickNextLevelBtn with the number of the level just
   /// passed, stores the next level, refreshes the main screen, loads the next level, hides the parent.
   void OnPointerClick(engine::PointerEventData& eventData) override;
@@ -38,7 +38,7 @@ class BtnNext : public engine::Component, public engine::IPointerClickHandler {
   void OnMsgResetCurrentLevel();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

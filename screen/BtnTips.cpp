@@ -15,20 +15,10 @@ VELMORA_REGISTER(BtnTips) { registry.Add<BtnTips>("BtnTips").Base<ViewShow>().Fi
 
 void BtnTips::Start() {
   if (!testTips) testTips.reset(engine::GameObject::FindObjectOfType<TestTips>(true));
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainClickLightTipBtnReturn, this, &BtnTips::OnMsgLightTipReturn);
-  MsgCenter::AddListener(MessageEventType::GameMainShowPassView, this, &BtnTips::OnMsgShowPassView);
-  MsgCenter::AddListener(MessageEventType::ViewTipsClickCloseBtn, this, &BtnTips::OnMsgViewTipsClose);
-  MsgCenter::AddListener(MessageEventType::ADVideoPlayFail, this, &BtnTips::OnMsgVideoPlayFail);
-}
-
-void BtnTips::OnDestroy() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickLightTipBtnReturn, this, &BtnTips::OnMsgLightTipReturn);
-  MsgCenter::RemoveListener(MessageEventType::GameMainShowPassView, this, &BtnTips::OnMsgShowPassView);
-  MsgCenter::RemoveListener(MessageEventType::ViewTipsClickCloseBtn, this, &BtnTips::OnMsgViewTipsClose);
-  MsgCenter::RemoveListener(MessageEventType::ADVideoPlayFail, this, &BtnTips::OnMsgVideoPlayFail);
+  listeners_.Add(MessageEventType::GameMainClickLightTipBtnReturn, this, &BtnTips::OnMsgLightTipReturn);
+  listeners_.Add(MessageEventType::GameMainShowPassView, this, &BtnTips::OnMsgShowPassView);
+  listeners_.Add(MessageEventType::ViewTipsClickCloseBtn, this, &BtnTips::OnMsgViewTipsClose);
+  listeners_.Add(MessageEventType::ADVideoPlayFail, this, &BtnTips::OnMsgVideoPlayFail);
 }
 
 void BtnTips::OnPointerClick(engine::PointerEventData& /*eventData*/) {

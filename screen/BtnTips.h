@@ -1,6 +1,7 @@
 // The light-tip button: the first tip of a level costs a rewarded video, later ones in the level are
 // free; pops the tip panel in when the tip is granted.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "screen/ViewShow.h"
 
 namespace Velmora {
@@ -24,7 +25,6 @@ class BtnTips : public ViewShow, public engine::IPointerClickHandler {
   bool IsWaitingVideo() const { return isWaitVideo_; }
 
   void Start() override;
-  void OnDestroy() override;
   /// Armed: "Sounds/next button", disarms; a locked tip is unlocked and a video asked for
   /// (GameMainClickLightTipBtn), an unlocked one is granted at once (GameMainClickLightTipBtnReturn).
   void OnPointerClick(engine::PointerEventData& eventData) override;
@@ -40,7 +40,7 @@ class BtnTips : public ViewShow, public engine::IPointerClickHandler {
 
  private:
   bool isWaitVideo_ = false;
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -2,14 +2,12 @@
 #include "screen/SpineBlinkPlayer1.h"
 
 #include "framework/Log.h"
-#include "framework/MsgCenter.h"
 #include "screen/IWaterRole.h"
 #include "screen/SoundManager.h"
 
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 namespace {
 
@@ -42,18 +40,9 @@ void SpineBlinkPlayer1::Start() {
   skin1 = buildSkin(graphic->skeletonData(), "skin1", {"wuguan02", "After"}, second);
   if (!second) Log::D("没有找到第二套皮肤");
   if (first) changeFace1();
-  MsgCenter::AddListener(MessageEventType::GameMainControlComplete, this, &SpineBlinkPlayer1::OnMsgControlComplete);
-  MsgCenter::AddListener(MessageEventType::GameMainControlComplete0, this, &SpineBlinkPlayer1::OnMsgControlComplete0);
-  MsgCenter::AddListener(MessageEventType::GameMainWaterOver, this, &SpineBlinkPlayer1::OnMsgWaterOver);
-  listening_ = true;
-}
-
-void SpineBlinkPlayer1::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlComplete, this, &SpineBlinkPlayer1::OnMsgControlComplete);
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlComplete0, this, &SpineBlinkPlayer1::OnMsgControlComplete0);
-  MsgCenter::RemoveListener(MessageEventType::GameMainWaterOver, this, &SpineBlinkPlayer1::OnMsgWaterOver);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainControlComplete, this, &SpineBlinkPlayer1::OnMsgControlComplete);
+  listeners_.Add(MessageEventType::GameMainControlComplete0, this, &SpineBlinkPlayer1::OnMsgControlComplete0);
+  listeners_.Add(MessageEventType::GameMainWaterOver, this, &SpineBlinkPlayer1::OnMsgWaterOver);
 }
 
 void SpineBlinkPlayer1::OnPointerEnter(engine::PointerEventData&) { isPointEnter = true; }

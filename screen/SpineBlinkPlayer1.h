@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 #include "platform/skeleton.h"
 
@@ -40,7 +41,6 @@ class SpineBlinkPlayer1 : public engine::Component, public engine::IPointerEnter
   /// Builds both faces, shows the first, subscribes to GameMainControlComplete,
   /// GameMainControlComplete0 and GameMainWaterOver. Without a SkeletonGraphic: nothing.
   void Start() override;
-  void OnDestroy() override;
   void OnPointerEnter(engine::PointerEventData& eventData) override;
   void OnPointerExit(engine::PointerEventData& eventData) override;
 
@@ -58,7 +58,7 @@ class SpineBlinkPlayer1 : public engine::Component, public engine::IPointerEnter
  private:
   IWaterRole* waterRole() const;
   void showSkin(const std::shared_ptr<engine::Skin>& skin);
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -27,18 +27,9 @@ VELMORA_REGISTER(TestTips) {
 
 void TestTips::Start() {
   dmg = Singleton<DataManager>::Instance();
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainControlComplete, this, &TestTips::OnMsgControlComplete);
-  MsgCenter::AddListener(MessageEventType::GameMainControlFail, this, &TestTips::OnMsgControlFail);
-  MsgCenter::AddListener(MessageEventType::GameMainResetCurrentLevel, this, &TestTips::OnMsgResetCurrentLevel);
-}
-
-void TestTips::OnDestroy() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlComplete, this, &TestTips::OnMsgControlComplete);
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlFail, this, &TestTips::OnMsgControlFail);
-  MsgCenter::RemoveListener(MessageEventType::GameMainResetCurrentLevel, this, &TestTips::OnMsgResetCurrentLevel);
+  listeners_.Add(MessageEventType::GameMainControlComplete, this, &TestTips::OnMsgControlComplete);
+  listeners_.Add(MessageEventType::GameMainControlFail, this, &TestTips::OnMsgControlFail);
+  listeners_.Add(MessageEventType::GameMainResetCurrentLevel, this, &TestTips::OnMsgResetCurrentLevel);
 }
 
 void TestTips::OnMsgControlComplete() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -29,7 +30,6 @@ class TestTips : public engine::Component {
   float noVideoShowTime = 2.0f;
 
   void Start() override;
-  void OnDestroy() override;
 
   /// GameMainControlComplete. Only the first completion of a level counts (completions come in pairs:
   /// the tip panel's copy runs the level's scripts too, and a help answer can complete through several
@@ -54,7 +54,7 @@ class TestTips : public engine::Component {
 
  private:
   int32_t passedLevel_ = -1;
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -24,14 +24,7 @@ void TipsShow_00013::Show() {
 }
 
 void TipsShow_00013::Start() {
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &TipsShow_00013::OnMsgClickHelpReturn);
-}
-
-void TipsShow_00013::OnDestroy() {
-  if (!listening_) return;
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &TipsShow_00013::OnMsgClickHelpReturn);
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &TipsShow_00013::OnMsgClickHelpReturn);
 }
 
 void TipsShow_00013::OnMsgClickHelpReturn() {

@@ -1,7 +1,6 @@
 // Level 4's free piece: centre under the finger, a glide to `end` for the bought answer.
 #include "puzzles/levels/BoolDrag_00004.h"
 
-#include "framework/MsgCenter.h"
 #include "platform/tween.h"
 #include "puzzles/GrabFollow.h"
 
@@ -13,18 +12,10 @@ VELMORA_REGISTER(BoolDrag_00004) {
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 void BoolDrag_00004::Start() {
   rectTransform = Component::rectTransform();
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag_00004::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void BoolDrag_00004::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag_00004::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &BoolDrag_00004::OnMsgClickHelpReturn);
 }
 
 void BoolDrag_00004::OnBeginDrag(engine::PointerEventData& /*eventData*/) { engine::Debug::Log("开始拖拽"); }

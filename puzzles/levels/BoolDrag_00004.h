@@ -1,5 +1,6 @@
 // Level 4's free piece: follows the finger wherever it goes; the bought answer glides it to its place.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -26,7 +27,6 @@ class BoolDrag_00004 : public engine::Component,
 
   /// Caches the rectangle and subscribes to GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
@@ -36,7 +36,7 @@ class BoolDrag_00004 : public engine::Component,
   void OnMsgClickHelpReturn();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

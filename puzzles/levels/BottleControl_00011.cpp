@@ -2,7 +2,6 @@
 #include "puzzles/levels/BottleControl_00011.h"
 
 #include "framework/Log.h"
-#include "framework/MsgCenter.h"
 #include "platform/tween.h"
 #include "puzzles/levels/DragConreol_00011.h"
 
@@ -18,7 +17,6 @@ namespace Velmora {
 
 using Messages::MessageEventType;
 using Messages::MoveInDistance;
-using Messages::MsgCenter;
 
 namespace {
 
@@ -28,20 +26,9 @@ constexpr float kTipAngle = 90.0f;
 
 void BottleControl_00011::Start() {
   oldPos = transform()->position();
-  MsgCenter::AddListener(MessageEventType::GameMainDragEnterRange2, this, &BottleControl_00011::OnMsgDragEnterRange2);
-  MsgCenter::AddListener(MessageEventType::GameMainWaterOver, this, &BottleControl_00011::OnMsgWaterOver);
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &BottleControl_00011::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void BottleControl_00011::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainDragEnterRange2, this,
-                            &BottleControl_00011::OnMsgDragEnterRange2);
-  MsgCenter::RemoveListener(MessageEventType::GameMainWaterOver, this, &BottleControl_00011::OnMsgWaterOver);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this,
-                            &BottleControl_00011::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainDragEnterRange2, this, &BottleControl_00011::OnMsgDragEnterRange2);
+  listeners_.Add(MessageEventType::GameMainWaterOver, this, &BottleControl_00011::OnMsgWaterOver);
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &BottleControl_00011::OnMsgClickHelpReturn);
 }
 
 void BottleControl_00011::OnMsgDragEnterRange2(MoveInDistance dis, engine::Vector3 endPos) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/MoveInDistance.h"
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -34,7 +35,6 @@ class BottleControl_00011 : public engine::Component {
   /// Records the start place; subscribes to GameMainDragEnterRange2, GameMainWaterOver and
   /// GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   void OnMsgDragEnterRange2(Messages::MoveInDistance dis, engine::Vector3 endPos);
   void OnMsgWaterOver();
@@ -44,7 +44,7 @@ class BottleControl_00011 : public engine::Component {
   /// Tips the bottle to `angle` degrees about z in rotateTime, then makes the stream.
   void tipAndPour(float angle);
   void createWaterEffect();
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -2,7 +2,6 @@
 #include "puzzles/levels/CardMoveControl.h"
 
 #include "framework/Log.h"
-#include "framework/MsgCenter.h"
 
 VELMORA_REGISTER(CardMoveControl) {
   using Velmora::CardMoveControl;
@@ -15,7 +14,6 @@ VELMORA_REGISTER(CardMoveControl) {
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 namespace {
 
@@ -24,14 +22,7 @@ constexpr float kSwapPixels = 10.0f;
 }  // namespace
 
 void CardMoveControl::Start() {
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &CardMoveControl::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void CardMoveControl::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &CardMoveControl::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &CardMoveControl::OnMsgClickHelpReturn);
 }
 
 void CardMoveControl::OnBeginDrag(engine::PointerEventData& /*eventData*/) {

@@ -1,5 +1,6 @@
 // A card that a short drag turns over: the first drag step far enough from the card swaps it for the answer.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -20,7 +21,6 @@ class CardMoveControl : public engine::Component, public engine::IBeginDragHandl
 
   /// Subscribes to GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
@@ -29,7 +29,7 @@ class CardMoveControl : public engine::Component, public engine::IBeginDragHandl
   void OnMsgClickHelpReturn();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

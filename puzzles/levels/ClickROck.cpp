@@ -1,7 +1,6 @@
 // Level 10's tap rock: slide aside, then the frog hops.
 #include "puzzles/levels/ClickROck.h"
 
-#include "framework/MsgCenter.h"
 #include "platform/tween.h"
 #include "puzzles/levels/FrogControl.h"
 
@@ -17,17 +16,9 @@ VELMORA_REGISTER(ClickROck) {
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 void ClickROck::Start() {
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &ClickROck::move2);
-  listening_ = true;
-}
-
-void ClickROck::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &ClickROck::move2);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &ClickROck::move2);
 }
 
 void ClickROck::OnPointerClick(engine::PointerEventData& /*eventData*/) { move(); }

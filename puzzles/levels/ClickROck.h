@@ -1,5 +1,6 @@
 // Level 10's tap rock: a tap slides it aside and sets the frog hopping.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -19,7 +20,6 @@ class ClickROck : public engine::Component, public engine::IPointerClickHandler 
 
   /// Subscribes to GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   void OnPointerClick(engine::PointerEventData& eventData) override;
 
@@ -29,7 +29,7 @@ class ClickROck : public engine::Component, public engine::IPointerClickHandler 
   void move2();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

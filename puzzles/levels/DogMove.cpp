@@ -2,7 +2,6 @@
 #include "puzzles/levels/DogMove.h"
 
 #include "framework/Log.h"
-#include "framework/MsgCenter.h"
 #include "platform/tween.h"
 #include "screen/SoundManager.h"
 
@@ -11,18 +10,10 @@ VELMORA_REGISTER(DogMove) { registry.Add<Velmora::DogMove>("DogMove").Field("end
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 void DogMove::Start() {
   Log::D("dog 初始化");
-  MsgCenter::AddListener(MessageEventType::GameMainControlComplete, this, &DogMove::OnMsgControlComplete);
-  listening_ = true;
-}
-
-void DogMove::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlComplete, this, &DogMove::OnMsgControlComplete);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainControlComplete, this, &DogMove::OnMsgControlComplete);
 }
 
 void DogMove::OnMsgControlComplete() {

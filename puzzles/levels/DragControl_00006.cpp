@@ -29,16 +29,8 @@ constexpr float kArriveDistance = 1.0f;
 
 void DragControl_00006::Start() {
   rectTransform = Component::rectTransform();
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00006::OnMsgClickHelpReturn);
-  MsgCenter::AddListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00006::OnMsgDragEnterRange);
-  listening_ = true;
-}
-
-void DragControl_00006::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00006::OnMsgClickHelpReturn);
-  MsgCenter::RemoveListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00006::OnMsgDragEnterRange);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00006::OnMsgClickHelpReturn);
+  listeners_.Add(MessageEventType::GameMainDragEnterRange, this, &DragControl_00006::OnMsgDragEnterRange);
 }
 
 void DragControl_00006::OnBeginDrag(engine::PointerEventData& eventData) {

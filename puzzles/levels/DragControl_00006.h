@@ -1,5 +1,6 @@
 // Level 6's piece: pushed out to the left or right edge, where it slides into its end place.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -40,7 +41,6 @@ class DragControl_00006 : public engine::Component,
 
   /// Caches the rectangle; subscribes to GameMainClickHelpReturn, then GameMainDragEnterRange.
   void Start() override;
-  void OnDestroy() override;
 
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   /// Follows while isDrag, whether or not this drag began here.
@@ -55,7 +55,7 @@ class DragControl_00006 : public engine::Component,
   void OnMsgDragEnterRange();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

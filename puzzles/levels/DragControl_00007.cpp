@@ -36,9 +36,8 @@ engine::Image* imageOf(engine::GameObject* go) { return go ? go->GetComponent<en
 void DragControl_00007::Start() {
   rectTransform = Component::rectTransform();
   oldPos = transform()->position();
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00007::OnMsgClickHelpReturn);
-  MsgCenter::AddListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00007::OnMsgDragEnterRange);
-  listening_ = true;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00007::OnMsgClickHelpReturn);
+  listeners_.Add(MessageEventType::GameMainDragEnterRange, this, &DragControl_00007::OnMsgDragEnterRange);
   if (isGetHelp) {
     engine::Image* own = GetComponent<engine::Image>();
     // A sprite's bounds are its pixels at 100 per world unit, whatever the rectangle's size.
@@ -46,13 +45,6 @@ void DragControl_00007::Start() {
     Log::D("height: " + NumberText(imgHeight));
     fDistance = 2 * imgHeight;
   }
-}
-
-void DragControl_00007::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &DragControl_00007::OnMsgClickHelpReturn);
-  MsgCenter::RemoveListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00007::OnMsgDragEnterRange);
-  listening_ = false;
 }
 
 void DragControl_00007::OnBeginDrag(engine::PointerEventData& eventData) {

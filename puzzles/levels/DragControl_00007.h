@@ -1,5 +1,6 @@
 // Level 7's piece: dragged onto a zone; darkens a mark picture as it nears its target height.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -52,7 +53,6 @@ class DragControl_00007 : public engine::Component,
   /// Caches the rectangle and the start place; subscribes to GameMainClickHelpReturn, then
   /// GameMainDragEnterRange; an active piece measures its sprite and logs "height: " and the height.
   void Start() override;
-  void OnDestroy() override;
 
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
@@ -67,7 +67,7 @@ class DragControl_00007 : public engine::Component,
   void OnMsgDragEnterRange();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -26,14 +26,7 @@ using Messages::MsgCenter;
 
 void DragControl_00010::Start() {
   rectTransform = Component::rectTransform();
-  MsgCenter::AddListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00010::OnMsgDragEnterRange);
-  listening_ = true;
-}
-
-void DragControl_00010::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainDragEnterRange, this, &DragControl_00010::OnMsgDragEnterRange);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainDragEnterRange, this, &DragControl_00010::OnMsgDragEnterRange);
 }
 
 void DragControl_00010::OnBeginDrag(engine::PointerEventData& eventData) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -37,7 +38,6 @@ class DragControl_00010 : public engine::Component,
 
   /// Caches the rectangle; subscribes to GameMainDragEnterRange.
   void Start() override;
-  void OnDestroy() override;
 
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
@@ -55,7 +55,7 @@ class DragControl_00010 : public engine::Component,
   void OnMsgDragEnterRange();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -20,14 +20,7 @@ using Messages::MsgCenter;
 
 void DragEndRangeTest2::Start() {
   uiCamera = engine::Camera::Find("UI Camera");
-  MsgCenter::AddListener(MessageEventType::GameMainDragEnterRange3, this, &DragEndRangeTest2::OnMsgDragEnterRange3);
-  listening_ = true;
-}
-
-void DragEndRangeTest2::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainDragEnterRange3, this, &DragEndRangeTest2::OnMsgDragEnterRange3);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainDragEnterRange3, this, &DragEndRangeTest2::OnMsgDragEnterRange3);
 }
 
 void DragEndRangeTest2::OnPointerEnter(engine::PointerEventData& eventData) {

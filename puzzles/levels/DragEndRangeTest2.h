@@ -1,5 +1,6 @@
 // Level 11's pouring zone: the dragged bottle moved over it is sent to pour on the zone's character.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -27,7 +28,6 @@ class DragEndRangeTest2 : public engine::Component, public engine::IPointerEnter
 
   /// Finds the camera; subscribes to GameMainDragEnterRange3.
   void Start() override;
-  void OnDestroy() override;
 
   void OnPointerEnter(engine::PointerEventData& eventData) override;
   void OnTriggerEnter2D(engine::Collider2D* other) override;
@@ -35,7 +35,7 @@ class DragEndRangeTest2 : public engine::Component, public engine::IPointerEnter
   void OnMsgDragEnterRange3(int id);
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -2,7 +2,6 @@
 #include "puzzles/levels/DragEndRangeTest_00011.h"
 
 #include "framework/Log.h"
-#include "framework/MsgCenter.h"
 
 VELMORA_REGISTER(DragEndRangeTest_00011) {
   using Velmora::DragEndRangeTest_00011;
@@ -16,20 +15,10 @@ VELMORA_REGISTER(DragEndRangeTest_00011) {
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 void DragEndRangeTest_00011::Start() {
   uiCamera = engine::Camera::Find("UI Camera");
-  MsgCenter::AddListener(MessageEventType::GameMainDragEnterRange3, this,
-                         &DragEndRangeTest_00011::OnMsgDragEnterRange3);
-  listening_ = true;
-}
-
-void DragEndRangeTest_00011::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainDragEnterRange3, this,
-                            &DragEndRangeTest_00011::OnMsgDragEnterRange3);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainDragEnterRange3, this, &DragEndRangeTest_00011::OnMsgDragEnterRange3);
 }
 
 void DragEndRangeTest_00011::OnPointerEnter(engine::PointerEventData& /*eventData*/) {}

@@ -1,5 +1,6 @@
 // Level 11's contact logger: writes the 2D trigger contacts it sees to the debug log; no effect on play.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -24,7 +25,6 @@ class DragEndRangeTest_00011 : public engine::Component,
 
   /// Finds the camera; subscribes to GameMainDragEnterRange3.
   void Start() override;
-  void OnDestroy() override;
 
   void OnPointerEnter(engine::PointerEventData& eventData) override;
   void OnPointerExit(engine::PointerEventData& eventData) override;
@@ -33,7 +33,7 @@ class DragEndRangeTest_00011 : public engine::Component,
   void OnMsgDragEnterRange3(int id);
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

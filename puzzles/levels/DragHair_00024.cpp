@@ -24,14 +24,7 @@ constexpr float kPullDistance = 0.2f;
 
 void DragHair_00024::Start() {
   DragControl::Start();
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &DragHair_00024::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void DragHair_00024::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &DragHair_00024::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &DragHair_00024::OnMsgClickHelpReturn);
 }
 
 void DragHair_00024::drag(engine::PointerEventData& eventData) {

@@ -1,5 +1,6 @@
 // Level 24's hair: pulled 0.2 units away from where it started, it completes the level during the drag.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "puzzles/DragControl.h"
 
 namespace Velmora {
@@ -17,7 +18,6 @@ class DragHair_00024 : public DragControl {
 
   /// DragControl's start; subscribes to GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   void OnMsgClickHelpReturn();
 
@@ -26,7 +26,7 @@ class DragHair_00024 : public DragControl {
 
  private:
   void finish();
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -1,7 +1,6 @@
 // Level 10's rock: a drag that moves it starts the frog's hops once.
 #include "puzzles/levels/DragRockControl_00010.h"
 
-#include "framework/MsgCenter.h"
 #include "platform/tween.h"
 #include "puzzles/GrabFollow.h"
 #include "puzzles/levels/FrogControl.h"
@@ -18,7 +17,6 @@ VELMORA_REGISTER(DragRockControl_00010) {
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 namespace {
 
@@ -29,15 +27,7 @@ constexpr float kMovedDistance = 0.1f;
 void DragRockControl_00010::Start() {
   oldPos = transform()->position();
   rectTransform = Component::rectTransform();
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &DragRockControl_00010::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void DragRockControl_00010::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this,
-                            &DragRockControl_00010::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &DragRockControl_00010::OnMsgClickHelpReturn);
 }
 
 void DragRockControl_00010::OnBeginDrag(engine::PointerEventData& eventData) {

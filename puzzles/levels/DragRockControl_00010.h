@@ -1,5 +1,6 @@
 // Level 10's rock: dragging it away sets the frog hopping, once per level.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -46,7 +47,6 @@ class DragRockControl_00010 : public engine::Component,
 
   /// Records the start place, caches the rectangle; subscribes to GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
@@ -55,7 +55,7 @@ class DragRockControl_00010 : public engine::Component,
   void OnMsgClickHelpReturn();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

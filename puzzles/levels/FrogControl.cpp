@@ -27,14 +27,7 @@ using Messages::MessageEventType;
 using Messages::MsgCenter;
 
 void FrogControl::Start() {
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &FrogControl::moveEnd);
-  listening_ = true;
-}
-
-void FrogControl::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &FrogControl::moveEnd);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &FrogControl::moveEnd);
 }
 
 bool FrogControl::appendHops(engine::Sequence& hops) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 
@@ -30,7 +31,6 @@ class FrogControl : public engine::Component {
 
   /// Subscribes to GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   /// The two hops with the sideways glide. Nothing happens without `moveEndPos` and `girlPos`.
   void Move();
@@ -44,7 +44,7 @@ class FrogControl : public engine::Component {
  private:
   /// The two hops (with their sounds) appended to `hops`; false when a height is missing.
   bool appendHops(engine::Sequence& hops);
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -29,14 +29,7 @@ using Window00003 = MarkWindow<MarkControl_00003>;
 
 void MarkControl_00003::Start() {
   Window00003::Cache(*this);
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl_00003::move);
-  listening_ = true;
-}
-
-void MarkControl_00003::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &MarkControl_00003::move);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &MarkControl_00003::move);
 }
 
 void MarkControl_00003::OnPointerDown(engine::PointerEventData& /*eventData*/) {}

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -55,7 +56,6 @@ class MarkControl_00003 : public engine::Component,
   /// Caches the rectangles and the hidden picture's place, subscribes to GameMainClickHelpReturn.
   /// Throws when `_markImage` or `_end` is missing.
   void Start() override;
-  void OnDestroy() override;
 
   /// Down, up and end of a drag are taken and do nothing.
   void OnPointerDown(engine::PointerEventData& eventData) override;
@@ -75,7 +75,7 @@ class MarkControl_00003 : public engine::Component,
   void controlCompleteAfter();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

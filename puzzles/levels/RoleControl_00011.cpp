@@ -26,16 +26,8 @@ void RoleControl_00011::SetIsEnter(bool value) {
 }
 
 void RoleControl_00011::Start() {
-  MsgCenter::AddListener(MessageEventType::GameMainWaterOver, this, &RoleControl_00011::OnMsgWaterOver);
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpReturn, this, &RoleControl_00011::OnMsgClickHelpReturn);
-  listening_ = true;
-}
-
-void RoleControl_00011::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainWaterOver, this, &RoleControl_00011::OnMsgWaterOver);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpReturn, this, &RoleControl_00011::OnMsgClickHelpReturn);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainWaterOver, this, &RoleControl_00011::OnMsgWaterOver);
+  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &RoleControl_00011::OnMsgClickHelpReturn);
 }
 
 void RoleControl_00011::autoIsEnterReset() { isEnter = false; }

@@ -1,5 +1,6 @@
 // Level 11's character: remembers whether the bottle was brought to it and whether it is the right one.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 #include "screen/IWaterRole.h"
 
@@ -29,7 +30,6 @@ class RoleControl_00011 : public engine::Component, public IWaterRole {
 
   /// Subscribes to GameMainWaterOver, then GameMainClickHelpReturn.
   void Start() override;
-  void OnDestroy() override;
 
   /// isEnter false.
   void autoIsEnterReset();
@@ -37,7 +37,7 @@ class RoleControl_00011 : public engine::Component, public IWaterRole {
   void OnMsgClickHelpReturn();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora

@@ -1,7 +1,6 @@
 // The wolf's entrance on the level's completion.
 #include "puzzles/levels/WolfShow.h"
 
-#include "framework/MsgCenter.h"
 #include "platform/tween.h"
 
 VELMORA_REGISTER(WolfShow) {
@@ -11,17 +10,9 @@ VELMORA_REGISTER(WolfShow) {
 namespace Velmora {
 
 using Messages::MessageEventType;
-using Messages::MsgCenter;
 
 void WolfShow::Start() {
-  MsgCenter::AddListener(MessageEventType::GameMainControlComplete, this, &WolfShow::OnMsgControlComplete);
-  listening_ = true;
-}
-
-void WolfShow::OnDestroy() {
-  if (!listening_) return;
-  MsgCenter::RemoveListener(MessageEventType::GameMainControlComplete, this, &WolfShow::OnMsgControlComplete);
-  listening_ = false;
+  listeners_.Add(MessageEventType::GameMainControlComplete, this, &WolfShow::OnMsgControlComplete);
 }
 
 void WolfShow::OnMsgControlComplete() {

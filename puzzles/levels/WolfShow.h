@@ -1,5 +1,6 @@
 // The wolf: appears in place of another picture once the level is solved.
 #pragma once
+#include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
 namespace Velmora {
@@ -14,12 +15,11 @@ class WolfShow : public engine::Component {
 
   /// Subscribes to GameMainControlComplete.
   void Start() override;
-  void OnDestroy() override;
 
   void OnMsgControlComplete();
 
  private:
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
 };
 
 }  // namespace Velmora
