@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
@@ -26,6 +27,9 @@ constexpr const char* kRightMark = "Game/UIGameMain/TipCorrect";
 constexpr const char* kPassView = "Game/UIGameMain/PassView";
 constexpr const char* kNext = "Game/UIGameMain/PassView/BtnNext";
 constexpr const char* kHelp = "Game/UIGameMain/BottomBar/BtnHelp";
+constexpr const char* kUICamera = "UI Camera";
+// Solutions give their pixel points on the 640 × 960 design screen.
+constexpr float kDesignWidth = 640, kDesignHeight = 960;
 
 // Game-time limits: generous next to what a level takes, so a stuck run ends instead of hanging.
 constexpr double kLoadSeconds = 10;
@@ -37,6 +41,14 @@ constexpr double kInterstitialNudge = 12;
 constexpr double kSolvedShotDelay = 1.2;
 // The next-level button pops in; a press while it grows would still count, but a player waits.
 constexpr double kNextSettle = 0.8;
+
+/// A design-screen point (origin top left) through the UI camera as it is fitted now: the same spot of
+/// the design on a screen of any shape.
+engine::Vector2 designToScreen(engine::Vector2 topLeft) {
+  engine::Camera* camera = engine::Camera::Find(kUICamera);
+  if (!camera) return engine::ScriptRunner::FromTopLeft(topLeft);
+  return engine::ScriptRunner::FromDesignPoint(topLeft, *camera, {kDesignWidth, kDesignHeight});
+}
 
 /// The active object at a path, or nullptr.
 engine::GameObject* findActive(const std::string& path) {
@@ -144,6 +156,7 @@ void Autoplay::Prepare() {
 int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands) {
   engine::ScriptRunner runner(world_, backend_);
   if (addCommands) addCommands(runner);
+  runner.SetPointMapper(designToScreen);
   if (!options_.shotsDir.empty()) std::filesystem::create_directories(options_.shotsDir);
 
   engine::GameObject* watchObject = engine::GameObject::Create("Autoplay");

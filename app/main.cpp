@@ -37,7 +37,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: velmora [--headless] [--data-dir DIR] [--resources DIR] [--script FILE] [--trace FILE]\n"
     "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR]\n"
-    "               [--autoplay [--levels A-B]] [--help]\n"
+    "               [--size WxH] [--autoplay [--levels A-B]] [--help]\n"
     "\n"
     "  --headless        no window: virtual time in 1/60 s frames (also when there is no display)\n"
     "  --data-dir DIR    where the preference store and logs live (default $XDG_DATA_HOME/velmora)\n"
@@ -49,6 +49,8 @@ constexpr const char* kUsage =
     "  --frames N        stop after N frames\n"
     "  --seconds S       stop after S seconds of game time\n"
     "  --shots DIR       folder for screenshots named without a folder\n"
+    "  --size WxH        the screen in pixels (a tall phone: 1080x2340); headless, screenshots are\n"
+    "                    this size; in a window, the window's first size (default 480x720)\n"
     "  --autoplay        headless: plays the levels in order by their solutions from a fresh data\n"
     "                    directory (a new temporary one unless --data-dir names an empty one); one\n"
     "                    line per level and a summary; with --shots, each level's start and solved\n"
@@ -64,6 +66,7 @@ struct Options {
   std::string scene = "Scenes/Game";
   long long frames = -1;
   double seconds = -1;
+  int width = 0, height = 0;  // 0: the backend's own
   bool autoplay = false;
   AutoplayOptions autoplayOptions;
 };
@@ -72,6 +75,17 @@ bool parseNumber(const std::string& text, double& out) {
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
   return !text.empty() && end == text.c_str() + text.size() && out >= 0;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto whole = [](const std::string& s, int& out) {
+    if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(s);
+    return out >= 16 && out <= 8192;
+  };
+  return whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
 }
 
 // Returns 0 to run, or an exit code (help, bad command line).
@@ -103,6 +117,11 @@ int parse(int argc, char** argv, Options& o) {
       value(o.scene);
     } else if (a == "--shots") {
       value(o.shots);
+    } else if (a == "--size") {
+      std::string text;
+      value(text);
+      if (!parseSize(text, o.width, o.height))
+        throw std::invalid_argument("--size needs WxH in pixels, each 16 to 8192 (1080x2340), not \"" + text + "\"");
     } else if (a == "--autoplay") {
       o.autoplay = o.headless = true;
     } else if (a == "--levels") {
@@ -287,6 +306,10 @@ int run(Options o) {
     std::string why;
     engine::SdlBackendOptions windowOptions;
     windowOptions.screenshotDir = o.shots;
+    if (o.width > 0) {
+      windowOptions.width = o.width;
+      windowOptions.height = o.height;
+    }
     window = engine::CreateSdlBackend(windowOptions, &why);
     if (!window) {
       engine::Debug::Log("no window (" + why + "): running headless");
@@ -294,7 +317,10 @@ int run(Options o) {
     }
   }
   std::unique_ptr<engine::HeadlessBackend> nullBackend;
-  if (headless) nullBackend = std::make_unique<engine::HeadlessBackend>();
+  if (headless) {
+    nullBackend = std::make_unique<engine::HeadlessBackend>();
+    if (o.width > 0) nullBackend->SetScreenSize(o.width, o.height);
+  }
   int code = 0;
   {
     engine::World world;

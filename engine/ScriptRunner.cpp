@@ -131,8 +131,16 @@ bool ScriptRunner::Switch(const std::string& word, const char* on, const char* o
 
 Vector2 ScriptRunner::FromTopLeft(Vector2 topLeft) { return {topLeft.x, float(Screen::height()) - topLeft.y}; }
 
+Vector2 ScriptRunner::FromDesignPoint(Vector2 topLeft, const Camera& camera, Vector2 design, float pixelsPerUnit) {
+  Vector3 c = camera.transform()->position();
+  Vector3 world{c.x + (topLeft.x - design.x / 2) / pixelsPerUnit, c.y + (design.y / 2 - topLeft.y) / pixelsPerUnit, 0};
+  Vector3 screen = camera.WorldToScreenPoint(world);
+  return {screen.x, screen.y};
+}
+
 Vector2 ScriptRunner::point(const Args& args, size_t i) const {
   double x = Number(args[i], "X"), y = Number(args[i + 1], "Y");
+  if (pointMapper_) return pointMapper_({float(x), float(y)});
   return FromTopLeft({float(x), float(y)});
 }
 

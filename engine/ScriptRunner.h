@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Camera;
 class GameObject;
 class HeadlessBackend;
 class World;
@@ -81,6 +82,10 @@ class ScriptRunner {
   void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
   /// On by default.
   void SetTraceCommands(bool on) { traceCommands_ = on; }
+  /// How the pixel points of commands (X Y, origin top left) become screen points; unset, they are
+  /// screenshot pixels (FromTopLeft). Autoplay sets one so solutions written for one screen shape
+  /// play on any.
+  void SetPointMapper(std::function<Vector2(Vector2 topLeft)> mapper) { pointMapper_ = std::move(mapper); }
 
   // What the commands do, for extension handlers and the test harness. Points are engine screen
   // pixels (bottom-left origin, y up). Each throws ScriptError when it cannot act, and returns early
@@ -103,6 +108,10 @@ class ScriptRunner {
   Vector2 ObjectScreenPoint(const std::string& path) const;
   /// A screenshot-style point (origin top left) as an engine screen point.
   static Vector2 FromTopLeft(Vector2 topLeft);
+  /// A pixel point (origin top left) of a `design`-sized screen, drawn by a camera-mode canvas of
+  /// `pixelsPerUnit` that follows `camera`, as the engine screen point that shows it now, whatever
+  /// the screen's shape.
+  static Vector2 FromDesignPoint(Vector2 topLeft, const Camera& camera, Vector2 design, float pixelsPerUnit = 100);
 
   static constexpr double kDefaultDragSeconds = 0.3;
 
@@ -132,6 +141,7 @@ class ScriptRunner {
   std::map<std::string, Handler> commands_;
   std::string error_;
   std::string shotsDir_;
+  std::function<Vector2(Vector2)> pointMapper_;
   std::string where_;  // "FILE:LINE" of the line running, for logged errors
   int64_t frameLimit_ = -1;
   bool quit_ = false;

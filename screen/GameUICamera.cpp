@@ -4,10 +4,22 @@
 namespace Velmora {
 
 void GameUICamera::Start() {
+  if (auto* camera = GetComponent<engine::Camera>()) sceneSize_ = camera->orthographicSize;
+  fit();
+}
+
+void GameUICamera::Update() {
+  if (engine::Screen::width() != fittedWidth_ || engine::Screen::height() != fittedHeight_) fit();
+}
+
+void GameUICamera::fit() {
   auto* camera = GetComponent<engine::Camera>();
-  if (!camera || engine::Screen::height() <= 0) return;
-  float aspect = float(engine::Screen::width()) / float(engine::Screen::height());
-  if (2.0f * camera->orthographicSize * aspect < devWidth) camera->orthographicSize = devWidth / (2.0f * aspect);
+  fittedWidth_ = engine::Screen::width();
+  fittedHeight_ = engine::Screen::height();
+  if (!camera || fittedHeight_ <= 0) return;
+  float aspect = float(fittedWidth_) / float(fittedHeight_);
+  camera->orthographicSize = sceneSize_;
+  if (2.0f * sceneSize_ * aspect < devWidth) camera->orthographicSize = devWidth / (2.0f * aspect);
 }
 
 VELMORA_REGISTER(GameUICamera) { registry.Add<GameUICamera>("GameUICamera"); }

@@ -104,7 +104,15 @@ void HeadlessBackend::SetPause(bool paused) {
   notices_.push_back(paused ? Notice::PauseOn : Notice::PauseOff);
 }
 
+void HeadlessBackend::SetScreenSize(int width, int height) {
+  Viewport vp = FitViewport(width, height);
+  Screen::SetSize(vp.width, vp.height);
+  shotWidth_ = width;
+  shotHeight_ = height;
+}
+
 bool HeadlessBackend::Screenshot(World& world, const std::string& file, std::string* error) {
+  if (shotWidth_ > 0) return RenderToPng(world, shotWidth_, shotHeight_, file, error);
   return RenderToPng(world, Screen::width(), Screen::height(), file, error);
 }
 

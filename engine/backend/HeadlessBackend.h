@@ -50,7 +50,12 @@ class HeadlessBackend : public Backend {
   void SetPause(bool paused);
   bool paused() const { return paused_; }
 
-  /// Draws the world in software at the screen's size and writes a PNG. False, with `error` set to a
+  /// Plays on a screen of width × height pixels, as a phone or tablet of that shape would: the engine's
+  /// Screen becomes the part the game is drawn in (the whole of it, or the design's shape centred
+  /// between bars when it is wider than the design), and screenshots are of the whole size.
+  void SetScreenSize(int width, int height);
+
+  /// Draws the world in software at the screen size and writes a PNG. False, with `error` set to a
   /// line naming the file, when it cannot.
   bool Screenshot(World& world, const std::string& file, std::string* error = nullptr);
 
@@ -67,6 +72,7 @@ class HeadlessBackend : public Backend {
   bool paused_ = false;
   Vector2 position_;
   int64_t fingerSeq_ = 0;
+  int shotWidth_ = 0, shotHeight_ = 0;  // 0: the engine Screen's size
 };
 
 }  // namespace engine

@@ -39,9 +39,25 @@ TEST_P(GameUICameraTest, KeepsTheDesignWidthVisible) {
   go->AddComponent<GameUICamera>();
   tw.Frames(1);
   EXPECT_NEAR(camera->orthographicSize, c.size, 0.01f);
-  engine::Screen::SetSize(640, 480);
+}
+
+TEST(GameUICameraRefitTest, FollowsTheScreenWhenItChangesShape) {
+  TestWorld tw;
+  engine::Screen::SetSize(640, 960);
+  engine::GameObject* go = engine::GameObject::Create("UI Camera");
+  auto* camera = go->AddComponent<engine::Camera>();
+  camera->orthographicSize = 4.8f;
+  go->AddComponent<GameUICamera>();
   tw.Frames(1);
-  EXPECT_NEAR(camera->orthographicSize, c.size, 0.01f) << "fitted once, at start";
+  EXPECT_NEAR(camera->orthographicSize, 4.8f, 0.01f);
+  // A window narrowed to a tall strip: the design width must still fit.
+  engine::Screen::SetSize(360, 1000);
+  tw.Frames(1);
+  EXPECT_NEAR(camera->orthographicSize, 8.889f, 0.01f);
+  // Widened again: back to the scene's size, not kept at the tall one.
+  engine::Screen::SetSize(1000, 1000);
+  tw.Frames(1);
+  EXPECT_NEAR(camera->orthographicSize, 4.8f, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameUICameraTest,
