@@ -45,25 +45,33 @@ Ray Camera::ScreenPointToRay(Vector2 screen) const {
   return Ray{ScreenToWorldPoint(Vector3(screen.x, screen.y, nearClipPlane)), {0, 0, 1}};
 }
 
-std::vector<Camera*> Camera::allCameras() {
+namespace {
+std::vector<Camera*> enabledCameras(const std::vector<Camera*>& found) {
   std::vector<Camera*> out;
-  for (Camera* c : GameObject::FindObjectsOfType<Camera>())
+  for (Camera* c : found)
     if (c->enabled()) out.push_back(c);
   return out;
 }
-
-Camera* Camera::main() {
-  auto all = allCameras();
+Camera* mainAmong(const std::vector<Camera*>& all) {
   for (Camera* c : all)
     if (c->CompareTag("MainCamera")) return c;
   return all.empty() ? nullptr : all.front();
 }
-
-Camera* Camera::Find(const std::string& name) {
-  for (Camera* c : allCameras())
+Camera* namedAmong(const std::vector<Camera*>& all, const std::string& name) {
+  for (Camera* c : all)
     if (c->name() == name) return c;
   return nullptr;
 }
+}  // namespace
+
+std::vector<Camera*> Camera::allCameras() { return enabledCameras(GameObject::FindObjectsOfType<Camera>()); }
+std::vector<Camera*> Camera::allCameras(const World& world) {
+  return enabledCameras(GameObject::FindObjectsOfType<Camera>(world));
+}
+Camera* Camera::main() { return mainAmong(allCameras()); }
+Camera* Camera::main(const World& world) { return mainAmong(allCameras(world)); }
+Camera* Camera::Find(const std::string& name) { return namedAmong(allCameras(), name); }
+Camera* Camera::Find(const std::string& name, const World& world) { return namedAmong(allCameras(world), name); }
 
 VELMORA_REGISTER(Camera) {
   registry.Add<Camera>("Camera")

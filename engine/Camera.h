@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class World;
+
 /// A ray in world space; `direction` has unit length.
 struct Ray {
   Vector3 origin;
@@ -53,6 +55,10 @@ class Camera : public Component {
   static Camera* Find(const std::string& name);
   /// Every enabled camera on an active object, in scene order.
   static std::vector<Camera*> allCameras();
+  /// The same three lookups in a given world, current or not.
+  static Camera* main(const World& world);
+  static Camera* Find(const std::string& name, const World& world);
+  static std::vector<Camera*> allCameras(const World& world);
 };
 
 }  // namespace engine

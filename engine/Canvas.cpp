@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Transform.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -15,6 +16,12 @@ Camera* Canvas::camera() const {
   if (Camera* c = worldCamera.get()) return c;
   if (!cameraName.empty()) return Camera::Find(cameraName);
   return Camera::main();
+}
+
+Camera* Canvas::camera(const World& world) const {
+  if (Camera* c = worldCamera.get()) return c;
+  if (!cameraName.empty()) return Camera::Find(cameraName, world);
+  return Camera::main(world);
 }
 
 Canvas* Canvas::rootCanvas() const {
@@ -26,7 +33,11 @@ Canvas* Canvas::rootCanvas() const {
 
 void Canvas::UpdateLayout() {
   if (renderMode != RenderMode::ScreenSpaceCamera || !isRootCanvas()) return;
-  Camera* cam = camera();
+  if (Camera* cam = camera()) UpdateLayout(cam, cam->aspect());
+}
+
+void Canvas::UpdateLayout(const Camera* cam, float aspect) {
+  if (renderMode != RenderMode::ScreenSpaceCamera || !isRootCanvas()) return;
   RectTransform* rt = rectTransform();
   if (!cam || !rt || pixelsPerUnit <= 0) return;
   Vector3 c = cam->transform()->position();
@@ -34,7 +45,7 @@ void Canvas::UpdateLayout() {
   rt->SetLocalScale({s, s, s});
   rt->SetPivot({0.5f, 0.5f});
   float h = 2 * cam->orthographicSize * pixelsPerUnit;
-  rt->SetSizeDelta({h * cam->aspect(), h});
+  rt->SetSizeDelta({h * aspect, h});
   rt->SetPosition({c.x, c.y, rt->position().z});
 }
 
@@ -43,11 +54,16 @@ void Canvas::OnEnable() { UpdateLayout(); }
 void Canvas::LateUpdate() { UpdateLayout(); }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+  World* w = World::CurrentOrNull();
+  return w ? RootCanvasesInDrawOrder(*w) : std::vector<Canvas*>{};
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(const World& world) {
   std::vector<Canvas*> roots;
-  for (Canvas* c : GameObject::FindObjectsOfType<Canvas>())
+  for (Canvas* c : GameObject::FindObjectsOfType<Canvas>(world))
     if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
-  auto depthOf = [](Canvas* c) {
-    Camera* cam = c->camera();
+  auto depthOf = [&](Canvas* c) {
+    Camera* cam = c->camera(world);
     return cam ? cam->depth : -std::numeric_limits<float>::infinity();
   };
   std::stable_sort(roots.begin(), roots.end(), [&](Canvas* a, Canvas* b) {

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Camera;
+class World;
 class Graphic;
 
 /// ScreenSpaceCamera (the default): the canvas follows its camera. Every frame it sets its object to
@@ -38,6 +39,8 @@ class Canvas : public Component {
   /// worldCamera; else the camera named `cameraName` (nullptr when it is missing: such a canvas is
   /// neither drawn nor hit); else Camera::main().
   Camera* camera() const;
+  /// The same lookup among the cameras of a given world.
+  Camera* camera(const World& world) const;
   /// The outermost enabled canvas above (or at) this one.
   Canvas* rootCanvas() const;
   bool isRootCanvas() const { return rootCanvas() == this; }
@@ -45,9 +48,13 @@ class Canvas : public Component {
   /// Follows the camera (ScreenSpaceCamera only); run on enable, every LateUpdate and before each hit
   /// test, so the first frame already hits right.
   void UpdateLayout();
+  /// The layout UpdateLayout makes, seen through `cam` on an output of `aspect` (width / height)
+  /// instead of the screen: a drawing of another size than the screen's.
+  void UpdateLayout(const Camera* cam, float aspect);
 
   /// Enabled root canvases on active objects, in draw order (first drawn first).
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
+  static std::vector<Canvas*> RootCanvasesInDrawOrder(const World& world);
   /// The enabled graphics on active objects under this canvas, in draw order.
   std::vector<Graphic*> GraphicsInDrawOrder() const;
 

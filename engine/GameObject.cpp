@@ -77,6 +77,8 @@ std::vector<GameObject*> GameObject::allRoots() {
   return w ? w->roots() : std::vector<GameObject*>{};
 }
 
+std::vector<GameObject*> GameObject::rootsOf(const World& world) { return world.roots(); }
+
 static GameObject* findByName(GameObject* g, const std::string& name) {
   if (!g->activeSelf()) return nullptr;
   if (g->name() == name) return g;

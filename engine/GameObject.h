@@ -96,6 +96,9 @@ class GameObject : public Object {
   /// Every live component of type T in the loaded scenes (active objects only unless asked).
   template <class T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+  /// The same in a given world, current or not.
+  template <class T>
+  static std::vector<T*> FindObjectsOfType(const World& world, bool includeInactive = false);
   template <class T>
   static T* FindObjectOfType(bool includeInactive = false) {
     auto all = FindObjectsOfType<T>(includeInactive);
@@ -110,6 +113,7 @@ class GameObject : public Object {
   void attach(std::unique_ptr<Component> c, unsigned hooks, const ComponentType* type);
   static const ComponentType* typeOf(const std::type_info& t);
   static std::vector<GameObject*> allRoots();
+  static std::vector<GameObject*> rootsOf(const World& world);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -136,6 +140,13 @@ template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
   for (GameObject* r : allRoots()) r->collectInChildren<T>(out, includeInactive);
+  return out;
+}
+
+template <class T>
+std::vector<T*> GameObject::FindObjectsOfType(const World& world, bool includeInactive) {
+  std::vector<T*> out;
+  for (GameObject* r : rootsOf(world)) r->collectInChildren<T>(out, includeInactive);
   return out;
 }
 

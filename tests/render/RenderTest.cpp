@@ -1,11 +1,13 @@
 // What the software renderer draws: a fixture scene rendered headless, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Animation.h"
@@ -331,6 +333,34 @@ TEST_F(RenderTest, WideOutputIsLetterboxedAroundTheDesign) {
   EXPECT_TRUE(Near(wide.At(330, 480), kRed));
   EXPECT_TRUE(Near(wide.At(950, 10), kRed));
   EXPECT_EQ(Screen::width(), 640) << "a screenshot of another size leaves the screen as it was";
+}
+
+TEST_F(RenderTest, DrawShowsTheWorldItIsGivenEvenWhenAnotherIsCurrent) {
+  AddImage(Ui("Full", {0, 0}, {640, 960}), nullptr, Color(1, 0, 0, 1));
+  world.Frames(1);
+  World other;  // current from here on, and empty
+  out.Draw(world);
+  EXPECT_TRUE(Near(At(0, 0), kRed));
+}
+
+TEST_F(RenderTest, DrawingAtAnotherSizeNeverChangesTheScreenOthersRead) {
+  AddImage(Ui("Full", {0, 0}, {640, 960}), nullptr, Color(1, 0, 0, 1));
+  world.Frames(1);
+  // Screen is shared and locked for readers on other threads: a screenshot of another size must not
+  // show them that size, not even while it draws.
+  std::atomic<bool> drawing{true};
+  std::atomic<int> otherSizesSeen{0};
+  std::thread reader([&] {
+    while (drawing)
+      if (Screen::width() != 640 || Screen::height() != 960) ++otherSizesSeen;
+  });
+  OffscreenRenderer small(64, 96);
+  for (int i = 0; i < 200; ++i) small.Draw(world);
+  drawing = false;
+  reader.join();
+  EXPECT_EQ(otherSizesSeen, 0);
+  EXPECT_TRUE(Near(small.At(32, 48), kRed)) << "laid out for its own size";
+  EXPECT_NEAR(canvas->rectTransform()->rect().width, 640, 0.01) << "and back to the screen's after";
 }
 
 TEST(FitViewportTest, KeepsTheDesignAspectOrUsesATallWindowWhole) {

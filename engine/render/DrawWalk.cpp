@@ -1,0 +1,279 @@
+// The walk over a canvas's objects and the quads it draws.
+#include "engine/render/DrawWalk.h"
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Mask.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Resources.h"
+#include "engine/SkeletonGraphic.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/render/Fill.h"
+
+namespace engine::render {
+
+DrawWalk::DrawWalk(DrawContext& context, TextureCache& cache, Bakery& bakery, TextLayouts& texts)
+    : ctx_(context), cache_(cache), bakery_(bakery), texts_(texts) {}
+
+void DrawWalk::setClip(const ClipBox& c) {
+  if (clipSet_ && c == currentClip_) return;
+  int x0 = int(std::floor(c.x0 + 0.5f)), y0 = int(std::floor(c.y0 + 0.5f));
+  int x1 = int(std::floor(c.x1 + 0.5f)), y1 = int(std::floor(c.y1 + 0.5f));
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  SDL_RenderSetClipRect(ctx_.target, &r);
+  currentClip_ = c;
+  clipSet_ = true;
+}
+
+void DrawWalk::copy(SDL_Texture* tex, float u0, float v0, float u1, float v1, SDL_FRect dst, SDL_Color col) {
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  // A picture made at the size shown is copied pixel for pixel: crisp, and the fast path.
+  if (u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 && std::fabs(dst.w - tw) <= 1 && std::fabs(dst.h - th) <= 1)
+    dst = {std::round(dst.x + (dst.w - tw) / 2), std::round(dst.y + (dst.h - th) / 2), float(tw), float(th)};
+  SDL_Rect src{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
+  src.w = int(std::lround(u1 * tw)) - src.x;
+  src.h = int(std::lround(v1 * th)) - src.y;
+  if (src.w <= 0 || src.h <= 0) return;
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_SetTextureBlendMode(tex, col.a == 255 && cache_.IsOpaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(ctx_.target, tex, &src, &dst);
+}
+
+void DrawWalk::quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col) {
+  float bx0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), bx1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  float by0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), by1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  if (bx1 <= currentClip_.x0 || bx0 >= currentClip_.x1 || by1 <= currentClip_.y0 || by0 >= currentClip_.y1) return;
+  ++ctx_.stats.quads;
+  // Unrotated and unmirrored: a plain copy, which the software renderer does far faster than
+  // triangles.
+  bool axisAligned = std::fabs(c[0].x - c[1].x) < 0.01f && std::fabs(c[2].x - c[3].x) < 0.01f &&
+                     std::fabs(c[1].y - c[2].y) < 0.01f && std::fabs(c[0].y - c[3].y) < 0.01f &&
+                     c[3].x > c[0].x && c[0].y > c[1].y;
+  if (axisAligned && !tex) {
+    SDL_FRect dst{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y};
+    SDL_SetRenderDrawBlendMode(ctx_.target, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(ctx_.target, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(ctx_.target, &dst);
+    return;
+  }
+  bool plain = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+  if (axisAligned && (plain || !ctx_.bakeEnabled)) {
+    copy(tex, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, col);
+    return;
+  }
+  if (tex && ctx_.bakeEnabled) {
+    if (axisAligned) {
+      if (SDL_Texture* b = bakery_.Bake(tex, false, c, 0, 0, 0, 0, 0, 0, 1, 1, col)) {
+        copy(b, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, SDL_Color{255, 255, 255, 255});
+        return;
+      }
+    } else {
+      int x0 = int(std::floor(bx0)), y0 = int(std::floor(by0)), x1 = int(std::ceil(bx1)), y1 = int(std::ceil(by1));
+      if (x1 - x0 <= 4096 && y1 - y0 <= 4096) {
+        // Whole-pixel corners, so the same turn at another place on screen reuses the bake.
+        SDL_FPoint r[4];
+        for (int i = 0; i < 4; ++i) r[i] = {std::round(c[i].x), std::round(c[i].y)};
+        if (SDL_Texture* b = bakery_.Bake(tex, true, r, x0, y0, x1 - x0, y1 - y0, u0, v0, u1, v1, col)) {
+          SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+          SDL_RenderCopy(ctx_.target, b, nullptr, &dst);
+          return;
+        }
+      }
+    }
+  }
+  SDL_Vertex v[4];
+  const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v0, v1};
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{c[i], col, {us[i], vs[i]}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderDrawBlendMode(ctx_.target, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(ctx_.target, tex, v, 4, idx, 6);
+}
+
+void DrawWalk::Tree(GameObject* go, const Projection& proj, ClipBox clip) {
+  if (!go->activeSelf()) return;
+  Mask* mask = nullptr;
+  for (auto& c : go->components())
+    if (auto* m = dynamic_cast<Mask*>(c.get()); m && m->enabled()) mask = m;
+  setClip(clip);
+  for (auto& c : go->components()) {
+    Component* comp = c.get();
+    if (!comp->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(comp)) {
+      if (!mask || mask->showMaskGraphic) image(*img, proj);
+    } else if (auto* txt = dynamic_cast<Text*>(comp)) {
+      if (!mask || mask->showMaskGraphic) text(*txt, proj);
+    } else if (auto* sk = dynamic_cast<SkeletonGraphic*>(comp)) {
+      if (!mask || mask->showMaskGraphic) skeleton(*sk, proj);
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+      particles(*ps, proj);
+    }
+  }
+  if (mask) {
+    if (RectTransform* rt = go->rectTransform()) {
+      Vector3 w[4];
+      rt->GetWorldCorners(w);
+      // Rotated masks clip to the box around them: the game's masks are upright panels.
+      ClipBox box{1e9f, 1e9f, -1e9f, -1e9f};
+      for (auto& p : w) {
+        SDL_FPoint s = proj.Apply(p.xy());
+        box = {std::min(box.x0, s.x), std::min(box.y0, s.y), std::max(box.x1, s.x), std::max(box.y1, s.y)};
+      }
+      clip = clip.Intersect(box);
+    }
+  }
+  if (clip.empty()) return;
+  for (auto& child : go->children()) Tree(child.get(), proj, clip);
+}
+
+void DrawWalk::image(Image& img, const Projection& proj) {
+  RectTransform* rt = img.rectTransform();
+  if (!rt || img.color.a <= 0) return;
+  Rect r = img.DrawRect();
+  if (r.width <= 0 || r.height <= 0) return;
+  Matrix2D m = rt->localToWorldMatrix();
+  auto toScreen = [&](float x, float y) { return proj.Apply(m.Apply({x, y})); };
+  SDL_Color col = ToSdl(img.color);
+
+  // Shown size in output pixels, for the SVG raster.
+  SDL_FPoint ll = toScreen(r.x, r.y), ul = toScreen(r.x, r.yMax()), lr = toScreen(r.xMax(), r.y);
+  float shownW = std::hypot(lr.x - ll.x, lr.y - ll.y), shownH = std::hypot(ul.x - ll.x, ul.y - ll.y);
+  if (shownW < 0.5f || shownH < 0.5f) return;
+  SDL_Texture* tex = nullptr;
+  if (img.sprite) {
+    bool broken = false;
+    tex = cache_.ForSprite(img.sprite, shownW, shownH, &broken);
+    if (broken) return;
+  }
+
+  FillPart fill = FillPartOf(img);
+  if (fill.shape == FillPart::Shape::Nothing) return;
+  if (fill.shape == FillPart::Shape::Fan) {
+    radial(img, r, m, proj, tex, col, fill.amount);
+    return;
+  }
+  // The band of the rectangle shown (u right, v up here; flipped for the texture).
+  Rect part{r.x + r.width * fill.x0, r.y + r.height * fill.y0, r.width * (fill.x1 - fill.x0),
+            r.height * (fill.y1 - fill.y0)};
+  SDL_FPoint c[4] = {toScreen(part.x, part.y), toScreen(part.x, part.yMax()), toScreen(part.xMax(), part.yMax()),
+                     toScreen(part.xMax(), part.y)};
+  quad(tex, c, fill.x0, 1 - fill.y1, fill.x1, 1 - fill.y0, col);
+}
+
+void DrawWalk::radial(const Image& img, Rect r, const Matrix2D& m, const Projection& proj, SDL_Texture* tex,
+                      SDL_Color col, float amount) {
+  auto vertex = [&](Vector2 local) {
+    SDL_Vertex v;
+    v.position = proj.Apply(m.Apply(local));
+    v.color = col;
+    v.tex_coord = {(local.x - r.x) / r.width, 1.0f - (local.y - r.y) / r.height};
+    return v;
+  };
+  std::vector<SDL_Vertex> verts;
+  for (Vector2 p : RadialFan(img, r, amount)) verts.push_back(vertex(p));
+  std::vector<int> idx;
+  for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
+  if (idx.empty()) return;
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderDrawBlendMode(ctx_.target, SDL_BLENDMODE_BLEND);
+  ++ctx_.stats.quads;
+  SDL_RenderGeometry(ctx_.target, tex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+}
+
+void DrawWalk::text(Text& text, const Projection& proj) {
+  RectTransform* rt = text.rectTransform();
+  if (!rt || text.text.empty() || text.color.a <= 0) return;
+  Matrix2D m = rt->localToWorldMatrix();
+  Rect r = rt->rect();
+  float sx = std::hypot(m.a, m.b) * proj.pixelsPerUnit, sy = std::hypot(m.c, m.d) * proj.pixelsPerUnit;
+  int px = int(std::lround(text.fontSize * sy));
+  if (px < 1 || sx <= 0) return;
+  std::string path = texts_.FontFileFor(text);
+  const TextBlock* l = texts_.Layout(text, path, px, int(std::floor(r.width * sx)));
+  if (!l) return;
+  ++ctx_.stats.texts;
+  float bw = l->width / sx, bh = l->height / sy;
+  int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
+  float x = column == 0 ? r.x : column == 1 ? r.center().x - bw / 2 : r.xMax() - bw;
+  float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + bh / 2 : r.y + bh;
+  SDL_FPoint c[4] = {proj.Apply(m.Apply({x, top - bh})), proj.Apply(m.Apply({x, top})),
+                     proj.Apply(m.Apply({x + bw, top})), proj.Apply(m.Apply({x + bw, top - bh}))};
+  // Whole output pixels, so the glyphs are copied and not resampled.
+  for (auto& p : c) p = {std::round(p.x), std::round(p.y)};
+  quad(l->texture, c, 0, 0, 1, 1, ToSdl(text.color));
+}
+
+void DrawWalk::particles(ParticleSystem& ps, const Projection& proj) {
+  if (ps.particleCount() == 0) return;
+  for (const auto& p : ps.particles()) {
+    float half = p.size * proj.pixelsPerUnit / 2;
+    if (half < 0.25f || p.color.a <= 0) continue;
+    SDL_Texture* tex = nullptr;
+    if (ps.sprite) {
+      bool broken = false;
+      tex = cache_.ForSprite(ps.sprite, half * 2, half * 2, &broken);
+      if (broken) return;
+    } else {
+      tex = cache_.ParticleDot();
+    }
+    SDL_FPoint at = proj.Apply(p.position.xy());
+    float rad = p.rotation * Mathf::PI / 180.0f, cs = std::cos(rad) * half, sn = std::sin(rad) * half;
+    // Corners around the centre, turned by the particle's rotation (counter-clockwise on screen).
+    SDL_FPoint c[4] = {{at.x - cs + sn, at.y + sn + cs}, {at.x - cs - sn, at.y + sn - cs},
+                       {at.x + cs - sn, at.y - sn - cs}, {at.x + cs + sn, at.y - sn + cs}};
+    quad(tex, c, 0, 0, 1, 1, ToSdl(p.color));
+  }
+}
+
+void DrawWalk::skeleton(SkeletonGraphic& sk, const Projection& proj) {
+  RectTransform* rt = sk.rectTransform();
+  Skeleton* skeleton = sk.skeleton();
+  if (!rt || !skeleton || sk.color.a <= 0) return;
+  // Skeleton space is the object's local space (canvas pixels, origin at the pivot).
+  Matrix2D m = rt->localToWorldMatrix();
+  const auto& slots = skeleton->slots();
+  for (int i = 0; i < int(slots.size()); ++i) {
+    const Slot& slot = slots[size_t(i)];
+    const SkinAttachment* a = skeleton->GetAttachment(i);
+    if (!a || a->width <= 0 || a->height <= 0) continue;
+    Color c = sk.color * slot.color;
+    if (c.a <= 0) continue;
+    std::shared_ptr<Sprite> sprite;
+    try {
+      sprite = Resources::Load<Sprite>(a->sprite);
+    } catch (const std::exception& e) {
+      ctx_.ReportOnce("skeleton picture " + a->sprite + ": " + e.what());
+      continue;
+    }
+    if (!sprite) {
+      ctx_.ReportOnce("skeleton picture " + a->sprite + " not found under resources");
+      continue;
+    }
+    const Bone& bone = skeleton->bones()[size_t(slot.data->bone)];
+    Matrix2D place = m * bone.world * Matrix2D::TRS({a->x, a->y}, a->rotation, {1, 1});
+    float hw = a->width / 2, hh = a->height / 2;
+    SDL_FPoint q[4] = {proj.Apply(place.Apply({-hw, -hh})), proj.Apply(place.Apply({-hw, hh})),
+                       proj.Apply(place.Apply({hw, hh})), proj.Apply(place.Apply({hw, -hh}))};
+    bool broken = false;
+    float shownW = std::hypot(q[3].x - q[0].x, q[3].y - q[0].y), shownH = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y);
+    if (shownW < 0.5f || shownH < 0.5f) continue;
+    SDL_Texture* tex = cache_.ForSprite(sprite, shownW, shownH, &broken);
+    if (broken) continue;
+    quad(tex, q, 0, 0, 1, 1, ToSdl(c));
+  }
+}
+
+}  // namespace engine::render

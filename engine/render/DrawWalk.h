@@ -1,0 +1,51 @@
+// One canvas's objects drawn depth-first (the last drawn on top), Mask rectangles clipping their
+// children: images, texts, particles and skeletons as quads on the SDL target.
+#pragma once
+#include <SDL.h>
+
+#include "engine/render/Bake.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class ParticleSystem;
+class SkeletonGraphic;
+class Text;
+}  // namespace engine
+
+namespace engine::render {
+
+class DrawWalk {
+ public:
+  DrawWalk(DrawContext& context, TextureCache& cache, Bakery& bakery, TextLayouts& texts);
+
+  /// Forgets the clip set on the target, after someone else changed it.
+  void ResetClip() { clipSet_ = false; }
+  void Tree(GameObject* go, const Projection& proj, ClipBox clip);
+
+ private:
+  void image(Image& img, const Projection& proj);
+  void radial(const Image& img, Rect r, const Matrix2D& m, const Projection& proj, SDL_Texture* tex,
+              SDL_Color col, float amount);
+  void text(Text& text, const Projection& proj);
+  void particles(ParticleSystem& ps, const Projection& proj);
+  void skeleton(SkeletonGraphic& sk, const Projection& proj);
+
+  void setClip(const ClipBox& c);
+  /// Draws `tex` (its sub-rectangle [u0,u1]×[v0,v1], v down) untinted and unturned at `dst`.
+  void copy(SDL_Texture* tex, float u0, float v0, float u1, float v1, SDL_FRect dst, SDL_Color col);
+  /// A textured (or plain, when `tex` is null) quad: corners in output pixels in the order
+  /// lower-left, upper-left, upper-right, lower-right of the picture, with its texture sub-rectangle
+  /// [u0,u1]×[v0,v1] (v down, as textures are stored).
+  void quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col);
+
+  DrawContext& ctx_;
+  TextureCache& cache_;
+  Bakery& bakery_;
+  TextLayouts& texts_;
+  ClipBox currentClip_{0, 0, 0, 0};
+  bool clipSet_ = false;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,192 @@
+// Text laid out with SDL_ttf into cached blocks.
+#include "engine/render/TextLayout.h"
+
+#include <SDL_ttf.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/Resources.h"
+#include "engine/Text.h"
+
+namespace engine {
+
+namespace {
+std::string& fontOverride() {
+  static std::string path;
+  return path;
+}
+// Bumped by SetFontPath so every renderer drops layouts made with the old font.
+int& fontGeneration() {
+  static int g = 0;
+  return g;
+}
+
+// UTF-8 code point boundaries of `s`, with s.size() last.
+std::vector<size_t> codePointStarts(const std::string& s) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((uint8_t(s[i]) & 0xC0) != 0x80) out.push_back(i);
+  out.push_back(s.size());
+  return out;
+}
+}  // namespace
+
+void Renderer::SetFontPath(const std::string& path) {
+  fontOverride() = path;
+  ++fontGeneration();
+}
+
+std::string Renderer::FontPath() {
+  if (!fontOverride().empty()) return fontOverride();
+  if (const char* env = std::getenv("VELMORA_FONT"); env && *env) return env;
+  return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+}
+
+namespace render {
+
+std::vector<std::string> BreakLines(const std::string& text, int wrapPx,
+                                    const std::function<int(const std::string& line)>& fitting) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t nl = text.find('\n', from);
+    std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    while (true) {
+      int count = 0;
+      if (wrapPx <= 0 || para.empty() || (count = fitting(para)) < 0) {
+        lines.push_back(para);
+        break;
+      }
+      std::vector<size_t> cps = codePointStarts(para);
+      if (count >= int(cps.size()) - 1) {
+        lines.push_back(para);
+        break;
+      }
+      size_t cut = cps[size_t(std::max(count, 1))];
+      auto latin = [](char ch) { return std::isalnum(uint8_t(ch)) != 0; };
+      if (latin(para[cut]) && cut > 0 && latin(para[cut - 1])) {
+        size_t space = para.rfind(' ', cut);
+        if (space != std::string::npos && space > 0) cut = space + 1;
+      }
+      lines.push_back(para.substr(0, cut));
+      para = para.substr(cut);
+      size_t keep = para.find_first_not_of(' ');
+      para = keep == std::string::npos ? std::string() : para.substr(keep);
+      if (para.empty()) break;
+    }
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return lines;
+}
+
+TextLayouts::TextLayouts(DrawContext& context, TextureCache& cache) : ctx_(context), cache_(cache) {
+  ttfStarted_ = TTF_Init() == 0;
+  if (!ttfStarted_) Debug::LogWarning(std::string("text cannot be drawn: ") + TTF_GetError());
+}
+
+TextLayouts::~TextLayouts() {
+  dropAll();
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  if (ttfStarted_) TTF_Quit();
+}
+
+void TextLayouts::dropAll() {
+  for (auto& [k, b] : blocks_) cache_.Destroy(b.texture);
+  blocks_.clear();
+}
+
+void TextLayouts::FollowFontPath() {
+  if (fontGeneration_ == fontGeneration()) return;
+  dropAll();
+  fontGeneration_ = fontGeneration();
+}
+
+void TextLayouts::Evict() {
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    if (ctx_.drawCount - it->second.lastUsed > kEvictAfterDraws) {
+      cache_.Destroy(it->second.texture);
+      it = blocks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::string TextLayouts::FontFileFor(const Text& text) {
+  std::string path = Renderer::FontPath();
+  if (text.font.empty()) return path;
+  static constexpr const char* kFontExtensions[] = {".ttf", ".ttc", ".otf"};
+  std::string found;
+  try {
+    found = Resources::FindFile(text.font, kFontExtensions);
+  } catch (const std::exception& e) {
+    ctx_.ReportOnce(std::string("font ") + e.what());
+  }
+  if (found.empty()) ctx_.ReportOnce("font " + text.font + " not found under resources; the system font is used");
+  else path = found;
+  return path;
+}
+
+TTF_Font* TextLayouts::font(const std::string& path, int px) {
+  auto key = std::make_pair(path, px);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = ttfStarted_ ? TTF_OpenFont(path.c_str(), px) : nullptr;
+  if (!f && ttfStarted_) ctx_.ReportOnce("font " + path + " cannot be opened: " + TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, int wrapPx) {
+  int column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
+  std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' +
+                    std::to_string(column) + ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
+  if (auto it = blocks_.find(key); it != blocks_.end()) {
+    it->second.lastUsed = ctx_.drawCount;
+    return &it->second;
+  }
+  TTF_Font* f = font(fontPath, px);
+  if (!f) return nullptr;
+
+  std::vector<std::string> lines = BreakLines(text.text, wrapPx, [&](const std::string& line) {
+    int extent = 0, count = 0;
+    return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
+  });
+
+  const SDL_Color white{255, 255, 255, 255};
+  std::vector<SDL_Surface*> rendered;
+  int width = 1;
+  for (auto& line : lines) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), white);
+    if (s) width = std::max(width, s->w);
+    rendered.push_back(s);
+  }
+  int lineStep = std::max(1, int(std::lround(TTF_FontLineSkip(f) * text.lineSpacing)));
+  int height = std::max(1, lineStep * (int(lines.size()) - 1) + TTF_FontHeight(f));
+  width = std::min(width, 4096);
+  height = std::min(height, 4096);
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block) {
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < rendered.size(); ++i) {
+      SDL_Surface* s = rendered[i];
+      if (!s) continue;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_Rect at{column == 0 ? 0 : column == 1 ? (width - s->w) / 2 : width - s->w, int(i) * lineStep, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, block, &at);
+    }
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  TextBlock out;
+  out.texture = cache_.FromSurface(block);
+  if (!out.texture) return nullptr;
+  out.width = width;
+  out.height = height;
+  out.lastUsed = ctx_.drawCount;
+  return &(blocks_[key] = out);
+}
+
+}  // namespace render
+}  // namespace engine

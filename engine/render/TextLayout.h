@@ -1,0 +1,64 @@
+// Text blocks: a text's lines broken to its rectangle's width and rendered in white into one
+// texture (the draw tints it), kept per font, size, width, alignment, spacing and text.
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/TextureCache.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+class Text;
+}
+
+namespace engine::render {
+
+/// Lines of `text`: "\n" always breaks; a line wider than `wrapPx` breaks at its last fitting
+/// character, or after its last space when it would cut a Latin word. `fitting(line)` gives how many
+/// code points of the line fit in `wrapPx`, or a negative number when it cannot measure.
+std::vector<std::string> BreakLines(const std::string& text, int wrapPx,
+                                    const std::function<int(const std::string& line)>& fitting);
+
+struct TextBlock {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  int64_t lastUsed = 0;
+};
+
+class TextLayouts {
+ public:
+  TextLayouts(DrawContext& context, TextureCache& cache);
+  ~TextLayouts();
+  TextLayouts(const TextLayouts&) = delete;
+  TextLayouts& operator=(const TextLayouts&) = delete;
+
+  /// The font file for `text`: its own font under resources when it names one that exists (else
+  /// said once), else Renderer::FontPath().
+  std::string FontFileFor(const Text& text);
+  /// The block of `text` at `px` pixels broken at `wrapPx` (≤ 0: no breaking); nullptr when the font
+  /// cannot be opened.
+  const TextBlock* Layout(const Text& text, const std::string& fontPath, int px, int wrapPx);
+  /// Drops every block when Renderer::SetFontPath changed the font since the last call.
+  void FollowFontPath();
+  /// Frees the blocks not used for a while.
+  void Evict();
+
+ private:
+  TTF_Font* font(const std::string& path, int px);
+  void dropAll();
+
+  DrawContext& ctx_;
+  TextureCache& cache_;
+  bool ttfStarted_ = false;
+  int fontGeneration_ = 0;
+  std::map<std::string, TextBlock> blocks_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+};
+
+}  // namespace engine::render
