@@ -1,6 +1,6 @@
 // Waiting routines: C++20 coroutines owned by a component, resumed by the world's frame loop.
 #pragma once
-#include <coroutine>
+#include "engine/CoroutineSupport.h"
 #include <exception>
 #include <functional>
 #include <utility>
@@ -35,23 +35,23 @@ class Coroutine {
     std::function<bool()> until;
     std::exception_ptr error;
 
-    Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Coroutine get_return_object() { return Coroutine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(NextFrame) {
+    coro::suspend_always await_transform(WaitForSeconds w);
+    coro::suspend_always await_transform(NextFrame) {
       wait = Wait::Frame;
       return {};
     }
-    std::suspend_always await_transform(WaitUntil w) {
+    coro::suspend_always await_transform(WaitUntil w) {
       wait = Wait::Until;
       until = std::move(w.predicate);
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Coroutine() = default;
   explicit Coroutine(Handle h) : h_(h) {}

@@ -1,11 +1,12 @@
 // The light JSON tree: typed access, copy-on-write edits, parsing through nlohmann-json and writing.
 #include "engine/Value.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+
+#include "engine/NumberFormat.h"
 
 namespace engine {
 
@@ -250,10 +251,8 @@ void writeNumber(std::string& out, double d) {
     out += "null";  // JSON has no infinities; null reads back as "no value".
     return;
   }
-  char buf[32];
   // Shortest text that reads back to the same double: 0.4 stays "0.4", 3 stays "3".
-  auto r = std::to_chars(buf, buf + sizeof buf, d);
-  out.append(buf, r.ptr);
+  out += ShortestText(d);
 }
 
 void write(std::string& out, const Value& v, int indent, int depth) {

@@ -17,7 +17,7 @@ namespace {
 World* g_current = nullptr;
 }  // namespace
 
-std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
   wait = Wait::Seconds;
   wakeAt = World::Current().time() + w.seconds;
   return {};

@@ -1,6 +1,8 @@
 // Text helpers of the framework.
 #include "framework/Strings.h"
 
+#include "engine/NumberFormat.h"
+
 #include <cxxabi.h>
 
 #include <climits>
@@ -133,16 +135,12 @@ bool TryParseInt32(std::string_view s, int32_t& out) {
 std::string NumberText(double value) {
   // Whole numbers read as such ("3000000000", not "3e+09").
   if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+  return engine::ShortestText(value);
 }
 
 std::string NumberText(float value) {
   if (value == std::floor(value) && std::fabs(value) < 1e15f) return std::to_string(static_cast<long long>(value));
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+  return engine::ShortestText(value);
 }
 
 std::string ToText(const engine::Vector2& v) { return "(" + NumberText(v.x) + ", " + NumberText(v.y) + ")"; }
