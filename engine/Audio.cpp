@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "engine/GameObject.h"
@@ -28,15 +27,8 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath) {
-  std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
-  if (!in) bad(fullPath, "cannot be read");
-  // One read of the whole file: a byte-by-byte copy cost as much as all the rest of a frame that
-  // first plays a sound.
-  const std::streamoff size = in.tellg();
-  if (size < 0) bad(fullPath, "cannot be read");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bad(fullPath, "cannot be read");
+  std::vector<uint8_t> bytes;
+  if (!Resources::ReadFile(fullPath, bytes)) bad(fullPath, "cannot be read");
   return FromWavBytes(std::move(bytes), fullPath);
 }
 

@@ -1,11 +1,12 @@
 // The resources root, the path check that keeps content inside it, lookup by extension and the cache.
 #include "engine/Resources.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <mutex>
-#include <sstream>
+#include <SDL_rwops.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <unordered_map>
 
 namespace engine {
@@ -24,10 +25,6 @@ ResourceState& resourceState() {
   return s;
 }
 
-bool isRegularFile(const std::string& file) {
-  struct stat st{};
-  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string quoted(const std::string& path) {
   std::string out = "\"";
@@ -89,7 +86,7 @@ std::string Resources::FindFile(const std::string& path, std::span<const char* c
   std::string base = Root() + "/" + path;
   for (const char* ext : extensions) {
     std::string file = base + ext;
-    if (isRegularFile(file)) return file;
+    if (FileExists(file)) return file;
   }
   return "";
 }
@@ -119,14 +116,50 @@ void Resources::store(const std::string& key, std::shared_ptr<Resource> r) {
   s.cache[key] = std::move(r);
 }
 
+bool Resources::FileExists(const std::string& fullPath) {
+  struct stat st{};
+  if (::stat(fullPath.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
+}
+
+bool Resources::readFile(const std::string& fullPath, size_t limit, const std::function<char*(size_t)>& sized) {
+  SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
+  if (!rw) return false;
+  bool ok = true;
+  Sint64 size = SDL_RWsize(rw);
+  if (size >= 0) {
+    // One read of the whole file: a byte-by-byte copy costs as much as the rest of a frame.
+    size_t n = std::min(size_t(size), limit);
+    char* at = sized(n);
+    size_t got = 0;
+    while (got < n) {
+      size_t r = SDL_RWread(rw, at + got, 1, n - got);
+      if (r == 0) break;
+      got += r;
+    }
+    ok = got == n;
+  } else {
+    // A stream that does not know its size is read in pieces.
+    std::string all;
+    char piece[16384];
+    while (all.size() < limit) {
+      size_t r = SDL_RWread(rw, piece, 1, std::min(sizeof piece, limit - all.size()));
+      if (r == 0) break;
+      all.append(piece, r);
+    }
+    char* at = sized(all.size());
+    std::copy(all.begin(), all.end(), at);
+  }
+  SDL_RWclose(rw);
+  return ok;
+}
+
 std::shared_ptr<TextAsset> TextAsset::LoadFile(const std::string& fullPath) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) throw ResourceError("cannot read " + fullPath);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ResourceError("cannot read " + fullPath);
   auto asset = std::make_shared<TextAsset>();
-  asset->text = text.str();
+  if (!Resources::ReadFile(fullPath, asset->text)) throw ResourceError("cannot read " + fullPath);
   return asset;
 }
 

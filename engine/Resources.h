@@ -1,5 +1,7 @@
 // Content loaded by path under the resources root: templates, sprites, clips, text.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,6 +58,18 @@ class Resources {
     store(key, r);
     return r;
   }
+  /// Every content file is read here, through SDL_RWops, so a file packed inside an APK (the assets)
+  /// reads like one on disk. Fills `out` (a std::string or a vector of bytes) with the file, or with
+  /// its first `limit` bytes; false when the file cannot be opened or read.
+  template <class Bytes>
+  static bool ReadFile(const std::string& fullPath, Bytes& out, size_t limit = size_t(-1)) {
+    return readFile(fullPath, limit, [&](size_t n) {
+      out.resize(n);
+      return reinterpret_cast<char*>(out.data());
+    });
+  }
+  /// A regular file on disk, or one the platform's reader can open (an APK's assets have no stat).
+  static bool FileExists(const std::string& fullPath);
   /// Text of "path.json", "path.txt" or "path.bytes"; nullopt when missing.
   static std::optional<std::string> LoadText(const std::string& path);
   static void ClearCache();
@@ -63,6 +77,7 @@ class Resources {
  private:
   static std::shared_ptr<Resource> cached(const std::string& key);
   static void store(const std::string& key, std::shared_ptr<Resource> r);
+  static bool readFile(const std::string& fullPath, size_t limit, const std::function<char*(size_t)>& sized);
 };
 
 /// A text resource (Resources::Load<TextAsset>("levels")).

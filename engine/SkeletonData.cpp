@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "engine/Skeleton.h"
@@ -272,11 +271,9 @@ T sample(const std::vector<float>& times, const std::vector<T>& values, float t,
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonData::LoadFile(const std::string& fullPath) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) throw SkeletonError(fullPath + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromText(text.str(), fullPath);
+  std::string text;
+  if (!Resources::ReadFile(fullPath, text)) throw SkeletonError(fullPath + ": cannot be read");
+  return FromText(text, fullPath);
 }
 
 std::shared_ptr<SkeletonData> SkeletonData::FromText(const std::string& text, const std::string& source) {

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace engine {
@@ -87,9 +85,9 @@ bool ParseSvgSize(const std::string& svg, float* width, float* height) {
 }
 
 static std::vector<unsigned char> readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ResourceError("cannot read sprite file " + path);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes;
+  if (!Resources::ReadFile(path, bytes)) throw ResourceError("cannot read sprite file " + path);
+  return bytes;
 }
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath) {
@@ -98,12 +96,11 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath) {
   s->name_ = baseName(fullPath);
   if (endsWith(fullPath, ".png")) {
     s->kind_ = Kind::Png;
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) throw ResourceError("cannot read sprite file " + fullPath);
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
+    // Only the header: the pixels are read when the picture is first drawn.
+    std::vector<unsigned char> head;
+    if (!Resources::ReadFile(fullPath, head, 24)) throw ResourceError("cannot read sprite file " + fullPath);
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() < 24 || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    if (head.size() < 24 || std::memcmp(head.data(), signature, 8) != 0 || std::memcmp(head.data() + 12, "IHDR", 4) != 0)
       throw ResourceError("sprite " + fullPath + ": not a PNG file (no PNG signature and IHDR header)");
     auto be32 = [&](int at) {
       return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | uint32_t(head[at + 3]);

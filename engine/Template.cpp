@@ -1,8 +1,6 @@
 // Templates: parsing, instantiation into the world, and writing live objects back as template trees.
 #include "engine/Template.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/Registry.h"
 #include "engine/TemplateLoader.h"
@@ -12,11 +10,9 @@
 namespace engine {
 
 std::shared_ptr<Template> Template::LoadFile(const std::string& fullPath) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) throw TemplateError(fullPath + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromText(text.str(), fullPath);
+  std::string text;
+  if (!Resources::ReadFile(fullPath, text)) throw TemplateError(fullPath + ": cannot be read");
+  return FromText(text, fullPath);
 }
 
 std::shared_ptr<Template> Template::FromText(const std::string& text, const std::string& source) {

@@ -131,3 +131,27 @@ TEST(ResourcesRootTest, DefaultRootComesFromTheEnvironmentElseResources) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(ResourcesTest, TheReaderReadsWholeFilesOrTheirFirstBytes) {
+  std::string bytes = std::string("PNG\0head", 8) + std::string(70000, 'x');
+  WriteFile(root / "blob.bytes", bytes);
+  std::string whole;
+  ASSERT_TRUE(Resources::ReadFile((root / "blob.bytes").string(), whole));
+  EXPECT_EQ(whole, bytes);
+  std::vector<unsigned char> head;
+  ASSERT_TRUE(Resources::ReadFile((root / "blob.bytes").string(), head, 5));
+  EXPECT_EQ(std::string(head.begin(), head.end()), std::string("PNG\0h", 5));
+  WriteFile(root / "empty.txt", "");
+  std::string empty = "stale";
+  EXPECT_TRUE(Resources::ReadFile((root / "empty.txt").string(), empty));
+  EXPECT_EQ(empty, "");
+}
+
+TEST_F(ResourcesTest, AMissingFileOrAFolderIsNoFileToRead) {
+  fs::create_directories(root / "Folder.json");
+  std::string text;
+  EXPECT_FALSE(Resources::ReadFile((root / "missing.txt").string(), text));
+  EXPECT_FALSE(Resources::FileExists((root / "missing.txt").string()));
+  EXPECT_FALSE(Resources::FileExists((root / "Folder.json").string()));
+  EXPECT_FALSE(Resources::LoadText("Folder").has_value());
+}
