@@ -3,9 +3,9 @@
 
 
 #include "engine/Registry.h"
-#include "engine/TemplateLoader.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/internal/TemplateLoader.h"
 
 namespace engine {
 
@@ -35,9 +35,8 @@ GameObject* BuildTemplate(const Template& t, Transform* parent) {
 }
 
 GameObject* Instantiate(const Template& t, Transform* parent) {
-  World& world = World::Current();
   GameObject* root = BuildTemplate(t, parent);
-  world.activateTree(root);
+  TemplateLoader::WakeTree(root);
   return root;
 }
 
@@ -169,7 +168,7 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
   TemplateLoader loader(world, Registry::Global(), std::move(w.externals));
   loader.Build(*t, parent);
   GameObject* root = loader.Commit();
-  world.activateTree(root);
+  TemplateLoader::WakeTree(root);
   return root;
 }
 

@@ -47,10 +47,6 @@ GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
 template <class T>
 T* Instantiate(T* original, Transform* parent = nullptr);
 
-/// Builds objects from a template tree without lifecycle calls (scene loads build every root before
-/// waking any); `World::activateTree` then wakes them.
-GameObject* BuildTemplate(const Template& t, Transform* parent);
-
 /// Writes a live object as a template tree (references as paths relative to it).
 Value Serialize(GameObject* go);
 

@@ -11,7 +11,7 @@
 #include "engine/Graphic.h"
 #include "engine/Image.h"
 #include "engine/Transform.h"
-#include "engine/TweenManager.h"
+#include "engine/internal/TweenManager.h"
 
 namespace engine {
 

@@ -105,7 +105,21 @@ class World {
   /// Logs an exception that ended a hook, naming the component type and object path.
   static void ReportHookError(Component* c, const char* hook, const std::exception& e);
 
-  // Internal bookkeeping used by GameObject, Component and the template loader.
+  /// True while Frame runs: a scene load asked for meanwhile waits for the end of the frame.
+  bool inFrame() const { return inFrame_; }
+
+ private:
+  // The bookkeeping of objects, components, scheduled calls and routines is the engine's own: game code
+  // reaches it through GameObject, Component, Transform, Destroy and Instantiate.
+  friend class Component;
+  friend class GameObject;
+  friend class TemplateLoader;
+  friend class Transform;
+  friend void Destroy(GameObject* go);
+  friend void Destroy(Component* c);
+  friend void Destroy(GameObject* go, float delay);
+  friend void DontDestroyOnLoad(GameObject* go);
+
   GameObject* createObject(const std::string& name, Transform* parent, bool rect);
   void activateTree(GameObject* go);
   /// For the template loader: while set, components added to `go` get no lifecycle calls and
@@ -126,9 +140,7 @@ class World {
   CoroutineId startRoutine(Component* c, Coroutine routine);
   void stopRoutine(Component* c, CoroutineId id);
   void stopRoutines(Component* c);
-  bool inFrame() const { return inFrame_; }
 
- private:
   struct Scheduled {
     double due;
     uint64_t seq;

@@ -11,7 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Render.h"
-#include "engine/backend/SdlAudio.h"
+#include "engine/internal/SdlAudio.h"
 
 namespace engine {
 

@@ -11,6 +11,7 @@
 #include "engine/Registry.h"
 #include "engine/Template.h"
 #include "engine/World.h"
+#include "engine/internal/TemplateLoader.h"
 #include "tests/support/Files.h"
 
 using namespace engine;
@@ -433,6 +434,6 @@ TEST_F(TemplateTest, BuildTemplateHoldsLifecycleUntilTheWorldWakesTheTree) {
   GameObject* go = BuildTemplate(*Template::FromText(R"({"name": "S", "components": [{"type": "TplProbe"}]})", "s"),
                                  nullptr);
   EXPECT_TRUE(g_templateEvents.empty());
-  world.activateTree(go);
+  TemplateLoader::WakeTree(go);
   EXPECT_EQ(g_templateEvents, (std::vector<std::string>{"Awake TplProbe S", "OnEnable TplProbe S"}));
 }

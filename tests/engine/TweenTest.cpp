@@ -11,8 +11,8 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Transform.h"
-#include "engine/TweenManager.h"
 #include "engine/World.h"
+#include "engine/internal/TweenManager.h"
 #include "platform/tween.h"
 
 // Counts heap allocations while armed, to hold the tween step to its allocation-free promise.

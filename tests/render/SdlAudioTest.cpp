@@ -11,7 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "engine/backend/SdlAudio.h"
+#include "engine/internal/SdlAudio.h"
 
 using namespace engine;
 

@@ -1,5 +1,7 @@
 // The record of one tween or sequence inside the TweenManager (engine-internal; game code uses Tween.h).
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>

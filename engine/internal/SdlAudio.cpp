@@ -1,5 +1,5 @@
 // SDL2_mixer playback for AudioSource voices.
-#include "engine/backend/SdlAudio.h"
+#include "engine/internal/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,5 +1,5 @@
 // Advancing tweens and sequences: time to value, loops, callbacks, and dropping dead targets.
-#include "engine/TweenManager.h"
+#include "engine/internal/TweenManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 // The template loader behind Instantiate: builds a template's objects, fills fields, resolves references.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +36,8 @@ class TemplateLoader final : public LoadContext {
   /// Hands the objects over to the world: the construction marks are cleared, so activateTree (or the
   /// next AddComponent) wakes them as any other object. Returns the root.
   GameObject* Commit();
+  /// Runs Awake and OnEnable over a committed tree in depth-first order, as Instantiate does.
+  static void WakeTree(GameObject* root);
 
   std::string where(const std::string& key) const override;
   void resolveLater(const std::string& path, const std::string& key,
@@ -80,5 +84,9 @@ class TemplateLoader final : public LoadContext {
   Scope scope_;
   std::string objectPath_;
 };
+
+/// Builds objects from a template tree without lifecycle calls (scene loads build every root before
+/// waking any); TemplateLoader::WakeTree then wakes them.
+GameObject* BuildTemplate(const Template& t, Transform* parent);
 
 }  // namespace engine

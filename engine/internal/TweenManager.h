@@ -1,12 +1,14 @@
 // The world's tween service: owns every tween and sequence and advances them in frame step 8.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/Tween.h"
-#include "engine/TweenCore.h"
 #include "engine/World.h"
+#include "engine/internal/TweenCore.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 // The window's sound: SDL2_mixer behind AudioBackend, one mixer channel per sounding source.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

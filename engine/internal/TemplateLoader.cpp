@@ -1,6 +1,6 @@
 // The template loader: objects and transforms from node keys, components by registered name, field
 // values through their codecs, object-path references resolved once the whole tree exists.
-#include "engine/TemplateLoader.h"
+#include "engine/internal/TemplateLoader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +75,8 @@ GameObject* TemplateLoader::Commit() {
   committed_ = true;
   return root_;
 }
+
+void TemplateLoader::WakeTree(GameObject* root) { root->world()->activateTree(root); }
 
 GameObject* TemplateLoader::create(const std::string& name, Transform* parent, bool rect) {
   GameObject* go = world_.createObject(name, parent, rect);
