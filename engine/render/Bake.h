@@ -3,6 +3,8 @@
 // its own ("baked") and that is blended each frame until its tint, turn or size changes. A hardware
 // renderer does all of that for free and draws directly.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <SDL.h>
 
 #include <array>

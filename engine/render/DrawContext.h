@@ -1,6 +1,8 @@
 // What the parts of one renderer share: the SDL target, the draw counter, the frame's counts, the
 // console lines already written, and the small pixel types of the walk.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <SDL.h>
 
 #include <algorithm>

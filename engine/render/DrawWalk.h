@@ -1,6 +1,8 @@
 // One canvas's objects drawn depth-first (the last drawn on top), Mask rectangles clipping their
 // children: images, texts, particles and skeletons as quads on the SDL target.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <SDL.h>
 
 #include "engine/render/Bake.h"

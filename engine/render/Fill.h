@@ -1,6 +1,8 @@
 // The part of a filled image that shows: a band for horizontal and vertical fills, a fan for the
 // radial ones. Pure geometry in the image's local space; the draw walk projects and draws it.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <vector>
 
 #include "engine/Math.h"

@@ -1,6 +1,8 @@
 // Text blocks: a text's lines broken to its rectangle's width and rendered in white into one
 // texture (the draw tints it), kept per font, size, width, alignment, spacing and text.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <SDL.h>
 
 #include <functional>

@@ -1,6 +1,8 @@
 // Textures of one renderer: every picture, glyph block and particle dot it made, and per sprite the
 // rasters it is drawn from.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <SDL.h>
 
 #include <functional>
