@@ -17,6 +17,7 @@ VELMORA_REGISTER(MarkControl_00003) {
       .Field("rangeSource", &MarkControl_00003::rangeSource)
       .Field("rangeFindEffectSound", &MarkControl_00003::rangeFindEffectSound)
       .Field("rangeSourceEffectSound", &MarkControl_00003::rangeSourceEffectSound)
+      .Field("_nearCue", &MarkControl_00003::_nearCue)
       .Method("move", &MarkControl_00003::move)
       .Method("controlCompleteAfter", &MarkControl_00003::controlCompleteAfter);
 }
@@ -41,7 +42,13 @@ void MarkControl_00003::OnBeginDrag(engine::PointerEventData& eventData) {
   offset = GrabOffset(transform(), Component::rectTransform(), eventData);
 }
 
-void MarkControl_00003::OnDrag(engine::PointerEventData& eventData) { Window00003::Drag(*this, eventData, offset); }
+void MarkControl_00003::OnDrag(engine::PointerEventData& eventData) {
+  Window00003::Drag(*this, eventData, offset);
+  if (_nearCue && _rt && _end) {
+    float d = engine::Vector2::Distance(_rt->position().xy(), _end->position().xy());
+    _nearCue->SetActive(d < rangeFind);
+  }
+}
 
 void MarkControl_00003::move() { Window00003::Glide(*this); }
 

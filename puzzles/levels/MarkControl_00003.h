@@ -19,12 +19,14 @@ namespace Velmora {
 /// the completion sound and 1.0 s later lifts the mask, shows `_imgSource` and broadcasts
 /// GameMainControlComplete (once, guarded by isSendComplet). The bought answer
 /// (GameMainClickHelpReturn) glides the window to `_end` in 1.0 s and completes the same way.
+/// The optional `_nearCue` is shown while the window is inside rangeFind, so the player sees as well
+/// as hears that the light is close.
 ///
 /// Scene-settable: "mark" (the window object: an Image and a Mask), "_markImage" (the hidden
 /// picture, required), "_markBlack" (optional darkening layer with an Image), "_end" (target
 /// rectangle, required), "_imgSource" (optional answer picture), "rangeFind" (world units, 0.5),
 /// "rangeSource" (world units, 0.3), "rangeFindEffectSound", "rangeSourceEffectSound" (names under
-/// "Sounds/"). Template-callable: "move", "controlCompleteAfter".
+/// "Sounds/"), "_nearCue" (object, optional). Template-callable: "move", "controlCompleteAfter".
 class MarkControl_00003 : public engine::Component,
                           public engine::IPointerDownHandler,
                           public engine::IPointerUpHandler,
@@ -41,6 +43,7 @@ class MarkControl_00003 : public engine::Component,
   float rangeSource = 0.3f;
   std::string rangeFindEffectSound;
   std::string rangeSourceEffectSound;
+  engine::Ref<engine::GameObject> _nearCue;
   /// False once the target is reached or the answer bought; never set again.
   bool isDrage = true;
   /// The window's own rectangle, cached at start.

@@ -91,7 +91,9 @@ class ScreenShapeTest : public testing::TestWithParam<std::tuple<Shape, int>> {
     parts.push_back(box("settings button", "Game/UIGameMain/TopBar/BtnSet"));
     parts.push_back(box("banner strip", "Game/UIGameMain/BottomBar/BannerSpace"));
     for (size_t i = 0; i < parts.size(); ++i) {
-      if (parts[i].what != "play area") EXPECT_FALSE(overlap(question, parts[i])) << where << describe(question) << " covers " << describe(parts[i]);
+      if (parts[i].what != "play area") {
+        EXPECT_FALSE(overlap(question, parts[i])) << where << describe(question) << " covers " << describe(parts[i]);
+      }
       for (size_t j = i + 1; j < parts.size(); ++j)
         EXPECT_FALSE(overlap(parts[i], parts[j])) << where << describe(parts[i]) << " covers " << describe(parts[j]);
     }

@@ -122,6 +122,7 @@ TEST_P(MarkControl_00003DistanceTest, HintInsideHalfAUnitLockAndRevealOnlyStrict
   tw.Move(Screen(c.windowX, 0));
   EXPECT_TRUE(Near(WorldOf(kWindow), {c.windowX, 0})) << c.name;
   EXPECT_EQ(sounds.Count("right") >= 1, c.hints) << c.name;
+  EXPECT_EQ(IsShown("Board/Canvas/Window/Cue"), c.hints) << c.name << ": the player sees it is near, too";
   EXPECT_EQ(sounds.Count("correctAnswer"), c.locks ? 1 : 0);
   EXPECT_EQ(mark->isDrage, !c.locks);
 
@@ -131,6 +132,7 @@ TEST_P(MarkControl_00003DistanceTest, HintInsideHalfAUnitLockAndRevealOnlyStrict
   EXPECT_TRUE(Near(WorldOf(kWindow), {c.locks ? c.windowX : 1.2f, 0}));
   EXPECT_TRUE(Near(WorldOf(kHidden), {0, 0}));
 
+  if (!c.locks) EXPECT_FALSE(IsShown("Board/Canvas/Window/Cue")) << c.name << ": moved away again";
   tw.Seconds(0.9);
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 0) << "the reveal waits a second";
   EXPECT_TRUE(maskOn());

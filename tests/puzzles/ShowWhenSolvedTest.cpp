@@ -1,0 +1,29 @@
+// A level's solved screen: its pictures swap when the level is solved, and only then.
+#include <gtest/gtest.h>
+
+#include "framework/MsgCenter.h"
+#include "tests/puzzles/PuzzleTest.h"
+
+namespace velmora::test {
+namespace {
+
+class ShowWhenSolvedTest : public PuzzleTest {};
+
+TEST_F(ShowWhenSolvedTest, TheStartBubbleGivesWayToTheAnswerOnceTheLevelIsSolved) {
+  LoadText(R"({ "name": "Level",
+    "components": [ { "type": "ShowWhenSolved", "hide": ["Bubble", "Gone"], "show": ["Answer"] } ],
+    "children": [ { "name": "Bubble" }, { "name": "Gone", "active": false }, { "name": "Answer", "active": false },
+                  { "name": "Other" } ] })",
+           "level");
+  Velmora::Messages::MsgCenter::Broadcast(Velmora::Messages::MessageEventType::GameMainControlFail);
+  tw.Frames(1);
+  EXPECT_TRUE(Find("Level/Bubble")->activeSelf()) << "a wrong answer changes nothing";
+  Velmora::Messages::MsgCenter::Broadcast(Velmora::Messages::MessageEventType::GameMainControlComplete);
+  EXPECT_FALSE(tw.Active("Level/Bubble"));
+  EXPECT_FALSE(tw.Active("Level/Gone"));
+  EXPECT_TRUE(tw.Active("Level/Answer"));
+  EXPECT_TRUE(tw.Active("Level/Other"));
+}
+
+}  // namespace
+}  // namespace velmora::test
