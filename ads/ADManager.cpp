@@ -12,6 +12,7 @@ namespace Velmora {
 
 using Messages::MessageEventType;
 using Messages::MsgCenter;
+using Messages::RewardedFailure;
 
 VELMORA_REGISTER(ADManager) {
   registry.Add<ADManager>("ADManager")
@@ -20,6 +21,7 @@ VELMORA_REGISTER(ADManager) {
       .Field("videoTopOn", &ADManager::videoTopOn)
       .Field("interstitialWaitSeconds", &ADManager::interstitialWaitSeconds)
       .Field("videoWaitSeconds", &ADManager::videoWaitSeconds)
+      .Field("showStartSeconds", &ADManager::showStartSeconds)
       .Field("fullScreenTimeoutSeconds", &ADManager::fullScreenTimeoutSeconds)
       .Field("interstitialRetrySeconds", &ADManager::interstitialRetrySeconds)
       .Field("interstitialRetryMaxSeconds", &ADManager::interstitialRetryMaxSeconds);
@@ -94,7 +96,9 @@ void ADManager::OnDestroy() {
   // A manager destroyed before its first frame never subscribed.
   if (listening_) removeAllListener();
   CancelInvoke();
-  pauseGameAudio(false);
+  interstitialState_ = InterstitialState::Idle;
+  rewardedState_ = RewardedState::Idle;
+  updateGameAudio();
   SingletonMonoBehaviour<ADManager>::OnDestroy();
 }
 
@@ -153,6 +157,9 @@ void ADManager::initTopOn() {
 void ADManager::InitListener::InitSuccess() {
   Post("Developer Develop callback 【TopOn SDK】 initSuccess", [](ADManager& m) {
     m.dmg->AddLog("Developer Develop callback 【TopOn SDK】 initSuccess");
+    // A doubled success must not load every format a second time.
+    if (m.adsPreloaded_) return;
+    m.adsPreloaded_ = true;
     if (m.bannerTopOn) m.bannerTopOn->LoadBannerAD();
     Log::D("TopOn Banner init completed.");
     if (m.interstitialTopOn) m.interstitialTopOn->LoadInterstitialAD();
@@ -202,53 +209,71 @@ void ADManager::OnMsgClickHelpBtn() {
 
 void ADManager::showADS_15s() {
   Log::D("展示插屏广告");
-  if (interstitialTurn_) return;  // the pass view of the open turn is still to come
+  if (isInterstitialTurn()) return;  // the pass view of the open turn is still to come
   if (!isNetWork() || !servicesReady_) {
     MsgCenter::Broadcast(MessageEventType::GameMainShowPassView);
     return;
   }
-  interstitialTurn_ = true;
   // A turn waits a few seconds for an advert at most: with every load failing, the pass view would
   // otherwise never come.
-  VELMORA_INVOKE(interstitialTurnTimeout, interstitialWaitSeconds);
-  if (interstitialTopOn->IsReady()) {
-    showInterstitial();
-  } else {
-    isRePlayInterstitialAD = true;
-    interstitialTopOn->LoadInterstitialAD();
-  }
+  turnDeadline_ = engine::Time::timeAsDouble() + interstitialWaitSeconds;
+  if (interstitialTopOn->IsReady()) showInterstitial();
+  else waitForInterstitial();
+}
+
+bool ADManager::isInterstitialTurn() const {
+  return interstitialState_ == InterstitialState::Loading || interstitialState_ == InterstitialState::Starting ||
+         interstitialState_ == InterstitialState::Showing;
+}
+
+bool ADManager::isFullScreenShowing() const {
+  return interstitialState_ == InterstitialState::Starting || interstitialState_ == InterstitialState::Showing ||
+         rewardedState_ == RewardedState::Starting || rewardedState_ == RewardedState::Playing;
+}
+
+void ADManager::setInterstitialState(InterstitialState state, double bound) {
+  interstitialState_ = state;
+  VELMORA_CANCEL_INVOKE(interstitialBound);
+  if (bound >= 0) VELMORA_INVOKE(interstitialBound, float(bound));
+  updateGameAudio();
 }
 
 void ADManager::showInterstitial() {
-  interstitialShowing_ = true;
-  interstitialShowReported_ = false;
-  pauseGameAudio(true);
-  CancelInvoke("interstitialShowTimeout");
-  VELMORA_INVOKE(interstitialShowTimeout, fullScreenTimeoutSeconds);
+  setInterstitialState(InterstitialState::Starting, showStartSeconds);
   interstitialTopOn->showInterstitialAd();
 }
 
-void ADManager::endInterstitialTurn() {
-  interstitialTurn_ = false;
-  interstitialShowing_ = false;
-  CancelInvoke("interstitialTurnTimeout");
-  CancelInvoke("interstitialShowTimeout");
-  pauseGameAudio(false);
+void ADManager::waitForInterstitial() {
+  isRePlayInterstitialAD = true;
+  setInterstitialState(InterstitialState::Loading, std::max(0.0, turnDeadline_ - engine::Time::timeAsDouble()));
+  interstitialTopOn->LoadInterstitialAD();
+}
+
+void ADManager::endInterstitialTurn(InterstitialState next) {
+  setInterstitialState(next);
   MsgCenter::Broadcast(MessageEventType::GameMainShowPassView);
 }
 
-void ADManager::interstitialTurnTimeout() {
-  if (!interstitialTurn_ || interstitialShowing_) return;
-  Log::W("插屏广告未加载，直接展示过关界面");
-  // An advert loading later must not pop up over the next level.
-  isRePlayInterstitialAD = false;
-  endInterstitialTurn();
-}
-
-void ADManager::interstitialShowTimeout() {
-  if (!interstitialShowing_) return;
-  Log::W("插屏广告未回报关闭，直接展示过关界面");
-  endInterstitialTurn();
+void ADManager::interstitialBound() {
+  switch (interstitialState_) {
+    case InterstitialState::Loading:
+      Log::W("插屏广告未加载，直接展示过关界面");
+      // An advert loading later must not pop up over the next level.
+      isRePlayInterstitialAD = false;
+      endInterstitialTurn(InterstitialState::Idle);
+      return;
+    case InterstitialState::Starting:
+      Log::W("插屏广告未开始展示，直接展示过关界面");
+      endInterstitialTurn(InterstitialState::Overdue);
+      return;
+    case InterstitialState::Showing:
+      Log::W("插屏广告未回报关闭，直接展示过关界面");
+      endInterstitialTurn(InterstitialState::Overdue);
+      return;
+    case InterstitialState::Idle:
+    case InterstitialState::Overdue:
+      return;
+  }
 }
 
 void ADManager::reloadInterstitial() {
@@ -260,7 +285,7 @@ void ADManager::InterstitialAdLoadedEnd(const std::string&) {
   interstitialRetryDelay_ = interstitialRetrySeconds;
   if (isRePlayInterstitialAD) {
     isRePlayInterstitialAD = false;
-    if (interstitialTurn_ && !interstitialShowing_) showInterstitial();
+    if (interstitialState_ == InterstitialState::Loading) showInterstitial();
   }
 }
 
@@ -268,33 +293,39 @@ void ADManager::InterstitialAdLoadFail() {
   dmg->AddLog("Interstitial Ad Load Failed ");
   // Reloading at once on every failure spins against a network that fails fast: wait, longer each
   // time. The replay flag keeps its value, so a waiting turn shows the first advert that loads.
-  if (IsInvoking("reloadInterstitial")) return;
+  if (VELMORA_IS_INVOKING(reloadInterstitial)) return;
   VELMORA_INVOKE(reloadInterstitial, interstitialRetryDelay_);
   interstitialRetryDelay_ = std::min(interstitialRetryDelay_ * 2, interstitialRetryMaxSeconds);
 }
 
 void ADManager::InterstitialAdShow(const std::string&, const std::string& adPlatform, const std::string& adId) {
   // A second report of the same show, or one for a turn that already ended, counts nothing.
-  if (!interstitialShowing_ || interstitialShowReported_) return;
-  interstitialShowReported_ = true;
+  if (interstitialState_ != InterstitialState::Starting) return;
+  setInterstitialState(InterstitialState::Showing, fullScreenTimeoutSeconds);
   talkingDataOnEvent("AD", {{"total", "interstitial"}});
   trackingIoSetTrackAdShow(adPlatform, adId, true);
 }
 
 void ADManager::InterstitialAdFailedToShow() {
-  if (!interstitialShowing_) return;
-  interstitialShowing_ = false;
-  CancelInvoke("interstitialShowTimeout");
-  pauseGameAudio(false);
-  if (!interstitialTurn_) return;
-  if (!IsInvoking("interstitialTurnTimeout")) {
-    // The turn's own wait is over: no second attempt.
-    endInterstitialTurn();
-  } else if (interstitialTopOn->IsReady()) {
-    showInterstitial();
-  } else {
-    isRePlayInterstitialAD = true;
-    interstitialTopOn->LoadInterstitialAD();
+  switch (interstitialState_) {
+    case InterstitialState::Starting:
+    case InterstitialState::Showing:
+      if (engine::Time::timeAsDouble() >= turnDeadline_) {
+        // The turn's own wait is over: no second attempt.
+        endInterstitialTurn(InterstitialState::Idle);
+      } else if (interstitialTopOn->IsReady()) {
+        showInterstitial();
+      } else {
+        waitForInterstitial();
+      }
+      return;
+    case InterstitialState::Overdue:
+      setInterstitialState(InterstitialState::Idle);
+      reloadInterstitial();
+      return;
+    case InterstitialState::Idle:
+    case InterstitialState::Loading:
+      return;
   }
 }
 
@@ -303,84 +334,126 @@ void ADManager::InterstitialAdClick(const std::string&, const std::string& adPla
 }
 
 void ADManager::InterstitialAdClose() {
-  // A doubled or late close: the turn it belonged to has already shown its pass view.
-  if (!interstitialTurn_) return;
-  endInterstitialTurn();
-  isRePlayInterstitialAD = false;
-  interstitialTopOn->LoadInterstitialAD();
+  switch (interstitialState_) {
+    case InterstitialState::Starting:
+    case InterstitialState::Showing:
+      isRePlayInterstitialAD = false;
+      endInterstitialTurn(InterstitialState::Idle);
+      reloadInterstitial();
+      return;
+    case InterstitialState::Overdue:
+      // Its turn has shown its pass view already; the next turn still needs an advert.
+      setInterstitialState(InterstitialState::Idle);
+      reloadInterstitial();
+      return;
+    case InterstitialState::Idle:
+    case InterstitialState::Loading:
+      return;  // a doubled close
+  }
 }
 
 
 void ADManager::showADS_30s(MessageEventType type) {
-  currentMessageEventType = type;
-  if (!isNetWork() || !servicesReady_) {
-    // Without an answer the button that asked would stay disarmed.
-    MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+  if (rewardedState_ == RewardedState::Loading || rewardedState_ == RewardedState::Starting ||
+      rewardedState_ == RewardedState::Playing) {
+    // One request at a time: the one waiting keeps its video, this one ends at once.
+    Log::D("激励视频请求被拒绝，上一个请求尚未结束 level " + std::to_string(currentLevelNumber()));
+    failRequest(type, RewardedFailure::TurnedAway);
     return;
   }
+  currentMessageEventType = type;
+  setRewardedState(RewardedState::Idle);
+  if (!isNetWork() || !servicesReady_) {
+    // Without an answer the button that asked would stay disarmed.
+    failRequest(type, RewardedFailure::NoVideo);
+    return;
+  }
+  requestLevel_ = dmg->CurrentLevel();
   dmg->AddLog("准备播放激励视频 level " + std::to_string(currentLevelNumber()));
-  if (videoShowing_) return;  // the video on screen answers this request too
   if (videoTopOn->IsReady()) {
     showVideo();
   } else {
     isRePlayVideo = true;
-    CancelInvoke("videoWaitTimeout");
-    VELMORA_INVOKE(videoWaitTimeout, videoWaitSeconds);
+    setRewardedState(RewardedState::Loading, videoWaitSeconds);
     videoTopOn->loadVideo();
   }
 }
 
+void ADManager::setRewardedState(RewardedState state, double bound) {
+  rewardedState_ = state;
+  if (state != RewardedState::Overdue) owedReward_ = MessageEventType::MessageTypeCount;
+  VELMORA_CANCEL_INVOKE(rewardedBound);
+  if (bound >= 0) VELMORA_INVOKE(rewardedBound, float(bound));
+  updateGameAudio();
+}
+
 void ADManager::showVideo() {
-  videoShowing_ = true;
-  videoStartSeen_ = false;
-  CancelInvoke("videoWaitTimeout");
-  CancelInvoke("videoShowTimeout");
-  VELMORA_INVOKE(videoShowTimeout, fullScreenTimeoutSeconds);
-  pauseGameAudio(true);
+  setRewardedState(RewardedState::Starting, showStartSeconds);
   videoTopOn->showVideo();
 }
 
-void ADManager::endVideoShow() {
-  videoShowing_ = false;
-  CancelInvoke("videoShowTimeout");
-  pauseGameAudio(false);
+void ADManager::failRequest(MessageEventType request, RewardedFailure why) {
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, request, why);
 }
 
-void ADManager::videoWaitTimeout() {
-  if (!isRePlayVideo || videoShowing_) return;
-  Log::W("激励视频未加载，请求结束");
-  // A video loading later must not start by itself after the game moved on.
-  isRePlayVideo = false;
-  currentMessageEventType = MessageEventType::MessageTypeCount;
-  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+void ADManager::grantReward(MessageEventType request) {
+  if (request == MessageEventType::GameMainClickHelpBtn) {
+    talkingDataOnEvent("AD", {{"pass", "over"}, {"total", "over"}});
+    MsgCenter::Broadcast(MessageEventType::GameMainClickHelpReturn);
+  } else if (request == MessageEventType::GameMainClickLightTipBtn) {
+    talkingDataOnEvent("AD", {{"tips", "over"}, {"total", "over"}});
+    MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtnReturn);
+  }
 }
 
-void ADManager::videoShowTimeout() {
-  if (!videoShowing_) return;
-  Log::W("激励视频未回报关闭，请求结束");
-  endVideoShow();
-  currentMessageEventType = MessageEventType::MessageTypeCount;
-  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+void ADManager::rewardedBound() {
+  const MessageEventType request = currentMessageEventType;
+  switch (rewardedState_) {
+    case RewardedState::Loading:
+      Log::W("激励视频未加载，请求结束");
+      // A video loading later must not start by itself after the game moved on.
+      isRePlayVideo = false;
+      currentMessageEventType = MessageEventType::MessageTypeCount;
+      setRewardedState(RewardedState::Idle);
+      failRequest(request, RewardedFailure::NoVideo);
+      return;
+    case RewardedState::Starting:
+    case RewardedState::Playing:
+      Log::W(rewardedState_ == RewardedState::Starting ? "激励视频未开始播放，请求结束" : "激励视频未回报关闭，请求结束");
+      currentMessageEventType = MessageEventType::MessageTypeCount;
+      setRewardedState(RewardedState::Overdue);
+      owedReward_ = request;
+      failRequest(request, RewardedFailure::NoVideo);
+      return;
+    case RewardedState::Idle:
+    case RewardedState::Overdue:
+      return;
+  }
 }
 
 void ADManager::RewardedVideoAdLoadedEnd() {
   dmg->AddLog("Rewarded Video Ad LoadedEnd ");
   if (isRePlayVideo) {
     isRePlayVideo = false;
-    if (!videoShowing_) showVideo();
+    if (rewardedState_ == RewardedState::Idle || rewardedState_ == RewardedState::Loading) showVideo();
   }
 }
 
 void ADManager::RewardedVideoAdLoadFail() {
   dmg->AddLog("加载失败" + std::to_string(currentLevelNumber()));
-  // The request has its answer; isRePlayVideo stays, so the next video that loads shows at once.
-  CancelInvoke("videoWaitTimeout");
-  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+  // The request has its answer; isRePlayVideo stays, so the next video that loads shows at once. A
+  // failed preload answers no request.
+  MessageEventType request = MessageEventType::MessageTypeCount;
+  if (rewardedState_ == RewardedState::Loading) {
+    request = currentMessageEventType;
+    setRewardedState(RewardedState::Idle);
+  }
+  failRequest(request, RewardedFailure::NoVideo);
 }
 
 void ADManager::RewardedVideoAdPlayStart(const std::string& adPlatform, const std::string& adId) {
-  if (!videoShowing_ || videoStartSeen_) return;
-  videoStartSeen_ = true;
+  if (rewardedState_ != RewardedState::Starting) return;
+  setRewardedState(RewardedState::Playing, fullScreenTimeoutSeconds);
   if (currentMessageEventType == MessageEventType::GameMainClickLightTipBtn)
     talkingDataOnEvent("AD", {{"tips", "play"}, {"total", "play"}});
   else if (currentMessageEventType == MessageEventType::GameMainClickHelpBtn)
@@ -389,33 +462,63 @@ void ADManager::RewardedVideoAdPlayStart(const std::string& adPlatform, const st
 }
 
 void ADManager::RewardedVideoAdPlayFail() {
-  if (!videoShowing_) return;
-  endVideoShow();
+  if (rewardedState_ == RewardedState::Overdue) {
+    setRewardedState(RewardedState::Idle);
+    return;
+  }
+  if (rewardedState_ != RewardedState::Starting && rewardedState_ != RewardedState::Playing) return;
+  const MessageEventType request = currentMessageEventType;
+  setRewardedState(RewardedState::Idle);
   dmg->AddLog("播放失败 level " + std::to_string(currentLevelNumber()));
-  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
-  if (currentMessageEventType == MessageEventType::GameMainClickLightTipBtn) talkingDataOnEvent("AD", {{"tips", "fail"}});
+  failRequest(request, RewardedFailure::NoVideo);
+  if (request == MessageEventType::GameMainClickLightTipBtn) talkingDataOnEvent("AD", {{"tips", "fail"}});
   currentMessageEventType = MessageEventType::MessageTypeCount;
 }
 
 void ADManager::showADS_30s_end() {
-  // A doubled or late close grants nothing: the request it answered is over.
-  if (!videoShowing_) return;
-  endVideoShow();
-  if (currentMessageEventType == MessageEventType::GameMainClickHelpBtn) {
-    talkingDataOnEvent("AD", {{"pass", "over"}, {"total", "over"}});
-    MsgCenter::Broadcast(MessageEventType::GameMainClickHelpReturn);
-  } else if (currentMessageEventType == MessageEventType::GameMainClickLightTipBtn) {
-    talkingDataOnEvent("AD", {{"tips", "over"}, {"total", "over"}});
-    MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtnReturn);
+  switch (rewardedState_) {
+    case RewardedState::Starting:
+    case RewardedState::Playing: {
+      const MessageEventType request = currentMessageEventType;
+      setRewardedState(RewardedState::Idle);
+      grantReward(request);
+      currentMessageEventType = MessageEventType::MessageTypeCount;
+      videoTopOn->loadVideo();
+      return;
+    }
+    case RewardedState::Overdue: {
+      // The request ended by its bound, but the reward was earned: it is granted while the player is
+      // still in the level it was asked for.
+      const MessageEventType owed = owedReward_;
+      setRewardedState(RewardedState::Idle);
+      if (dmg->CurrentLevel() == requestLevel_) grantReward(owed);
+      else Log::W("激励视频奖励到达时关卡已结束，不再发放 level " + std::to_string(requestLevel_ + 1));
+      videoTopOn->loadVideo();
+      return;
+    }
+    case RewardedState::Idle:
+    case RewardedState::Loading:
+      return;  // a doubled close grants nothing: the request it answered is over
   }
-  currentMessageEventType = MessageEventType::MessageTypeCount;
-  videoTopOn->loadVideo();
 }
 
 void ADManager::RewardedVideoAdClosedWithoutReward() {
-  if (!videoShowing_) return;
-  endVideoShow();
-  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+  switch (rewardedState_) {
+    case RewardedState::Starting:
+    case RewardedState::Playing:
+      setRewardedState(RewardedState::Idle);
+      failRequest(currentMessageEventType, RewardedFailure::NotWatchedToEnd);
+      // The player may try again straight away: a video is on its way.
+      videoTopOn->loadVideo();
+      return;
+    case RewardedState::Overdue:
+      setRewardedState(RewardedState::Idle);
+      videoTopOn->loadVideo();
+      return;
+    case RewardedState::Idle:
+    case RewardedState::Loading:
+      return;
+  }
 }
 
 void ADManager::clickVideoAd(const std::string& placementId, const std::string& adPlatform, const std::string& adId) {
@@ -497,7 +600,8 @@ void ADManager::logBoth(const std::string& text) {
   dmg->AddLog(text);
 }
 
-void ADManager::pauseGameAudio(bool pause) {
+void ADManager::updateGameAudio() {
+  const bool pause = isFullScreenShowing();
   if (pause == audioPaused_) return;
   audioPaused_ = pause;
   if (pause) engine::AudioBackend::Current().PauseAll();

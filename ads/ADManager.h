@@ -12,6 +12,7 @@
 #include "ads/ServiceSettings.h"
 #include "ads/VideoTopOn.h"
 #include "framework/MsgCenter.h"
+#include "framework/RewardedFailure.h"
 #include "framework/SingletonMonoBehaviour.h"
 #include "platform/ad_mediation.h"
 #include "platform/analytics.h"
@@ -23,7 +24,9 @@ class DataManager;
 
 /// Every handler runs on the main thread: message handlers in the frame loop, SDK events after the
 /// placement listeners have posted them there. Nothing here waits: a turn or request that gets no
-/// answer ends by a bounded wait, and answers that come twice or after the game moved on are ignored.
+/// answer ends by a bounded wait, and answers that come twice or after the game moved on are ignored,
+/// except a reward: one the service reports after its request timed out is still granted in its level.
+/// Every rewarded request ends in its return message or in ADVideoPlayFail(request, why).
 class ADManager : public SingletonMonoBehaviour<ADManager> {
  public:
   /// The SDK's initialisation listener; reaches the ad manager on the main thread.
@@ -31,6 +34,24 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
    public:
     void InitSuccess() override;
     void InitFail(const std::string& message) override;
+  };
+
+  /// The interstitial turn, from GamePassLevelSetCount to its GameMainShowPassView, and the advert it
+  /// asked for until that advert has gone. Every state but Idle and Overdue has a bounded wait.
+  enum class InterstitialState {
+    Idle,      ///< no turn
+    Loading,   ///< the turn waits for an advert to load, until interstitialWaitSeconds after it began
+    Starting,  ///< asked to show; waits showStartSeconds for the show or its failure
+    Showing,   ///< on screen; waits fullScreenTimeoutSeconds for its close
+    Overdue,   ///< the turn ended by a bound while its advert may still report; its close loads the next
+  };
+  /// The one rewarded request the manager answers at a time; a second one is turned away at once.
+  enum class RewardedState {
+    Idle,      ///< nothing pending
+    Loading,   ///< waits videoWaitSeconds for a video to load
+    Starting,  ///< asked to show; waits showStartSeconds for the play start or its failure
+    Playing,   ///< playing; waits fullScreenTimeoutSeconds for its close
+    Overdue,   ///< ended by a bound after the show was asked: a close with the reward still grants it
   };
 
   DataManager* dmg = nullptr;
@@ -50,7 +71,10 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   float interstitialWaitSeconds = 4.0f;
   /// How long a rewarded request waits for a video to load before it ends as failed.
   float videoWaitSeconds = 10.0f;
-  /// How long a full-screen advert may stay without reporting its close before the game moves on.
+  /// How long a full-screen advert asked to show may take to start (or fail) before the game moves on.
+  float showStartSeconds = 5.0f;
+  /// How long a full-screen advert may stay on screen without reporting its close before the game
+  /// moves on.
   float fullScreenTimeoutSeconds = 90.0f;
   /// Reloads of a failed interstitial wait this long, doubling after each failure up to the maximum.
   float interstitialRetrySeconds = 1.0f;
@@ -88,7 +112,7 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// Closed with the reward earned.
   void showADS_30s_end();
   /// Closed before the reward: no reward and no return message; the request ends with ADVideoPlayFail
-  /// so the button that asked is armed again.
+  /// (NotWatchedToEnd) so the button that asked is armed again, and the next video is loaded at once.
   void RewardedVideoAdClosedWithoutReward();
   void clickVideoAd(const std::string& placementId, const std::string& adPlatform, const std::string& adId);
 
@@ -109,8 +133,11 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// and every advert request ends at once as if there were no network.
   bool servicesReady() const { return servicesReady_; }
   /// True from the moment a full-screen advert is asked to show until it has gone.
-  bool isFullScreenShowing() const { return interstitialShowing_ || videoShowing_; }
-  bool isInterstitialTurn() const { return interstitialTurn_; }
+  bool isFullScreenShowing() const;
+  /// From GamePassLevelSetCount until the turn's GameMainShowPassView.
+  bool isInterstitialTurn() const;
+  InterstitialState interstitialState() const { return interstitialState_; }
+  RewardedState rewardedState() const { return rewardedState_; }
 
  private:
   void addAllListener();
@@ -128,25 +155,39 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void logBoth(const std::string& text);
   void findPlacements();
 
+  // The interstitial turn.
+  void setInterstitialState(InterstitialState state, double bound = -1);
   void showInterstitial();
-  void endInterstitialTurn();
-  void interstitialTurnTimeout();
-  void interstitialShowTimeout();
+  void waitForInterstitial();
+  /// Ends the open turn with its pass view; the advert machine goes on to `next`.
+  void endInterstitialTurn(InterstitialState next);
+  /// The bound of the state the turn is in has run out.
+  void interstitialBound();
   void reloadInterstitial();
+
+  // The rewarded request.
+  void setRewardedState(RewardedState state, double bound = -1);
   void showVideo();
-  void endVideoShow();
-  void videoWaitTimeout();
-  void videoShowTimeout();
-  void pauseGameAudio(bool pause);
+  /// Ends the request for `request` without its reward; the button that asked hears why.
+  void failRequest(Messages::MessageEventType request, Messages::RewardedFailure why);
+  void grantReward(Messages::MessageEventType request);
+  /// The bound of the state the request is in has run out.
+  void rewardedBound();
+
+  /// Game sound is paused exactly while a full-screen advert is asked for or on screen.
+  void updateGameAudio();
 
   bool listening_ = false;
   bool servicesReady_ = false;
-  bool interstitialTurn_ = false;
-  bool interstitialShowing_ = false;
-  bool interstitialShowReported_ = false;
+  bool adsPreloaded_ = false;
+  InterstitialState interstitialState_ = InterstitialState::Idle;
+  /// World time at which the open turn stops waiting for a (new) advert.
+  double turnDeadline_ = 0;
   float interstitialRetryDelay_ = 0;
-  bool videoShowing_ = false;
-  bool videoStartSeen_ = false;
+  RewardedState rewardedState_ = RewardedState::Idle;
+  /// The request whose reward is still owed in Overdue, and the level it was asked in.
+  Messages::MessageEventType owedReward_ = Messages::MessageEventType::MessageTypeCount;
+  int32_t requestLevel_ = 0;
   bool audioPaused_ = false;
 };
 

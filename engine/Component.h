@@ -122,5 +122,11 @@ class Component : public Object {
 
 /// Schedules a member function by its own name: VELMORA_INVOKE(controlStepCompleteAfter, 1.0f).
 #define VELMORA_INVOKE(method, delay) Invoke(#method, (delay), [this] { this->method(); })
+/// Cancels, or asks about, the scheduled calls of a member named the same way; the compiler checks that
+/// the member exists, so a misspelt or renamed method does not cancel nothing in silence.
+#define VELMORA_CANCEL_INVOKE(method) \
+  (static_cast<void>(&std::remove_cvref_t<decltype(*this)>::method), CancelInvoke(#method))
+#define VELMORA_IS_INVOKING(method) \
+  (static_cast<void>(&std::remove_cvref_t<decltype(*this)>::method), IsInvoking(#method))
 
 }  // namespace engine

@@ -25,11 +25,12 @@ void BtnHelp::OnPointerClick(engine::PointerEventData& /*eventData*/) {
 
 void BtnHelp::OnMsgClickHelpReturn() { isClick = true; }
 
-void BtnHelp::OnMsgVideoPlayFail() {
-  // Only a press still waiting for its video is answered; failures of preloads are none of ours.
-  if (isClick) return;
+void BtnHelp::OnMsgVideoPlayFail(MessageEventType request, Messages::RewardedFailure why) {
+  // Only a press still waiting for its video is answered; failed preloads and the light tip's
+  // requests are none of ours.
+  if (request != MessageEventType::GameMainClickHelpBtn || isClick) return;
   isClick = true;
-  if (testTips) testTips->ShowNoVideo();
+  if (testTips) testTips->ShowNoVideo(why);
 }
 
 }  // namespace Velmora

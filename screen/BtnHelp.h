@@ -1,5 +1,7 @@
 // The help button: asks for the full answer by rewarded video; re-armed by the answer or a failed video.
 #pragma once
+#include "framework/MessageEventType.h"
+#include "framework/RewardedFailure.h"
 #include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
@@ -20,8 +22,9 @@ class BtnHelp : public engine::Component, public engine::IPointerClickHandler {
   void OnPointerClick(engine::PointerEventData& eventData) override;
   /// GameMainClickHelpReturn: armed again.
   void OnMsgClickHelpReturn();
-  /// ADVideoPlayFail: a press that was waiting for its video is armed again and the player is told.
-  void OnMsgVideoPlayFail();
+  /// ADVideoPlayFail for a help request: a press that was waiting for its video is armed again and
+  /// the player is told why.
+  void OnMsgVideoPlayFail(Messages::MessageEventType request, Messages::RewardedFailure why);
 
  private:
   Messages::Subscriptions listeners_;

@@ -51,14 +51,15 @@ void BtnTips::OnMsgShowPassView() { isClicked = true; }
 
 void BtnTips::OnMsgViewTipsClose() { isClick = true; }
 
-void BtnTips::OnMsgVideoPlayFail() {
-  // Only our own request is answered (the ad manager also reports failed preloads). The video was not
-  // watched, so the tip stays locked: the next press asks for a video again.
-  if (!isWaitVideo_) return;
+void BtnTips::OnMsgVideoPlayFail(MessageEventType request, Messages::RewardedFailure why) {
+  // Only our own request is answered (the ad manager also reports failed preloads and the help
+  // button's requests). The video was not watched, so the tip stays locked: the next press asks for a
+  // video again.
+  if (request != MessageEventType::GameMainClickLightTipBtn || !isWaitVideo_) return;
   isWaitVideo_ = false;
   isClick = true;
   isClicked = true;
-  if (testTips) testTips->ShowNoVideo();
+  if (testTips) testTips->ShowNoVideo(why);
 }
 
 }  // namespace Velmora

@@ -1,6 +1,8 @@
 // The light-tip button: the first tip of a level costs a rewarded video, later ones in the level are
 // free; pops the tip panel in when the tip is granted.
 #pragma once
+#include "framework/MessageEventType.h"
+#include "framework/RewardedFailure.h"
 #include "framework/Subscriptions.h"
 #include "screen/ViewShow.h"
 
@@ -34,9 +36,9 @@ class BtnTips : public ViewShow, public engine::IPointerClickHandler {
   void OnMsgShowPassView();
   /// ViewTipsClickCloseBtn: armed again.
   void OnMsgViewTipsClose();
-  /// ADVideoPlayFail: a press that was waiting for its video is armed again, the tip stays locked,
-  /// and the player is told.
-  void OnMsgVideoPlayFail();
+  /// ADVideoPlayFail for a light-tip request: a press that was waiting for its video is armed again,
+  /// the tip stays locked, and the player is told why.
+  void OnMsgVideoPlayFail(Messages::MessageEventType request, Messages::RewardedFailure why);
 
  private:
   bool isWaitVideo_ = false;

@@ -78,15 +78,24 @@ void TestTips::showPassView() {
   if (tipWrong) tipWrong->SetActive(false);
 }
 
-void TestTips::ShowNoVideo() {
+const char* TestTips::NoticeText(Messages::RewardedFailure why) {
+  switch (why) {
+    case Messages::RewardedFailure::TurnedAway: return kTurnedAwayText;
+    case Messages::RewardedFailure::NotWatchedToEnd: return kNotWatchedText;
+    case Messages::RewardedFailure::NoVideo: break;
+  }
+  return kNoVideoText;
+}
+
+void TestTips::ShowNoVideo(Messages::RewardedFailure why) {
   if (!tipNoVideo) {
     Log::W("tipNoVideo is null");
     return;
   }
-  if (txtNoVideo) txtNoVideo->text = kNoVideoText;
+  if (txtNoVideo) txtNoVideo->text = NoticeText(why);
   tipNoVideo->SetActive(true);
   // A second failure while the notice shows keeps it up for the full time again.
-  CancelInvoke("noVideoAutoHide");
+  VELMORA_CANCEL_INVOKE(noVideoAutoHide);
   VELMORA_INVOKE(noVideoAutoHide, noVideoShowTime);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/RewardedFailure.h"
 #include "framework/Subscriptions.h"
 #include "platform/engine.h"
 
@@ -14,11 +15,15 @@ class DataManager;
 /// Scene-settable: "txtAnswer" (the answer Text, emptied at the pass), "tipCorrect" and "tipWrong"
 /// (mark objects, inactive at start), "showPassViewTime" (s, 1.5), and for the notice shown when a
 /// rewarded video does not come: "tipNoVideo" (object, inactive at start), "txtNoVideo" (its Text,
-/// filled with kNoVideoText; optional), "noVideoShowTime" (s, 2.0).
+/// filled with the NoticeText of the cause; optional), "noVideoShowTime" (s, 2.0).
 /// Template-callable: "showPassView", "wrongAutoHide", "noVideoAutoHide".
 class TestTips : public engine::Component {
  public:
+  // What the player reads when a rewarded video brought no reward, one text per cause.
   static constexpr const char* kNoVideoText = "暂时没有可看的视频，请稍后再试";
+  static constexpr const char* kTurnedAwayText = "上一个视频还在加载，请稍候";
+  static constexpr const char* kNotWatchedText = "看完整个视频才能获得奖励";
+  static const char* NoticeText(Messages::RewardedFailure why);
 
   DataManager* dmg = nullptr;
   engine::Ref<engine::Text> txtAnswer;
@@ -44,9 +49,9 @@ class TestTips : public engine::Component {
   /// GameMainShowPassView; the answer text emptied and the marks hidden.
   void showPassView();
   void wrongAutoHide();
-  /// Tells the player that no video is available, for noVideoShowTime (called by the tip and help
-  /// buttons when their video request failed).
-  void ShowNoVideo();
+  /// Tells the player why no reward came (by default: no video is available), for noVideoShowTime
+  /// (called by the tip and help buttons when their video request failed).
+  void ShowNoVideo(Messages::RewardedFailure why = Messages::RewardedFailure::NoVideo);
   void noVideoAutoHide();
 
   /// The level index whose completion was counted last; -1 before the first.

@@ -31,6 +31,11 @@ Lines AdsTest::messages() const {
   return out;
 }
 
+Lines AdsTest::messagesWithArguments() const {
+  const Lines all = spy.Texts("msg");
+  return Lines(all.begin() + std::ptrdiff_t(std::min(messagesSeen_, all.size())), all.end());
+}
+
 void AdsTest::StartGame(bool settle) {
   network = std::make_shared<sdk::AdNetwork>(settings);
   platform::InstallAdMediation(network);

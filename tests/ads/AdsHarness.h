@@ -102,6 +102,8 @@ class AdsTest : public testing::Test {
   void StartGame(bool settle = true);
   /// Names of the messages broadcast since the last ClearMessages, in order (from the run trace).
   Lines messages() const;
+  /// The same with their arguments: "ADVideoPlayFail GameMainClickHelpBtn TurnedAway".
+  Lines messagesWithArguments() const;
   int Count(const std::string& message) const {
     const Lines m = messages();
     return int(std::count(m.begin(), m.end(), message));

@@ -172,21 +172,6 @@ TEST_F(AdsTest, AVideoThatNeverReportsItsCloseEndsAsAFailedRequest) {
   EXPECT_TRUE(tw.log().Logged("激励视频未回报关闭，请求结束"));
 }
 
-TEST_F(AdsTest, ARewardThatArrivesAfterTheRequestEndedGrantsNothing) {
-  settings.misbehave = sdk::Misbehaviour::Late;
-  settings.misbehaveFormats = {sdk::AdFormat::RewardedVideo};
-  settings.misbehaveStages = {sdk::AdStage::Close};
-  settings.lateSeconds = 40;
-  StartGame();
-  admg->fullScreenTimeoutSeconds = 20;
-  ClearMessages();
-  MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtn);
-  tw.Seconds(60);
-  EXPECT_EQ(SdkCount("ads.cb OnRewardedVideoAdPlayClosed v"), 0);
-  EXPECT_EQ(SdkCount("ads.cb OnRewardedVideoAdPlayClosed 46e465c5818712 reward=true"), 1);
-  EXPECT_EQ(messages(), (Lines{"GameMainClickLightTipBtn", "ADVideoPlayFail"}));
-}
-
 TEST_F(AdsTest, ARequestWhoseLoadIsNeverAnsweredEndsAfterABoundedWait) {
   settings.rewardedVideo.fillRate = 0;
   settings.misbehave = sdk::Misbehaviour::Never;

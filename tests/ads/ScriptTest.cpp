@@ -20,7 +20,7 @@ class AdScriptTest : public testing::Test {
     admg = engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
     ASSERT_TRUE(tw.RunScript("wait 3\n"));  // the packaged stand-in settings: every preload answered
   }
-  int Count(const std::string& message) const { return spy.Count("msg", message); }
+  int Count(const std::string& message) const { return spy.CountNamed("msg", message); }
 
   velmora::test::TestWorld tw;
   velmora::test::TraceSpy spy;

@@ -49,7 +49,8 @@ TEST_F(BtnHelpTest, APressAsksOnceSilentlyUntilTheAnswerComes) {
 
 TEST_F(BtnHelpTest, AFailedVideoArmsItAgainAndTellsThePlayer) {
   press();
-  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, MessageEventType::GameMainClickHelpBtn,
+                       Messages::RewardedFailure::NoVideo);
   EXPECT_TRUE(btn->isClick);
   EXPECT_TRUE(notice->activeSelf());
   press();
@@ -57,9 +58,22 @@ TEST_F(BtnHelpTest, AFailedVideoArmsItAgainAndTellsThePlayer) {
 }
 
 TEST_F(BtnHelpTest, AFailureWhileArmedIsNoneOfItsBusiness) {
-  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail);
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, MessageEventType::GameMainClickHelpBtn,
+                       Messages::RewardedFailure::NoVideo);
   EXPECT_TRUE(btn->isClick);
   EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(BtnHelpTest, ATurnedAwayRequestArmsItAndTheNoticeSaysWhyWhileTheTipsFailureIsNotOurs) {
+  press();
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, MessageEventType::GameMainClickLightTipBtn,
+                       Messages::RewardedFailure::NoVideo);
+  EXPECT_FALSE(btn->isClick);
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, MessageEventType::GameMainClickHelpBtn,
+                       Messages::RewardedFailure::TurnedAway);
+  EXPECT_TRUE(btn->isClick);
+  EXPECT_TRUE(notice->activeSelf());
+  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, TestTips::kTurnedAwayText);
 }
 
 TEST_F(BtnHelpTest, WithoutAWiredNoticeItFindsTheScreensTips) {

@@ -40,7 +40,9 @@ class BtnTipsTest : public ::testing::Test {
   int grants() const { return spy.Count("msg", "GameMainClickLightTipBtnReturn"); }
   /// What the ad manager sends when the player earned the tip.
   void grant() { MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtnReturn); }
-  void fail() { MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail); }
+  void fail(Messages::RewardedFailure why = Messages::RewardedFailure::NoVideo) {
+    MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, MessageEventType::GameMainClickLightTipBtn, why);
+  }
   /// The next-button sound source, if any sound of that name was asked for.
   bool clickSounded() const { return SoundManager::effects.count("Sounds/next button") > 0; }
 };
@@ -182,6 +184,19 @@ TEST(BtnTipsWithAdManagerTest, WithoutNetworkThePressComesBackArmedAtOnce) {
   tw.TapObject("UIGameMain/BtnHelp");
   EXPECT_TRUE(scene.btnHelp->isClick);
   Singleton<DataManager>::Instance()->Close();
+}
+
+TEST_F(BtnTipsTest, OnlyAFailureOfItsOwnRequestArmsItAndTheNoticeSaysWhy) {
+  press();
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, MessageEventType::GameMainClickHelpBtn,
+                       Messages::RewardedFailure::TurnedAway);
+  MsgCenter::Broadcast(MessageEventType::ADVideoPlayFail, MessageEventType::MessageTypeCount,
+                       Messages::RewardedFailure::NoVideo);
+  EXPECT_FALSE(btn->isClick) << "the help button's request and a failed preload are not ours";
+  EXPECT_FALSE(notice->activeSelf());
+  fail(Messages::RewardedFailure::NotWatchedToEnd);
+  EXPECT_TRUE(btn->isClick);
+  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, TestTips::kNotWatchedText);
 }
 
 }  // namespace

@@ -113,10 +113,10 @@ TEST(StandIns, WithABadSettingsFileTheGameRunsAndRewardedRequestsEndInPlayFail) 
   engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
   tw.Seconds(3);  // start-up: the services start, the preloads fail at once
   for (auto request : {MessageEventType::GameMainClickLightTipBtn, MessageEventType::GameMainClickHelpBtn}) {
-    const int fails = spy.Count("msg", "ADVideoPlayFail");
+    const int fails = spy.CountNamed("msg", "ADVideoPlayFail");
     MsgCenter::Broadcast(request);
     tw.Seconds(0.5);
-    EXPECT_EQ(spy.Count("msg", "ADVideoPlayFail"), fails + 1) << "the button that asked re-arms";
+    EXPECT_EQ(spy.CountNamed("msg", "ADVideoPlayFail"), fails + 1) << "the button that asked re-arms";
   }
   EXPECT_EQ(spy.Count("msg", "GameMainClickLightTipBtnReturn"), 0);
   EXPECT_EQ(spy.Count("msg", "GameMainClickHelpReturn"), 0);
