@@ -93,8 +93,7 @@ void ADManager::findPlacements() {
 }
 
 void ADManager::OnDestroy() {
-  // A manager destroyed before its first frame never subscribed.
-  if (listening_) removeAllListener();
+  listeners_.RemoveAll();
   CancelInvoke();
   interstitialState_ = InterstitialState::Idle;
   rewardedState_ = RewardedState::Idle;
@@ -103,25 +102,13 @@ void ADManager::OnDestroy() {
 }
 
 void ADManager::addAllListener() {
-  listening_ = true;
-  MsgCenter::AddListener(MessageEventType::GameStartSendToAD, this, &ADManager::OnMsgGameStartSendToAD);
-  MsgCenter::AddListener(MessageEventType::GameMainJoinNewLevel, this, &ADManager::OnMsgJoinNewLevel);
-  MsgCenter::AddListener(MessageEventType::GameMainPassLevel, this, &ADManager::OnMsgPassLevel);
-  MsgCenter::AddListener(MessageEventType::GameMainClickNextLevelBtn, this, &ADManager::OnMsgClickNextLevelBtn);
-  MsgCenter::AddListener(MessageEventType::GamePassLevelSetCount, this, &ADManager::OnMsgPassLevelSetCount);
-  MsgCenter::AddListener(MessageEventType::GameMainClickLightTipBtn, this, &ADManager::OnMsgClickLightTipBtn);
-  MsgCenter::AddListener(MessageEventType::GameMainClickHelpBtn, this, &ADManager::OnMsgClickHelpBtn);
-}
-
-void ADManager::removeAllListener() {
-  listening_ = false;
-  MsgCenter::RemoveListener(MessageEventType::GameStartSendToAD, this, &ADManager::OnMsgGameStartSendToAD);
-  MsgCenter::RemoveListener(MessageEventType::GameMainJoinNewLevel, this, &ADManager::OnMsgJoinNewLevel);
-  MsgCenter::RemoveListener(MessageEventType::GameMainPassLevel, this, &ADManager::OnMsgPassLevel);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickNextLevelBtn, this, &ADManager::OnMsgClickNextLevelBtn);
-  MsgCenter::RemoveListener(MessageEventType::GamePassLevelSetCount, this, &ADManager::OnMsgPassLevelSetCount);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickLightTipBtn, this, &ADManager::OnMsgClickLightTipBtn);
-  MsgCenter::RemoveListener(MessageEventType::GameMainClickHelpBtn, this, &ADManager::OnMsgClickHelpBtn);
+  listeners_.Add(MessageEventType::GameStartSendToAD, this, &ADManager::OnMsgGameStartSendToAD);
+  listeners_.Add(MessageEventType::GameMainJoinNewLevel, this, &ADManager::OnMsgJoinNewLevel);
+  listeners_.Add(MessageEventType::GameMainPassLevel, this, &ADManager::OnMsgPassLevel);
+  listeners_.Add(MessageEventType::GameMainClickNextLevelBtn, this, &ADManager::OnMsgClickNextLevelBtn);
+  listeners_.Add(MessageEventType::GamePassLevelSetCount, this, &ADManager::OnMsgPassLevelSetCount);
+  listeners_.Add(MessageEventType::GameMainClickLightTipBtn, this, &ADManager::OnMsgClickLightTipBtn);
+  listeners_.Add(MessageEventType::GameMainClickHelpBtn, this, &ADManager::OnMsgClickHelpBtn);
 }
 
 void ADManager::initTalkingData() {

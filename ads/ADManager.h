@@ -14,6 +14,7 @@
 #include "framework/MsgCenter.h"
 #include "framework/RewardedFailure.h"
 #include "framework/SingletonMonoBehaviour.h"
+#include "framework/Subscriptions.h"
 #include "platform/ad_mediation.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
@@ -141,7 +142,6 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
 
  private:
   void addAllListener();
-  void removeAllListener();
   void OnMsgGameStartSendToAD();
   void OnMsgJoinNewLevel(int level);
   void OnMsgPassLevel();
@@ -177,7 +177,7 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// Game sound is paused exactly while a full-screen advert is asked for or on screen.
   void updateGameAudio();
 
-  bool listening_ = false;
+  Messages::Subscriptions listeners_;
   bool servicesReady_ = false;
   bool adsPreloaded_ = false;
   InterstitialState interstitialState_ = InterstitialState::Idle;
