@@ -11,6 +11,9 @@
 #include <optional>
 #include <system_error>
 
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+
 namespace engine {
 
 namespace {
@@ -24,6 +27,7 @@ struct AppState {
   int screenWidth = 640;
   int screenHeight = 960;
   std::optional<Rect> safeArea;
+  std::function<void()> storageWritten;
 };
 
 AppState& app() {
@@ -35,7 +39,16 @@ std::atomic<bool> quitting{false};
 
 std::string defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora";
+#if defined(__linux__) && !defined(__ANDROID__)
+  // SDL would read an empty XDG_DATA_HOME as the root folder; the desktop's rule is plain enough.
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velmora";
+#endif
+  if (char* pref = SDL_GetPrefPath("", "velmora")) {
+    std::string dir = pref;
+    SDL_free(pref);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+  }
   // No home at all (a bare container): keep the store beside the run rather than failing.
   return "velmora-data";
 }
@@ -59,6 +72,8 @@ RuntimePlatform Application::platform() {
   return RuntimePlatform::WindowsPlayer;
 #elif defined(__APPLE__)
   return RuntimePlatform::OSXPlayer;
+#elif defined(__EMSCRIPTEN__)
+  return RuntimePlatform::WebGLPlayer;
 #else
   return RuntimePlatform::LinuxPlayer;
 #endif
@@ -85,6 +100,20 @@ void Application::SetPersistentDataPath(const std::string& dir) {
   std::lock_guard lock(app().mutex);
   app().dataDir = dir;
   app().dataDirReady = false;
+}
+
+void Application::SetStorageWrittenHook(std::function<void()> hook) {
+  std::lock_guard lock(app().mutex);
+  app().storageWritten = std::move(hook);
+}
+
+void Application::StorageWritten() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(app().mutex);
+    hook = app().storageWritten;
+  }
+  if (hook) hook();
 }
 
 NetworkReachability Application::internetReachability() {

@@ -11,7 +11,7 @@
 namespace engine {
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
-enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer };
+enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer, WebGLPlayer };
 
 class Application {
  public:
@@ -19,9 +19,16 @@ class Application {
   static void SetVersion(const std::string& v);
   static RuntimePlatform platform();
   static bool isMobilePlatform();
-  /// `--data-dir`, else $XDG_DATA_HOME/velmora, else ~/.local/share/velmora; created on first use.
+  /// `--data-dir`, else $XDG_DATA_HOME/velmora, else the platform's folder for the game's own data
+  /// (SDL_GetPrefPath: ~/.local/share/velmora on Linux, the app's internal storage on Android);
+  /// created on first use.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(const std::string& dir);
+  /// Called after each committed write to the data directory (the preference store, the service
+  /// logs). A platform whose files live in memory until synced (the page's IndexedDB) sets a hook
+  /// that syncs them; elsewhere every write is already on disk and there is none.
+  static void SetStorageWrittenHook(std::function<void()> hook);
+  static void StorageWritten();
 
   /// Settable (`network on|off` in scripts); starts from the machine's state where it can be read.
   static NetworkReachability internetReachability();

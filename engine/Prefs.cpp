@@ -216,6 +216,7 @@ void write(const std::string& what, const char* sql, Bind&& bind) {
     int rc = sqlite3_step(q.stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   });
+  Application::StorageWritten();
 }
 
 }  // namespace

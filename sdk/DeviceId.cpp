@@ -52,6 +52,7 @@ std::string DeviceId::Get(const std::string& dataDir) {
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) engine::Debug::LogWarning("device id: cannot rename " + tmp.string() + ": " + ec.message());
+  engine::Application::StorageWritten();
   return id;
 }
 

@@ -29,6 +29,7 @@ void EventLog::Append(const std::string& kind, const std::string& id, const std:
     warned_ = true;
     engine::Debug::LogWarning("event log: cannot append to " + path_);
   }
+  engine::Application::StorageWritten();
 }
 
 }  // namespace sdk

@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
 #include "engine/internal/SdlAudio.h"
 
 namespace engine {
@@ -79,6 +80,8 @@ class SdlWindowBackend final : public SdlBackend {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The game is laid out for a phone held upright.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "no display");
     videoStarted_ = true;
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -184,16 +187,40 @@ class SdlWindowBackend final : public SdlBackend {
       case SDL_QUIT:
         quit_ = true;
         break;
+      // A phone may end a game in the background without another word: the game takes its focus and
+      // pause notices now (its progress is saved on them, and every set of the store is on disk).
       case SDL_APP_WILLENTERBACKGROUND:
+        setFocus(world, false);
         setPaused(world, true);
+        Application::StorageWritten();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         setPaused(world, false);
+        setFocus(world, true);
+        break;
+      case SDL_APP_TERMINATING:
+        setPaused(world, true);
+        Application::StorageWritten();
+        quit_ = true;
+        break;
+      case SDL_APP_LOWMEMORY:
+        // Content is loaded again by path when next needed.
+        Resources::ClearCache();
+        Debug::Log("low memory: the content cache was emptied");
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(world, true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(world, false); break;
+          // A page in a hidden tab is hidden, not minimised, and may not hear of its focus.
+          case SDL_WINDOWEVENT_HIDDEN:
+            setFocus(world, false);
+            setPaused(world, true);
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+            setPaused(world, false);
+            setFocus(world, true);
+            break;
           case SDL_WINDOWEVENT_MINIMIZED: setPaused(world, true); break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: setPaused(world, false); break;

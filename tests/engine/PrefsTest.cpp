@@ -305,3 +305,18 @@ TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
 }
 
 }  // namespace
+
+// The page syncs its in-memory files to IndexedDB on this hook, so every committed change must call it
+// and a read must not.
+TEST_F(PrefsTest, EveryCommittedChangeTellsThePlatformThatStorageWasWritten) {
+  int writes = 0;
+  engine::Application::SetStorageWrittenHook([&] { ++writes; });
+  Prefs::SetInt("level", 3);
+  Prefs::SetString("name", "x");
+  Prefs::DeleteKey("name");
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(Prefs::GetInt("level"), 3);
+  EXPECT_FALSE(Prefs::HasKey("name"));
+  EXPECT_EQ(writes, 3);
+  engine::Application::SetStorageWrittenHook(nullptr);
+}
