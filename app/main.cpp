@@ -37,7 +37,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: velmora [--headless] [--data-dir DIR] [--resources DIR] [--script FILE] [--trace FILE]\n"
     "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR]\n"
-    "               [--size WxH] [--autoplay [--levels A-B]] [--help]\n"
+    "               [--size WxH] [--autoplay [--levels A-B]] [--help] [--version]\n"
     "\n"
     "  --headless        no window: virtual time in 1/60 s frames (also when there is no display)\n"
     "  --data-dir DIR    where the preference store and logs live (default $XDG_DATA_HOME/velmora)\n"
@@ -56,6 +56,7 @@ constexpr const char* kUsage =
     "                    line per level and a summary; with --shots, each level's start and solved\n"
     "                    screens. Exit code 1 when a solution did not solve its level\n"
     "  --levels A-B      the levels autoplay plays, by the player's count (default 1-30)\n"
+    "  --version         prints \"velmora\" and the version, and exits\n"
     "\n"
     "Headless without --script, --frames or --seconds runs 10 seconds and exits.\n"
     "Exit codes: 0 done, 1 a script, scene or start-up error, 2 a bad command line.\n";
@@ -100,6 +101,9 @@ int parse(int argc, char** argv, Options& o) {
     };
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      return -1;
+    } else if (a == "--version") {
+      std::printf("velmora %s\n", VELMORA_VERSION);
       return -1;
     } else if (a == "--headless") {
       o.headless = true;
@@ -274,6 +278,7 @@ std::string freshDataDir(Options& o) {
 }
 
 int run(Options o) {
+  engine::Application::SetVersion(VELMORA_VERSION);
   std::string temporary = o.autoplay ? freshDataDir(o) : "";
   struct RemoveAfter {
     std::string dir;

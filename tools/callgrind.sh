@@ -12,10 +12,9 @@ render=()
 if [ "${1:-}" = "--render" ]; then render=(--render); shift; fi
 script=${1:-$root/tools/frame_cost.txt}
 build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/tools/deps.sh"
+"$root/tools/deps.sh" bench
 command -v valgrind >/dev/null || { echo "error: valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target frame_cost >/dev/null
+VELMORA_BUILD_DIR=$build "$root/tools/build.sh" --only frame_cost -DVELMORA_BENCHMARKS=ON >/dev/null
 
 out=$build/callgrind
 mkdir -p "$out"

@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need; does nothing when all are present.
+# Installs the Debian packages one command needs; does nothing when all are present.
+#   tools/deps.sh play|test|asan|tsan|bench|fuzz|package ...   (more than one adds them up)
+# play: the compiler, the game's libraries and its font. test: also the test and benchmark libraries
+# and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
+# benchmark libraries. package: the tools that make and check the .deb and its desktop files.
 set -euo pipefail
-packages=(
-  cmake g++ make ninja-build pkg-config clang libclang-rt-dev
+game=(
+  cmake g++ make ninja-build
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev fonts-wqy-microhei
-  libgtest-dev libgmock-dev libbenchmark-dev libsigc++-2.0-dev
-  xvfb xdotool
 )
+bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
+tests=(libgtest-dev libgmock-dev xvfb xdotool "${bench[@]}")
+clang=(clang libclang-rt-dev)
+[ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package ..." >&2; exit 2; }
+packages=("${game[@]}")
+for command in "$@"; do
+  case "$command" in
+    play) ;;
+    test | tsan) packages+=("${tests[@]}") ;;
+    asan) packages+=("${tests[@]}" "${clang[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    fuzz) packages+=("${clang[@]}") ;;
+    package) packages+=(dpkg-dev appstream desktop-file-utils) ;;
+    *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz or package)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -10,9 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 script=${1:-$root/tools/frame_cost.txt}
 rounds=${2:-3}
 build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/tools/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target frame_cost >/dev/null
+"$root/tools/deps.sh" bench
+VELMORA_BUILD_DIR=$build "$root/tools/build.sh" --only frame_cost -DVELMORA_BENCHMARKS=ON >/dev/null
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -7,9 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-20}
 build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/tools/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${VELMORA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}" --target startup >/dev/null
+"$root/tools/deps.sh" bench
+VELMORA_BUILD_DIR=$build "$root/tools/build.sh" --only startup -DVELMORA_BENCHMARKS=ON >/dev/null
 # The yardstick links SDL alone, as a minimal program would.
 # shellcheck disable=SC2046
 g++ -O2 -o "$build/startup_sdl" "$root/tools/startup_sdl.cpp" $(pkg-config --cflags --libs sdl2)

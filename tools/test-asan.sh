@@ -3,7 +3,7 @@
 # Extra arguments go to ctest (./test --asan -R World). VELMORA_ASAN_BUILD_DIR and VELMORA_JOBS apply.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/deps.sh"
+"$root/tools/deps.sh" asan
 build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
 # Any report fails the test that made it: UBSan stops at its first finding instead of going on, and
 # leaks count (third-party libraries' own caches are listed in tools/lsan.supp).

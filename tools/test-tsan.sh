@@ -3,7 +3,7 @@
 # Extra arguments go to ctest (./test --tsan -R Ad). VELMORA_TSAN_BUILD_DIR and VELMORA_JOBS apply.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/deps.sh"
+"$root/tools/deps.sh" tsan
 build=${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}
 # A race report fails the test that made it (exit code 66 instead of a warning that scrolls by);
 # races inside third-party libraries are listed in tools/tsan.supp.

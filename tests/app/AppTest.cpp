@@ -140,8 +140,15 @@ TEST_F(AppTest, ScreenshotsAreOfTheSizeAsked) {
 TEST_F(AppTest, HelpListsTheOptions) {
   EXPECT_EQ(Run("--help"), 0);
   for (const char* option : {"--headless", "--data-dir", "--resources", "--script", "--trace", "--console", "--scene",
-                             "--frames", "--seconds", "--shots", "--size"})
+                             "--frames", "--seconds", "--shots", "--size", "--version"})
     EXPECT_NE(out().find(option), std::string::npos) << option;
+}
+
+TEST_F(AppTest, VersionIsTheProjectsAndStartsNothing) {
+  EXPECT_EQ(Run("--version --trace " + Path("trace.log")), 0) << err();
+  EXPECT_EQ(out(), "velmora " VELMORA_VERSION "\n");
+  EXPECT_EQ(err(), "");
+  EXPECT_FALSE(fs::exists(dir / "trace.log")) << "no run began";
 }
 
 }  // namespace
