@@ -125,7 +125,7 @@ class XvfbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!haveTool("Xvfb") || !haveTool("xdotool"))
-      GTEST_SKIP() << "Xvfb or xdotool is not installed: the window test needs both (tools/deps.sh installs them)";
+      GTEST_SKIP() << "Xvfb or xdotool is not installed: the window test needs both (tools/deps.sh test installs them)";
     Debug::SetQuiet(true);
     server = std::make_unique<Xvfb>();
     if (!server->ok()) GTEST_SKIP() << "Xvfb did not start";
