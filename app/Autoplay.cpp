@@ -15,6 +15,7 @@
 #include "engine/ScriptRunner.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "engine/Value.h"
 #include "engine/World.h"
 #include "engine/backend/HeadlessBackend.h"
 
@@ -148,12 +149,30 @@ bool Autoplay::ParseRange(const std::string& text, AutoplayOptions& options, std
   return true;
 }
 
+int Autoplay::RotationSize() {
+  const std::optional<std::string> text = engine::Resources::LoadText("levels");
+  if (!text) return 0;
+  try {
+    const engine::Value catalogue = engine::ParseJson(*text, "levels");
+    const engine::Value* levels = catalogue.isObject() ? catalogue.find("levels") : nullptr;
+    return levels && levels->isArray() ? int(levels->size()) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 void Autoplay::Prepare() {
   // The saved index counts from 0: starting at level 5 is the device of a player who passed four.
   if (options_.first > 1) engine::Prefs::SetInt("currentlevel", options_.first - 1);
 }
 
 int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands) {
+  if (options_.last == 0) options_.last = RotationSize();
+  if (options_.last < options_.first) {
+    std::printf("autoplay: no levels to play: the catalogue \"levels\" under %s holds none\n",
+                engine::Resources::Root().c_str());
+    return 1;
+  }
   engine::ScriptRunner runner(world_, backend_);
   if (addCommands) addCommands(runner);
   runner.SetPointMapper(designToScreen);

@@ -12,7 +12,8 @@ class World;
 struct AutoplayOptions {
   /// Unwrapped level numbers (the player's count), first..last; both at least 1, first <= last.
   int first = 1;
-  int last = 30;
+  /// 0: the last level of the rotation (RotationSize).
+  int last = 0;
   /// Folder for "<NNN>-LevelXXXXX-start.png" and "...-solved.png"; "" = no screenshots.
   std::string shotsDir;
 };
@@ -41,6 +42,9 @@ class Autoplay {
 
   /// "A-B" or "A" into first/last; false with `error` set for anything else.
   static bool ParseRange(const std::string& text, AutoplayOptions& options, std::string& error);
+  /// Levels in the rotation: the entries of the catalogue "levels" under the resources root, which
+  /// tools/make_catalogue.py makes together with the game scene's maxLevel. 0 when it cannot be read.
+  static int RotationSize();
 
  private:
   engine::World& world_;

@@ -34,6 +34,7 @@ void velmoraRegisterLayer_velmora_game(engine::Registry& registry);
 
 namespace {
 
+// The help text; "{rotation}" stands for the levels of the rotation, read from the catalogue.
 constexpr const char* kUsage =
     "usage: velmora [--headless] [--data-dir DIR] [--resources DIR] [--script FILE] [--trace FILE]\n"
     "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR]\n"
@@ -55,7 +56,7 @@ constexpr const char* kUsage =
     "                    directory (a new temporary one unless --data-dir names an empty one); one\n"
     "                    line per level and a summary; with --shots, each level's start and solved\n"
     "                    screens. Exit code 1 when a solution did not solve its level\n"
-    "  --levels A-B      the levels autoplay plays, by the player's count (default 1-30)\n"
+    "  --levels A-B      the levels autoplay plays, by the player's count (default {rotation})\n"
     "  --version         prints \"velmora\" and the version, and exits\n"
     "\n"
     "Headless without --script, --frames or --seconds runs 10 seconds and exits.\n"
@@ -89,6 +90,26 @@ bool parseSize(const std::string& text, int& width, int& height) {
   return whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
 }
 
+// The content root of the run: --resources, else VELMORA_RESOURCES (read by the engine), else the
+// source tree's resources/.
+void setResourceRoot(const Options& o) {
+  if (!o.resources.empty()) {
+    engine::Resources::SetRoot(o.resources);
+  } else if (!std::getenv("VELMORA_RESOURCES")) {
+    engine::Resources::SetRoot(std::string(VELMORA_SOURCE_DIR) + "/resources");
+  }
+}
+
+// The help text with the rotation of the content root the options name.
+std::string usage(const Options& o) {
+  setResourceRoot(o);
+  const int levels = Autoplay::RotationSize();
+  std::string text = kUsage;
+  const std::string range = levels > 0 ? "1-" + std::to_string(levels) + ", the rotation" : "the rotation";
+  text.replace(text.find("{rotation}"), std::string("{rotation}").size(), range);
+  return text;
+}
+
 // Returns 0 to run, or an exit code (help, bad command line).
 int parse(int argc, char** argv, Options& o) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -100,7 +121,7 @@ int parse(int argc, char** argv, Options& o) {
       into = args[++i];
     };
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(usage(o).c_str(), stdout);
       return -1;
     } else if (a == "--version") {
       std::printf("velmora %s\n", VELMORA_VERSION);
@@ -289,11 +310,7 @@ int run(Options o) {
   } removeAfter{temporary};
   if (!o.console.empty()) engine::Debug::SetFile(o.console);
   if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
-  if (!o.resources.empty()) {
-    engine::Resources::SetRoot(o.resources);
-  } else if (!std::getenv("VELMORA_RESOURCES")) {
-    engine::Resources::SetRoot(std::string(VELMORA_SOURCE_DIR) + "/resources");
-  }
+  setResourceRoot(o);
   if (!o.trace.empty()) {
     std::string why;
     if (!engine::Trace::Open(o.trace, &why)) {
@@ -344,7 +361,7 @@ int main(int argc, char** argv) {
     int code = parse(argc, argv, options);
     if (code < 0) return 0;
   } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "velmora: %s\n%s", e.what(), kUsage);
+    std::fprintf(stderr, "velmora: %s\n%s", e.what(), usage(options).c_str());
     return 2;
   }
   try {

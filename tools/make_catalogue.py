@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Assembles resources/levels.json from the per-level entry files tools/catalogue/LevelNNNNN.json.
+"""Assembles the level roster: resources/levels.json from the per-level entry files
+tools/catalogue/LevelNNNNN.json, and the rotation's size (the game scene's ParameterSet "maxLevel" in
+resources/Scenes/Game.json) from the number of levels it holds.
 
 Entry i of the catalogue belongs to level i + 1, so the levels are written in number order and the
 first missing number ends the list: every later entry would otherwise land at the wrong index. Each
 missing or left-out level gets its own error line; the game's guarded catalogue access then names
-the absent entry when such a level is loaded.
+the absent entry when such a level is loaded. A level of the catalogue without its template
+resources/Levels/LevelNNNNN.json or its solution resources/Solutions/LevelNNNNN.txt, and a template
+without a catalogue entry, get an error line naming the file to add.
 
 Usage: make_catalogue.py [--check] [--committed]
-  --check      exit 1 when resources/levels.json is not what the entries give (nothing is written)
+  --check      exit 1 when resources/levels.json or the rotation's size is not what the entries give
+               (nothing is written)
   --committed  read only the entry files git tracks, so that a commit does not carry entries of
                levels still being written in the same tree
 """
@@ -20,6 +25,12 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ENTRIES = ROOT / "tools" / "catalogue"
 OUTPUT = ROOT / "resources" / "levels.json"
+SCENE = ROOT / "resources" / "Scenes" / "Game.json"
+TEMPLATES = ROOT / "resources" / "Levels"
+SOLUTIONS = ROOT / "resources" / "Solutions"
+# The rotation's size sits on the scene's ParameterSet; the scene is hand-written, so only the number
+# is replaced and the rest of the file keeps its layout.
+MAX_LEVEL = re.compile(r'("type": "ParameterSet"[^}]*?"maxLevel": )(-?\d+)')
 NAME = re.compile(r"^Level(\d{5})\.json$")
 SAY_KEYS = ["say0", "say1", "say2", "say3", "say4"]
 COLOR_KEYS = ["r", "g", "b", "a"]
@@ -101,6 +112,32 @@ def entry_files(committed):
     return sorted(ROOT / name for name in listed)
 
 
+def with_rotation_size(scene_text, size):
+    """The scene text with the ParameterSet's maxLevel set to `size`; raises EntryError without one."""
+    found = MAX_LEVEL.findall(scene_text)
+    if len(found) != 1:
+        raise EntryError(f"{SCENE.relative_to(ROOT)}: expected one ParameterSet with a \"maxLevel\", found {len(found)}")
+    return MAX_LEVEL.sub(lambda m: m.group(1) + str(size), scene_text)
+
+
+def missing_files(levels):
+    """Error lines for the levels of the catalogue without a template or solution, and the reverse."""
+    errors = []
+    numbers = {e["lv"] for e in levels}
+    for n in sorted(numbers):
+        name = f"Level{n:05d}"
+        if not (TEMPLATES / f"{name}.json").exists():
+            errors.append(f"error: level {n}: no template: add resources/Levels/{name}.json")
+        if not (SOLUTIONS / f"{name}.txt").exists():
+            errors.append(f"error: level {n}: no solution: add resources/Solutions/{name}.txt")
+    for path in sorted(TEMPLATES.glob("Level*.json")):
+        m = NAME.match(path.name)
+        if m and int(m.group(1)) not in numbers:
+            errors.append(f"error: level {int(m.group(1))}: a template without a place in the rotation: "
+                          f"add tools/catalogue/{path.name}")
+    return errors
+
+
 def main(argv):
     unknown = [a for a in argv[1:] if a not in ("--check", "--committed")]
     if unknown:
@@ -134,17 +171,26 @@ def main(argv):
             levels.append(found[number])
         else:
             errors.append(f"error: level {number}: left out, it would sit at the index of level {gap}")
+    errors += missing_files(levels)
+    scene = SCENE.read_text(encoding="utf-8")
+    try:
+        new_scene = with_rotation_size(scene, len(levels))
+    except EntryError as e:
+        print(f"error: {e}", file=sys.stderr)
+        return 1
     for line in errors:
         print(line, file=sys.stderr)
     text = render(levels)
     if check:
         current = OUTPUT.read_text(encoding="utf-8") if OUTPUT.exists() else ""
-        if current != text:
-            print(f"error: {OUTPUT.relative_to(ROOT)} is out of date; run tools/make_catalogue.py", file=sys.stderr)
-            return 1
-        return 1 if errors else 0
+        stale = [path for path, now, want in ((OUTPUT, current, text), (SCENE, scene, new_scene)) if now != want]
+        for path in stale:
+            print(f"error: {path.relative_to(ROOT)} is out of date; run tools/make_catalogue.py", file=sys.stderr)
+        return 1 if stale or errors else 0
     OUTPUT.write_text(text, encoding="utf-8")
-    print(f"{OUTPUT.relative_to(ROOT)}: {len(levels)} levels")
+    if new_scene != scene:
+        SCENE.write_text(new_scene, encoding="utf-8")
+    print(f"{OUTPUT.relative_to(ROOT)}: {len(levels)} levels; the rotation's size in {SCENE.relative_to(ROOT)}: {len(levels)}")
     return 1 if errors else 0
 
 

@@ -16,7 +16,7 @@
 #include "tests/support/TraceSpy.h"
 
 namespace fs = std::filesystem;
-using velmora::test::kLevelCount;
+using velmora::test::LevelCount;
 using velmora::test::LevelName;
 using velmora::test::ReadText;
 using velmora::test::TraceSpy;
@@ -81,7 +81,7 @@ class AutoplayTest : public testing::Test {
     ASSERT_EQ(got.size(), size_t(last - first + 2)) << out();
     for (int n = first; n <= last; ++n) {
       const std::string want =
-          "level " + std::to_string(n) + " (" + LevelName((n - 1) % kLevelCount + 1) + "): solved in ";
+          "level " + std::to_string(n) + " (" + LevelName((n - 1) % LevelCount() + 1) + "): solved in ";
       EXPECT_EQ(got[n - first].rfind(want, 0), 0u) << got[n - first];
     }
     const int count = last - first + 1;
@@ -116,18 +116,19 @@ TEST_F(AutoplayTest, TheFirstLevelsFromANewDeviceWithTheirScreens) {
 }
 
 TEST_F(AutoplayTest, TheWholeRotationAndOnIntoTheWrap) {
-  for (int n = 1; n <= kLevelCount; ++n)
+  for (int n = 1; n <= LevelCount(); ++n)
     if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (LevelName(n) + ".json")))
       GTEST_SKIP() << LevelName(n) << " is not written yet, so the rotation cannot be played round";
-  int code = Run("--headless --autoplay --levels 1-33 --data-dir " + Path("data") + " --trace " + Path("trace.log") +
-                 " --console " + Path("console.log"));
+  const int last = LevelCount() + 3;
+  int code = Run("--headless --autoplay --levels 1-" + std::to_string(last) + " --data-dir " + Path("data") +
+                 " --trace " + Path("trace.log") + " --console " + Path("console.log"));
   ASSERT_EQ(code, 0) << out() << err();
-  expectSolvedLines(1, 33);
-  for (int n = 1; n <= 34; ++n) EXPECT_EQ(traced("GameMainJoinNewLevel " + std::to_string(n)), 1) << "level " << n;
-  EXPECT_EQ(traced("GamePassLevelSetCount"), 11) << "every third pass ran the interstitial turn";
+  expectSolvedLines(1, last);
+  for (int n = 1; n <= last + 1; ++n) EXPECT_EQ(traced("GameMainJoinNewLevel " + std::to_string(n)), 1) << "level " << n;
+  EXPECT_EQ(traced("GamePassLevelSetCount"), last / 3) << "every third pass ran the interstitial turn";
   openStore();
-  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 33);
-  EXPECT_EQ(engine::Prefs::GetString("leveljoin"), joined(1, 34));
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), last);
+  EXPECT_EQ(engine::Prefs::GetString("leveljoin"), joined(1, last + 1));
 }
 
 TEST_F(AutoplayTest, AStartPastTheFirstLevelIsAPlayerWhoGotThere) {
@@ -138,6 +139,33 @@ TEST_F(AutoplayTest, AStartPastTheFirstLevelIsAPlayerWhoGotThere) {
   openStore();
   EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 2);
   EXPECT_EQ(engine::Prefs::GetString("leveljoin"), "2|3");
+}
+
+TEST_F(AutoplayTest, WithoutARangeItPlaysTheRotationOfTheCatalogue) {
+  // A content root whose catalogue holds the first two levels: everything else is the shipped one.
+  const fs::path shipped = fs::path(VELMORA_SOURCE_DIR) / "resources";
+  const fs::path root = dir / "resources";
+  fs::create_directories(root);
+  for (const fs::directory_entry& e : fs::directory_iterator(shipped))
+    if (e.path().filename() != "levels.json") fs::create_directory_symlink(e.path(), root / e.path().filename());
+  engine::Value catalogue = engine::ParseJson(ReadText(shipped / "levels.json"));
+  engine::Value two = engine::Value::MakeArray();
+  for (size_t i = 0; i < 2; ++i) two.push(catalogue.find("levels")->asArray()[i]);
+  catalogue.set("levels", std::move(two));
+  std::ofstream(root / "levels.json") << engine::ToJson(catalogue);
+
+  ASSERT_EQ(Run("--headless --autoplay --resources '" + root.string() + "' --data-dir " + Path("data") +
+                " --console " + Path("console.log")),
+            0)
+      << out() << err();
+  expectSolvedLines(1, 2);
+  ASSERT_EQ(Run("--resources '" + root.string() + "' --help"), 0);
+  EXPECT_NE(out().find("(default 1-2, the rotation)"), std::string::npos) << out();
+}
+
+TEST_F(AutoplayTest, TheHelpGivesTheRotationOfTheShippedCatalogue) {
+  ASSERT_EQ(Run("--help"), 0);
+  EXPECT_NE(out().find("(default 1-" + std::to_string(LevelCount()) + ", the rotation)"), std::string::npos) << out();
 }
 
 TEST_F(AutoplayTest, ABadRangeOrAUsedDataDirectoryIsRefused) {

@@ -2,6 +2,7 @@
 // names is there, answer copies are shown solved, and every reusable behaviour has a level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "tests/e2e/LevelFiles.h"
 
 namespace fs = std::filesystem;
-using velmora::test::kLevelCount;
+using velmora::test::LevelCount;
 using velmora::test::LevelName;
 using velmora::test::ReadText;
 
@@ -24,13 +26,25 @@ const fs::path kResources = fs::path(VELMORA_SOURCE_DIR) / "resources";
 
 engine::Value parse(const fs::path& p) { return engine::ParseJson(ReadText(p), p.string()); }
 
-/// The written levels, by number.
-std::vector<int> writtenLevels() {
-  std::vector<int> out;
-  for (int n = 1; n <= kLevelCount; ++n)
-    if (fs::exists(kResources / "Levels" / (LevelName(n) + ".json"))) out.push_back(n);
+/// Level numbers of the files "LevelNNNNN<extension>" in `folder`, in order.
+std::set<int> numbered(const fs::path& folder, const std::string& extension) {
+  std::set<int> out;
+  if (!fs::is_directory(folder)) return out;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() == 10 + extension.size() && name.rfind("Level", 0) == 0 && name.ends_with(extension) &&
+        name.find_first_not_of("0123456789", 5) == 10)
+      out.insert(std::stoi(name.substr(5, 5)));
+  }
   return out;
 }
+
+/// The written levels (their templates), by number.
+std::vector<int> writtenLevels() {
+  const std::set<int> found = numbered(kResources / "Levels", ".json");
+  return {found.begin(), found.end()};
+}
+
 
 /// Calls `f(component)` for every component of every object of the template tree.
 void eachComponent(const engine::Value& node, const std::function<void(const engine::Value&)>& f) {
@@ -44,6 +58,15 @@ void eachComponent(const engine::Value& node, const std::function<void(const eng
 const std::set<std::string> kSoundFields = {"completeEffectSoundName", "effectSoundName", "effectSoundName2", "effctSoundName",
                                             "showObjectSound", "rangeFindEffectSound", "rangeSourceEffectSound", "effectName",
                                             "afterEffectSound"};
+
+/// The game scene's rotation size: its ParameterSet's maxLevel (-1 without one).
+int sceneMaxLevel() {
+  int found = -1;
+  eachComponent(parse(kResources / "Scenes" / "Game.json"), [&](const engine::Value& c) {
+    if (c.find("type")->asString() == "ParameterSet" && c.find("maxLevel")) found = int(c.find("maxLevel")->asInt());
+  });
+  return found;
+}
 
 bool resourceExists(const std::string& path, std::initializer_list<const char*> extensions) {
   for (const char* e : extensions)
@@ -63,6 +86,37 @@ TEST(ContentTest, TheCatalogueHasAnEntryForEveryWrittenLevelInOrder) {
     EXPECT_FALSE(entry.find("answer")->asString().empty());
     EXPECT_FALSE(entry.find("note")->asString().empty());
   }
+}
+
+TEST(ContentTest, EveryLevelHasItsFilesAndItsPlaceInTheRotation) {
+  const std::set<int> templates = numbered(kResources / "Levels", ".json");
+  const std::set<int> entries = numbered(fs::path(VELMORA_SOURCE_DIR) / "tools" / "catalogue", ".json");
+  const std::set<int> solutions = numbered(kResources / "Solutions", ".txt");
+  const engine::Value catalogue = parse(kResources / "levels.json");
+  const engine::Value& listed = *catalogue.find("levels");
+  const int rotation = sceneMaxLevel();
+  std::set<int> levels(templates);
+  levels.insert(entries.begin(), entries.end());
+  levels.insert(solutions.begin(), solutions.end());
+  for (int n = 1; n <= std::max(rotation, int(listed.size())); ++n) levels.insert(n);
+
+  std::string faults;
+  for (int n : levels) {
+    const std::string name = LevelName(n), at = "level " + std::to_string(n) + ": ";
+    if (!templates.count(n)) faults += at + "no template: add resources/Levels/" + name + ".json\n";
+    if (!solutions.count(n)) faults += at + "no solution: add resources/Solutions/" + name + ".txt\n";
+    if (!entries.count(n))
+      faults += at + "no catalogue entry: add tools/catalogue/" + name + ".json and run tools/make_catalogue.py\n";
+    else if (size_t(n) > listed.size() || listed[size_t(n - 1)].find("lv")->asInt() != n)
+      faults += at + "not in resources/levels.json: run tools/make_catalogue.py\n";
+    if (n > rotation)
+      faults += at + "outside the rotation (maxLevel " + std::to_string(rotation) +
+                " in resources/Scenes/Game.json): run tools/make_catalogue.py\n";
+  }
+  if (rotation != int(listed.size()))
+    faults += "the rotation (maxLevel " + std::to_string(rotation) + " in resources/Scenes/Game.json) is not the " +
+              std::to_string(listed.size()) + " levels of resources/levels.json: run tools/make_catalogue.py\n";
+  EXPECT_EQ(faults, "");
 }
 
 TEST(ContentTest, TheCatalogueIsTheOneTheEntryFilesMake) {
@@ -116,7 +170,7 @@ TEST(ContentTest, ALevelWithoutATipTextShowsItsCopySolved) {
 }
 
 TEST(ContentTest, EveryReusableBehaviourHasALevel) {
-  if (writtenLevels().size() < size_t(kLevelCount)) GTEST_SKIP() << "not every level is written yet";
+  if (writtenLevels().size() < size_t(LevelCount())) GTEST_SKIP() << "not every level is written yet";
   std::set<std::string> used;
   for (int n : writtenLevels())
     eachComponent(parse(kResources / "Levels" / (LevelName(n) + ".json")),

@@ -1,20 +1,14 @@
-// The shipped levels as files: their count, names and a whole-file reader, for the end-to-end tests.
+// The shipped levels as files: their count, names and a whole-file reader, for the tests that play them.
 #pragma once
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/Value.h"
+
 namespace velmora::test {
-
-/// Levels shipped under resources/Levels.
-inline constexpr int kLevelCount = 30;
-
-/// "Level00007" for 7: the template, solution and catalogue name of a level.
-inline std::string LevelName(int number) {
-  std::string digits = std::to_string(number);
-  return "Level" + std::string(5 - digits.size(), '0') + digits;
-}
 
 /// The whole file as bytes; empty when it cannot be read (the caller's check then fails on content).
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -22,6 +16,29 @@ inline std::string ReadText(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+/// Levels in the rotation: the entries of resources/levels.json, which tools/make_catalogue.py makes
+/// from tools/catalogue/ together with the game scene's maxLevel. 0 when the catalogue cannot be read
+/// (ContentTest then says why).
+inline int LevelCount() {
+  static const int count = [] {
+    const std::filesystem::path path = std::filesystem::path(VELMORA_SOURCE_DIR) / "resources" / "levels.json";
+    try {
+      const engine::Value catalogue = engine::ParseJson(ReadText(path), path.string());
+      const engine::Value* levels = catalogue.isObject() ? catalogue.find("levels") : nullptr;
+      return levels && levels->isArray() ? int(levels->size()) : 0;
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }();
+  return count;
+}
+
+/// "Level00007" for 7: the template, solution and catalogue name of a level.
+inline std::string LevelName(int number) {
+  std::string digits = std::to_string(number);
+  return "Level" + std::string(5 - digits.size(), '0') + digits;
 }
 
 }  // namespace velmora::test

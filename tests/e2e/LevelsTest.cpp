@@ -13,7 +13,7 @@
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
-using velmora::test::kLevelCount;
+using velmora::test::LevelCount;
 using velmora::test::LevelName;
 using velmora::test::ReadText;
 using velmora::test::TestWorld;
@@ -103,7 +103,7 @@ TEST_P(LevelsTest, AWrongGestureDoesNotSolveItAndTheSolutionStillDoes) {
   EXPECT_EQ(passes(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelsTest, testing::Range(1, kLevelCount + 1),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelsTest, testing::Range(1, LevelCount() + 1),
                          [](const testing::TestParamInfo<int>& info) { return LevelName(info.param); });
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "tests/e2e/LevelFiles.h"
 #include "tests/support/TestWorld.h"
 
-using velmora::test::kLevelCount;
+using velmora::test::LevelCount;
 using velmora::test::LevelName;
 using velmora::test::TestWorld;
 using velmora::test::TestWorldOptions;
@@ -115,7 +115,7 @@ TEST_P(ScreenShapeTest, StartAndSolvedScreensKeepEverythingOnScreenApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeShapes, ScreenShapeTest,
-                         testing::Combine(testing::ValuesIn(kShapes), testing::Range(1, kLevelCount + 1)),
+                         testing::Combine(testing::ValuesIn(kShapes), testing::Range(1, LevelCount() + 1)),
                          [](const testing::TestParamInfo<std::tuple<Shape, int>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + LevelName(std::get<1>(info.param));
                          });

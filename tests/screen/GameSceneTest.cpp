@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "screen/ParameterSet.h"
 #include "screen/SoundManager.h"
+#include "tests/e2e/LevelFiles.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Velmora;
@@ -59,7 +60,7 @@ TEST_F(GameSceneTest, StartsCleanlyWithTheFirstLevelAndItsLabel) {
   EXPECT_TRUE(tw.log().NotLogged("ERROR"));
   EXPECT_TRUE(tw.log().NotLogged("WARNING"));
   EXPECT_EQ(find("Game/UIGameMain/TopBar/TxtLevel")->GetComponent<engine::Text>()->text, "关卡 1");
-  EXPECT_EQ(DataManager::Instance()->maxLevel, 30);
+  EXPECT_EQ(DataManager::Instance()->maxLevel, velmora::test::LevelCount()) << "run tools/make_catalogue.py";
   EXPECT_NE(find("Game/UIGameMain/GameMainScene/Level00001"), nullptr);
   const engine::Color want = DataManager::Instance()->LevelInfoAt(0).color.ToColor();
   EXPECT_EQ(find("Game/UIGameMain/LevelBG")->GetComponent<engine::Image>()->color, want);
