@@ -9,6 +9,7 @@ VELMORA_REGISTER(ClickManager) {
       .Field("uiCamera", &ClickManager::uiCamera)
       .Field("clickPanel", &ClickManager::clickPanel)
       .Field("clickimg_obj", &ClickManager::clickimg_obj)
+      .Field("mouseToo", &ClickManager::mouseToo)
       .Method("pointDownByEditor", &ClickManager::pointDownByEditor);
 }
 
@@ -21,7 +22,11 @@ constexpr const char* kClickClip = "Click";
 
 }  // namespace
 
-void ClickManager::Update() { pointDownByTouch(); }
+void ClickManager::Update() {
+  // The first finger also works the mouse button, so the mouse is read only while no finger is down.
+  if (mouseToo && engine::Input::touchCount() == 0) pointDownByEditor();
+  else pointDownByTouch();
+}
 
 void ClickManager::pointDownByTouch() {
   if (engine::Input::touchCount() < 1) return;

@@ -14,13 +14,16 @@ namespace Velmora {
 /// once; clickimg names the newest.
 ///
 /// Scene-settable: "uiCamera" (optional), "clickPanel" (parent of the effects), "clickimg_obj" (the
-/// effect's template resource path; it carries an Animation with a clip "Click"). Template-callable:
-/// "pointDownByEditor" (the same for the left mouse button; the frame poll does not call it).
+/// effect's template resource path; it carries an Animation with a clip "Click"), "mouseToo" (false:
+/// the frame poll reads touches only; true: with no finger down it takes the left mouse button as
+/// well, so a desktop window answers clicks as a phone answers taps). Template-callable:
+/// "pointDownByEditor" (the same for the left mouse button).
 class ClickManager : public engine::Component {
  public:
   engine::Ref<engine::Camera> uiCamera;
   engine::Ref<engine::GameObject> clickPanel;
   std::shared_ptr<engine::Template> clickimg_obj;
+  bool mouseToo = false;
   /// The effect made last.
   engine::Ref<engine::GameObject> clickimg;
 

@@ -103,5 +103,16 @@ TEST_F(ClickManagerTest, TheMouseFormSpawnsOnlyWhenCalled) {
   EXPECT_EQ(effects(), 1) << "only the frame the button goes down";
 }
 
+TEST_F(ClickManagerTest, WithMouseTooTheFramePollAnswersAClickOnceAndATouchOnce) {
+  clicks->mouseToo = true;
+  engine::Input::FeedMouseButton(0, true, Screen(1, 1));
+  tw.Frames(2);
+  EXPECT_EQ(effects(), 1) << "the button going down, once";
+  engine::Input::FeedMouseButton(0, false, Screen(1, 1));
+  tw.Frames(1);
+  tw.Tap(Screen(-1, 1));
+  EXPECT_EQ(effects(), 2) << "a finger, which also works the button, still makes one effect";
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -141,6 +141,21 @@ TEST_F(GameSceneTest, TheSettingsPanelOpensShowsTheStoredSwitchesAndClosesByTaps
   EXPECT_FALSE(any("UIGameMain/SetView")->activeSelf());
 }
 
+TEST_F(GameSceneTest, EveryTapOnThePlayAreaGetsARingThatFades) {
+  tw.LoadScene("Scenes/Game");
+  tw.Seconds(0.5);
+  engine::Transform* panel = any("UIGameMain/ClickPanel")->transform();
+  tw.Tap(tw.ScreenPoint("Game/UIGameMain/GameMainScene/Level00001/Moon"));
+  ASSERT_EQ(panel->childCount(), 1) << "a tap on a decoy is answered too";
+  tw.Tap({320, 480});
+  EXPECT_EQ(panel->childCount(), 2);
+  tw.Tap(tw.ScreenPoint("Game/UIGameMain/TopBar/TxtLevel"));
+  EXPECT_EQ(panel->childCount(), 2) << "outside the play area";
+  tw.Seconds(0.5);
+  EXPECT_EQ(panel->childCount(), 0) << "gone once their quarter second is over";
+  EXPECT_TRUE(tw.log().NotLogged("ERROR"));
+}
+
 TEST_F(GameSceneTest, TheDebugViewShowsTheStoresLogLines) {
   tw.LoadScene("Scenes/Game");
   // As a debug build's scene would set it (read when the parameter component was created and started).
