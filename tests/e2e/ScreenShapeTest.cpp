@@ -1,6 +1,7 @@
 // Every level's start and solved screens on a tall phone, a common phone and a tablet: what a player
 // needs (the level label, the question, the play area, the tip and help buttons) lies inside the
-// screen, nothing of it covers another, and the settings button leaves the label alone.
+// screen, nothing of it covers another, the settings button leaves the label alone and the right mark
+// hides none of them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +91,8 @@ class ScreenShapeTest : public testing::TestWithParam<std::tuple<Shape, int>> {
     parts.erase(parts.begin() + 1);
     parts.push_back(box("settings button", "Game/UIGameMain/TopBar/BtnSet"));
     parts.push_back(box("banner strip", "Game/UIGameMain/BottomBar/BannerSpace"));
+    // The right mark keeps clear of the picture it celebrates and of the controls.
+    if (screen == "solved") parts.push_back(box("right mark", "Game/UIGameMain/TipCorrect"));
     for (size_t i = 0; i < parts.size(); ++i) {
       if (parts[i].what != "play area") {
         EXPECT_FALSE(overlap(question, parts[i])) << where << describe(question) << " covers " << describe(parts[i]);

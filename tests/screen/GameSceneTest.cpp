@@ -114,6 +114,12 @@ TEST_P(GameSceneLayoutTest, ControlsAreOnScreenApartAndWithinThumbReach) {
   EXPECT_GE(nextRect.height, 100 * unit - 0.5f);
   EXPECT_FALSE(overlaps(nextRect, screenRect(any("UIGameMain/PassView/Celebration/Text"))));
   EXPECT_FALSE(overlaps(nextRect, banner));
+  // The whole view, its card and its dimming, ends above the banner strip.
+  for (const char* part : {"UIGameMain/PassView", "UIGameMain/PassView/Card", "UIGameMain/PassView/Dim"}) {
+    const engine::Rect r = screenRect(any(part));
+    EXPECT_GE(r.y, banner.yMax() - 0.5f) << part;
+    EXPECT_TRUE(inside(r, screen)) << part;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameSceneLayoutTest,
