@@ -78,7 +78,14 @@ Self& TweenControl<Self>::SetLink(Object* owner) {
   if (TweenCore* c = resolve(id_)) {
     c->link.reset(owner);
     c->hasLink = owner != nullptr;
+    TweenManager::Current().ReplaceMotions(*c);
   }
+  return self();
+}
+
+template <class Self>
+Self& TweenControl<Self>::SetReplaceable() {
+  if (TweenCore* c = resolve(id_)) c->replaceable = true;
   return self();
 }
 
@@ -380,6 +387,10 @@ int KillAll(bool complete) {
 bool IsTweening(Object* target) {
   TweenManager* m = TweenManager::CurrentOrNull();
   return m && m->IsTweening(target);
+}
+bool InMotion(Transform* target) {
+  TweenManager* m = TweenManager::CurrentOrNull();
+  return m && m->InMotion(target);
 }
 int ActiveCount() {
   TweenManager* m = TweenManager::CurrentOrNull();

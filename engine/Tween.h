@@ -46,7 +46,13 @@ class TweenControl {
   Self& SetRelative(bool relative = true);
   /// Also binds the tween to `owner`: when `owner` is destroyed the tween is dropped without callbacks,
   /// as it is for its own target. Use it when a callback uses a component other than the target.
+  /// Linked to a component, the tween is a motion that component starts, and it replaces the earlier
+  /// replaceable ones (see SetReplaceable) that move, turn or scale the same target.
   Self& SetLink(Object* owner);
+  /// Marks a linked motion that gives way: a later motion started by any component that moves, turns
+  /// or scales the same target kills it without callbacks. Glide backs are replaceable, so a piece
+  /// that succeeds, or is solved by the bought answer, while it glides back stops gliding back.
+  Self& SetReplaceable();
   /// Called once, when the delay is over and the start value has been read.
   Self& OnStart(std::function<void()> fn);
   /// Called after every advance that changed the value.
@@ -162,6 +168,8 @@ int Kill(Object* target, bool complete = false);
 int KillAll(bool complete = false);
 /// True while a live tween targets `target` (or one of its components).
 bool IsTweening(Object* target);
+/// True while a motion started by a component (a tween or sequence linked to one) moves `target`.
+bool InMotion(Transform* target);
 /// Live top-level tweens and sequences of the current world.
 int ActiveCount();
 

@@ -36,7 +36,7 @@ void DragControl::drag(engine::PointerEventData& eventData) {
 
 void DragControl::endDrag(engine::PointerEventData& /*eventData*/) {
   if (isMoveEnd) return;
-  engine::tween::DOMove(transform(), oldPos, 0.5f).SetLink(this).OnComplete([this] {
+  engine::tween::DOMove(transform(), oldPos, 0.5f).SetLink(this).SetReplaceable().OnComplete([this] {
     isDrag = true;
     isBegin = false;
   });

@@ -15,7 +15,7 @@ engine::Vector3 GrabOffset(engine::Transform* picture, engine::RectTransform* re
                            const engine::PointerEventData& eventData);
 
 /// Called on every drag event: places `rect` at the pointer's point in its own plane (enter camera)
-/// plus the grab offset.
+/// plus the grab offset; not while a motion started by a component moves it.
 void FollowPointer(engine::RectTransform* rect, const engine::PointerEventData& eventData, engine::Vector3 offset);
 
 }  // namespace Velmora

@@ -70,6 +70,7 @@ struct TweenCore {
   Ref<Object> link;
   bool hasTarget = false;
   bool hasLink = false;
+  bool replaceable = false;            // a later motion of the same target and kind kills it
 
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
 

@@ -490,6 +490,7 @@ bool TweenManager::AddToSequence(Core& seq, Core& child, float at) {
   seq.items.insert(pos, std::move(item));
   seq.duration = std::max(seq.duration, at + child.FullDuration());
   seq.lastAddedAt = at;
+  if (seq.hasLink) ReplaceMotions(seq);
   return true;
 }
 
@@ -531,6 +532,73 @@ bool TweenManager::IsTweening(Object* target) const {
   if (!target) return false;
   for (const Core* c : active_)
     if (c->alive && !c->parent && !c->complete && targets(*c, target)) return true;
+  return false;
+}
+
+namespace {
+
+// What a tween does to its target, for motions that replace each other.
+enum class MotionChannel : uint8_t { None, Move, Turn, Size };
+
+MotionChannel channelOf(detail::TweenProp p) {
+  using detail::TweenProp;
+  switch (p) {
+    case TweenProp::Position: case TweenProp::PositionX: case TweenProp::PositionY:
+    case TweenProp::LocalPosition: case TweenProp::LocalPositionX: case TweenProp::LocalPositionY:
+    case TweenProp::AnchoredPosition: case TweenProp::AnchoredPositionX: case TweenProp::AnchoredPositionY:
+      return MotionChannel::Move;
+    case TweenProp::Rotation: case TweenProp::LocalRotation: return MotionChannel::Turn;
+    case TweenProp::Scale: return MotionChannel::Size;
+    case TweenProp::None: case TweenProp::Custom: break;
+  }
+  return MotionChannel::None;
+}
+
+using MotionKey = std::pair<const Object*, MotionChannel>;
+
+void motionKeys(const detail::TweenCore& c, std::vector<MotionKey>& out) {
+  if (c.hasTarget) {
+    const MotionChannel ch = channelOf(c.prop);
+    if (ch != MotionChannel::None && c.target.get()) out.emplace_back(c.target.get(), ch);
+  }
+  for (const auto& item : c.items)
+    if (item.tween) motionKeys(*item.tween, out);
+}
+
+bool linkedToComponent(const detail::TweenCore& c) {
+  return c.hasLink && dynamic_cast<const Component*>(c.link.get()) != nullptr;
+}
+
+}  // namespace
+
+void TweenManager::ReplaceMotions(Core& c) {
+  if (c.parent || !c.alive || !linkedToComponent(c)) return;
+  std::vector<MotionKey> mine;
+  motionKeys(c, mine);
+  if (mine.empty()) return;
+  std::vector<MotionKey> theirs;
+  for (size_t i = 0, n = active_.size(); i < n; ++i) {
+    Core& d = *active_[i];
+    if (&d == &c || !d.replaceable || !d.alive || d.parent || d.complete || !linkedToComponent(d)) continue;
+    theirs.clear();
+    motionKeys(d, theirs);
+    const bool overlap = std::any_of(theirs.begin(), theirs.end(), [&](const MotionKey& k) {
+      return std::find(mine.begin(), mine.end(), k) != mine.end();
+    });
+    if (overlap) Kill(d, false);
+  }
+}
+
+bool TweenManager::InMotion(Object* target) const {
+  if (!target) return false;
+  std::vector<MotionKey> keys;
+  for (const Core* c : active_) {
+    if (!c->alive || c->parent || c->complete || !linkedToComponent(*c)) continue;
+    keys.clear();
+    motionKeys(*c, keys);
+    for (const MotionKey& k : keys)
+      if (k.first == target && k.second == MotionChannel::Move) return true;
+  }
   return false;
 }
 

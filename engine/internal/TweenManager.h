@@ -45,6 +45,13 @@ class TweenManager : public WorldService {
   /// True (logged otherwise) while `seq` can still take steps.
   bool CanBuild(const detail::TweenCore& seq, const char* what) const;
   int KillTarget(Object* target, bool complete);
+  /// A motion a component starts (a tween or sequence linked to a component) replaces the earlier
+  /// replaceable ones: every live linked replaceable tween or sequence that moves, turns or scales a
+  /// target that `c` also moves, turns or scales is killed without callbacks. Called when a link is
+  /// set and when a linked sequence takes a step.
+  void ReplaceMotions(detail::TweenCore& c);
+  /// True while a live linked tween or sequence moves `target`'s position.
+  bool InMotion(Object* target) const;
   int KillAll(bool complete);
   bool IsTweening(Object* target) const;
 

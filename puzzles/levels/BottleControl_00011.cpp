@@ -68,11 +68,14 @@ void BottleControl_00011::createWaterEffect() {
 }
 
 void BottleControl_00011::OnMsgWaterOver() {
-  engine::tween::DORotate(transform(), engine::Vector3(0, 0, 0), rotateTime).SetLink(this).OnComplete([this] {
-    engine::tween::DOMove(transform(), oldPos, 1.0f).SetLink(this).OnComplete([this] {
+  // The way back gives way to a new pour or the bought answer.
+  engine::tween::DORotate(transform(), engine::Vector3(0, 0, 0), rotateTime).SetLink(this).SetReplaceable().OnComplete([this] {
+    engine::tween::DOMove(transform(), oldPos, 1.0f).SetLink(this).SetReplaceable().OnComplete([this] {
       if (auto* drag = GetComponent<DragConreol_00011>()) {
         drag->SetIsDrag(true);
         drag->SetIsBegin(false);
+        // Back home the bottle is a plain piece again: a later miss glides it back.
+        drag->SetIsMoveEnd(false);
       }
     });
   });
@@ -82,6 +85,11 @@ void BottleControl_00011::OnMsgClickHelpReturn() {
   if (!helpEndPos) {
     Log::W("helpEndPos is not set: the bought answer cannot pour");
     return;
+  }
+  // The bought answer takes the bottle from the finger: the drop that follows pours nothing.
+  if (auto* drag = GetComponent<DragConreol_00011>()) {
+    drag->SetIsDrag(false);
+    drag->SetIsMoveEnd(true);
   }
   engine::Vector3 above = helpEndPos->position() + engine::Vector3(0, 0.5f, 0);
   engine::tween::DOMove(transform(), above, 1.0f).SetLink(this).OnComplete([this] { tipAndPour(kTipAngle); });

@@ -28,6 +28,8 @@ constexpr float kDropReach = 1.0f;
 }  // namespace
 
 void DragConreol_00011::endDrag(engine::PointerEventData& /*eventData*/) {
+  // Taken from the finger (the bought answer pours it): the release is no drop.
+  if (!isDrag) return;
   engine::Vector3 here = transform()->position();
   for (const auto& ref : arrEnd) {
     engine::Transform* marker = ref.get();
@@ -55,7 +57,7 @@ void DragConreol_00011::endDrag(engine::PointerEventData& /*eventData*/) {
 void DragConreol_00011::moveBack() {
   if (isMoveEnd) return;
   Log::D("向回移动");
-  engine::tween::DOMove(transform(), oldPos, 0.5f).SetLink(this).OnComplete([this] {
+  engine::tween::DOMove(transform(), oldPos, 0.5f).SetLink(this).SetReplaceable().OnComplete([this] {
     isDrag = true;
     isBegin = false;
   });

@@ -72,7 +72,7 @@ void DragControl_00007::OnEndDrag(engine::PointerEventData& /*eventData*/) {
   isDrag = false;
   isBegin = false;
   if (isMoveEnd) return;
-  engine::tween::DOMove(transform(), oldPos, 1.0f).SetLink(this).OnComplete([this] { isDrag = true; });
+  engine::tween::DOMove(transform(), oldPos, 1.0f).SetLink(this).SetReplaceable().OnComplete([this] { isDrag = true; });
 }
 
 void DragControl_00007::OnMsgDragEnterRange() {

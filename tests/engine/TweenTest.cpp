@@ -554,3 +554,44 @@ TEST_F(TweenTest, AdvancingRunningTweensAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A component to own motions, as level scripts do.
+class MotionOwner : public Component {};
+
+}  // namespace
+
+TEST_F(TweenTest, ALaterMotionReplacesAReplaceableOneOfTheSameTargetAndKindOnly) {
+  auto* owner = go->AddComponent<MotionOwner>();
+  auto* other = GameObject::Create("Other")->AddComponent<MotionOwner>();
+  bool backCalled = false;
+  Tween back = tween::DOMove(t, Vector3(-5, 0, 0), 1.0f).SetLink(owner).SetReplaceable().OnComplete([&] {
+    backCalled = true;
+  });
+  Tween spin = tween::DORotate(t, Vector3(0, 0, 90), 1.0f).SetLink(owner).SetReplaceable();
+  Tween plain = tween::DOMoveY(GameObject::Create("Third")->transform(), 3, 1.0f).SetLink(owner).SetReplaceable();
+  world.Advance(0.2f);
+  EXPECT_TRUE(tween::InMotion(t));
+  // Any component's motion of the same target's position takes over.
+  tween::DOMoveX(t, 4, 0.5f).SetLink(other);
+  EXPECT_FALSE(back.IsActive());
+  EXPECT_TRUE(spin.IsActive()) << "a turn is another kind of motion";
+  EXPECT_TRUE(plain.IsActive()) << "another target";
+  world.Advance(1.0f);
+  EXPECT_FALSE(backCalled) << "killed without callbacks";
+  EXPECT_FLOAT_EQ(t->position().x, 4);
+  EXPECT_FALSE(tween::InMotion(t));
+}
+
+TEST_F(TweenTest, MotionsThatAreNotReplaceableOrNotLinkedRunTogether) {
+  auto* owner = go->AddComponent<MotionOwner>();
+  Tween first = tween::DORotate(t, Vector3(0, 0, -90), 1.0f).SetRelative().SetLink(owner);
+  Tween second = tween::DORotate(t, Vector3(0, 0, -90), 1.0f).SetRelative().SetLink(owner);
+  Tween unlinked = tween::DOMove(t, Vector3(1, 0, 0), 1.0f).SetReplaceable();
+  tween::DOMoveY(t, 2, 1.0f).SetLink(owner);
+  EXPECT_TRUE(first.IsActive());
+  EXPECT_TRUE(second.IsActive());
+  EXPECT_TRUE(unlinked.IsActive()) << "only motions a component started give way";
+  EXPECT_FALSE(tween::InMotion(GameObject::Create("Still")->transform()));
+}

@@ -121,6 +121,21 @@ TEST_F(DragControl_00007Test, AZoneEntryOnTheLeftFadesTheMarkLiftsThePieceAndSho
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
 }
 
+TEST_F(DragControl_00007Test, AZoneEntryDuringTheGlideBackStopsTheGlideAndTheSuccessMotionEndsAtItsPlace) {
+  DragBy({-1, -1}, {2, -2});
+  tw.Seconds(0.2);
+  Vector3 gliding = WorldOf(kPiece00007);
+  ASSERT_GT(gliding.x, 0) << "still on the right half";
+  Press({gliding.x, gliding.y});
+  MoveTo({gliding.x + 0.15f, gliding.y});
+  MoveTo({0.5f, 3.5f});  // the finger enters the zone while the piece glides
+  EXPECT_EQ(steps(), 1);
+  Release({0.5f, 3.5f});
+  tw.Seconds(1.2);
+  EXPECT_NEAR(WorldOf(kPiece00007).x, 2.5f, 1e-3f) << "at the right end, not back at its start";
+  EXPECT_FALSE(piece->isDrag) << "the glide's end does not make it draggable again";
+}
+
 TEST_F(DragControl_00007Test, AZoneEntryOnTheRightSlidesThePieceToTheRightEnd) {
   Press({-1, -1});
   MoveTo({-0.88f, -1});

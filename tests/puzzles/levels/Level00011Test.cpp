@@ -92,7 +92,7 @@ TEST_F(Level00011Test, ADropJustInsideTheRightMarkerPoursAndTheRightCharacterCom
   EXPECT_TRUE(Near(WorldOf(kBottle), {0, -3})) << "back where it started";
   EXPECT_TRUE(drag->IsDrag());
   EXPECT_FALSE(drag->IsBegin());
-  EXPECT_TRUE(drag->IsMoveEnd());
+  EXPECT_FALSE(drag->IsMoveEnd()) << "a plain piece again: a later miss glides back";
   EXPECT_EQ(face("RoleA"), "skin1") << "the right character keeps laughing";
   EXPECT_EQ(completes(), 1);
 }
@@ -175,6 +175,48 @@ TEST_F(Level00011Test, TheBoughtAnswerPoursAboveTheRightMarkerAndEveryCharacterC
   EXPECT_EQ(face("RoleC"), "skin1");
   tw.Seconds(7);
   EXPECT_TRUE(role("RoleB")->IsEnter()) << "the bought answer's flags are not reset";
+}
+
+TEST_F(Level00011Test, ADropOnAMarkerWhileTheBottleGlidesBackPoursAtThePouringSpot) {
+  dropBy({-2, 4.51f});  // 1.01 above A's marker: a miss
+  tw.Seconds(0.12);
+  Vector3 gliding = WorldOf(kBottle);
+  Press({gliding.x, gliding.y});
+  MoveTo({gliding.x + 0.12f, gliding.y});
+  Release({gliding.x + 0.12f, gliding.y});
+  ASSERT_EQ(Broadcasts("GameMainDragEnterRange2"), 1) << "the gliding bottle passed within reach of A's marker";
+  tw.Seconds(0.6);
+  EXPECT_TRUE(Near(WorldOf(kBottle), {-2, 3})) << "at the pouring spot, not back home";
+  tw.Seconds(1.7);
+  EXPECT_EQ(streams(), 1);
+}
+
+TEST_F(Level00011Test, AfterAPourAMissGlidesBackAndTheBottleCanBeDraggedAgain) {
+  dropBy({0, 3.2f});  // B, a wrong character
+  tw.Seconds(7.6);
+  ASSERT_TRUE(Near(WorldOf(kBottle), {0, -3}));
+  dropBy({-2, 2.49f});  // a miss
+  tw.Seconds(0.7);
+  EXPECT_TRUE(Near(WorldOf(kBottle), {0, -3})) << "glided back";
+  EXPECT_FALSE(drag->IsBegin());
+  EXPECT_TRUE(drag->IsDrag());
+}
+
+TEST_F(Level00011Test, TheBoughtAnswerWhileTheBottleIsHeldTakesItFromTheFingerAndPoursOnce) {
+  Press({0, -3});
+  MoveTo({0.12f, -3});
+  MoveTo({0.5f, -1});
+  Help();
+  MoveTo({0, 1});
+  tw.Seconds(0.5);
+  MoveTo({0, 3.2f});  // over B's marker
+  Release({0, 3.2f});
+  EXPECT_EQ(Broadcasts("GameMainDragEnterRange2"), 0) << "the release is no drop";
+  tw.Seconds(0.6);
+  EXPECT_TRUE(Near(WorldOf(kBottle), {-2, 1})) << "the finger did not pull it away";
+  tw.Seconds(5);
+  EXPECT_EQ(streams() + Broadcasts("GameMainWaterOver"), 1) << "one pour";
+  EXPECT_EQ(completes(), 3);
 }
 
 class Level00011TimingTest : public Level00011Test {
