@@ -24,6 +24,10 @@ void Bakery::forget(int textureId) {
 }
 
 void Bakery::Evict() {
+  for (auto it = asked_.begin(); it != asked_.end();) {
+    if (ctx_.drawCount - it->second > 2) it = asked_.erase(it);
+    else ++it;
+  }
   for (auto it = bakes_.begin(); it != bakes_.end();) {
     if (ctx_.drawCount - it->second.lastUsed > 2) {
       SDL_DestroyTexture(it->second.texture);
@@ -48,6 +52,12 @@ SDL_Texture* Bakery::Bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], 
   if (auto it = bakes_.find(key); it != bakes_.end()) {
     it->second.lastUsed = ctx_.drawCount;
     return it->second.texture;
+  }
+  if (auto [it, first] = asked_.try_emplace(key, ctx_.drawCount); first || it->second < ctx_.drawCount - 1) {
+    it->second = ctx_.drawCount;
+    return nullptr;
+  } else {
+    asked_.erase(it);
   }
   SDL_Surface* src = info->pixels;
   const int sw = src->w, sh = src->h;

@@ -24,7 +24,9 @@ class Bakery {
 
   /// `tex` tinted by `col`, and when `turned` also mapped into the corners `c` (relative to the box
   /// at `x0`, `y0` of `w` × `h` pixels): made here on the CPU from the texture's kept pixels, or found
-  /// among the bakes made before. nullptr when the texture has no kept pixels.
+  /// among the bakes made before. nullptr when the texture has no kept pixels, and the first time a
+  /// bake is asked for: one used for a single frame (a moving fade or turn) costs more to make than
+  /// drawing the picture directly once, so only a bake asked for again in the next draw is made.
   SDL_Texture* Bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], int x0, int y0, int w, int h, float u0,
                     float v0, float u1, float v1, SDL_Color col);
   /// Bakes of a moving tint (a fade) are used once each: they go two draws after their last use.
@@ -42,6 +44,7 @@ class Bakery {
   DrawContext& ctx_;
   TextureCache& cache_;
   std::map<Key, Baked> bakes_;
+  std::map<Key, int64_t> asked_;  // bakes not made yet: the draw that last asked for each
 };
 
 }  // namespace engine::render
