@@ -12,6 +12,7 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/render/DisplayList.h"
 #include "engine/render/DrawWalk.h"
 
 namespace engine {
@@ -37,8 +38,24 @@ struct Renderer::Impl {
   render::DrawWalk walk{ctx, cache, bakery, texts};
   Viewport viewport;
 
-  explicit Impl(SDL_Renderer* target) : ctx(makeContext(target)) {}
+  render::DisplayList next, last;  // this frame's draw calls, and those the target holds
+  int lastW = 0, lastH = 0;
+  bool invalid = true;
 
+  // The target keeps its pixels between draws (an offscreen surface): a frame that changes only a
+  // part of the picture redraws just that part, and a kept layer holds the picture of the first
+  // commands that frames have shared, so a celebration over a still screen redraws only what is
+  // drawn over the first change.
+  bool keepsPixels = false;
+  uint32_t layerFormat = 0;
+  SDL_Texture* layer = nullptr;
+  int layerW = 0, layerH = 0;
+  render::DisplayList layerList;
+
+  explicit Impl(SDL_Renderer* target) : ctx(makeContext(target)) {}
+  ~Impl() {
+    if (layer) SDL_DestroyTexture(layer);
+  }
   static render::DrawContext makeContext(SDL_Renderer* target) {
     render::DrawContext c;
     c.target = target;
@@ -53,13 +70,74 @@ struct Renderer::Impl {
     texts.Evict();
     bakery.Evict();
   }
+
+  void replay(size_t from, size_t to) {
+    next.Replay(ctx.target, from, to);
+    ctx.stats.replayed += int(to - from);
+  }
+
+  /// Whether the kept layer holds this frame's first commands; else makes it hold the `shared`
+  /// first ones when that is worth it. False when no layer serves.
+  bool layerServes(int w, int h, size_t shared) {
+    // Fewer shared commands than this are not worth a layer's copy.
+    constexpr size_t kLayerAtLeast = 8;
+    size_t held = layerList.size();
+    bool holds = layer && layerW == w && layerH == h && held > 0 && held <= next.size() &&
+                 render::DisplayList::CommonPrefix(next, layerList) == held;
+    // A layer that holds much less than frames now share is made again, larger.
+    if (holds && shared < held + kLayerAtLeast) return true;
+    if (shared < kLayerAtLeast || shared >= next.size()) return holds;
+    if (!layer || layerW != w || layerH != h) {
+      if (layer) SDL_DestroyTexture(layer);
+      layer = SDL_CreateTexture(ctx.target, layerFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+      layerW = w;
+      layerH = h;
+    }
+    layerList.Clear();
+    if (!layer || SDL_SetRenderTarget(ctx.target, layer) != 0) return false;
+    replay(0, shared);
+    SDL_SetRenderTarget(ctx.target, nullptr);
+    layerList = next.Prefix(shared);
+    return true;
+  }
+
+  /// Draws `next` on a target that holds `last` (when `kept`). Where the target keeps its pixels,
+  /// only inside the rectangle that the commands between the lists' shared first and last ones
+  /// cover, before and now, and from the kept layer where it serves.
+  void drawFrame(int w, int h, bool kept) {
+    const size_t n = next.size(), m = last.size();
+    if (!keepsPixels || !kept) {
+      replay(0, n);
+      return;
+    }
+    size_t head = render::DisplayList::CommonPrefix(next, last);
+    size_t tail = render::DisplayList::CommonSuffix(next, last, std::min(n, m) - head);
+    SDL_Rect now = next.BoundsOf(head, n - tail), before = last.BoundsOf(head, m - tail), damage = now;
+    if (damage.w <= 0) damage = before;
+    else if (before.w > 0) SDL_UnionRect(&now, &before, &damage);
+    if (damage.w <= 0 || damage.h <= 0) return;
+    const SDL_Rect whole{0, 0, w, h};
+    SDL_IntersectRect(&damage, &whole, &damage);
+    size_t from = 0;
+    if (layerFormat && layerServes(w, h, head)) {
+      from = layerList.size();
+      SDL_RenderSetClipRect(ctx.target, nullptr);
+      SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(ctx.target, layer, &damage, &damage);
+    }
+    next.ReplayWithin(ctx.target, damage, from);
+    SDL_RenderSetClipRect(ctx.target, nullptr);
+    ctx.stats.replayed += int(n - from);
+  }
 };
 
 Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>(target)) {}
 
 Renderer::~Renderer() = default;
 
-void Renderer::Draw(World& world) {
+void Renderer::Invalidate() { impl_->invalid = true; }
+
+bool Renderer::Draw(World& world) {
   Impl& d = *impl_;
   ++d.ctx.drawCount;
   d.ctx.stats = {};
@@ -79,16 +157,16 @@ void Renderer::Draw(World& world) {
     bg = render::ToSdl(back->backgroundColor);
     bg.a = 255;
   }
-  SDL_RenderSetClipRect(target, nullptr);
-  d.walk.ResetClip();
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+  d.walk.Begin(d.next);
   bool bars = vp.width != w || vp.height != h;
-  SDL_SetRenderDrawColor(target, bars ? 0 : bg.r, bars ? 0 : bg.g, bars ? 0 : bg.b, 255);
-  SDL_RenderClear(target);
+  render::Command clear{render::Command::Op::Clear};
+  clear.col = bars ? SDL_Color{0, 0, 0, 255} : bg;
+  d.next.Add(clear);
   if (bars) {
-    SDL_SetRenderDrawColor(target, bg.r, bg.g, bg.b, 255);
-    SDL_Rect r{vp.x, vp.y, vp.width, vp.height};
-    SDL_RenderFillRect(target, &r);
+    render::Command fill{render::Command::Op::Fill};
+    fill.col = bg;
+    fill.dst = SDL_FRect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
+    d.next.Add(fill);
   }
 
   // Canvas layouts follow Screen's size; drawing at another size (a headless screenshot of a chosen
@@ -110,9 +188,19 @@ void Renderer::Draw(World& world) {
   if (resized)
     for (Canvas* c : canvases)
       if (Camera* cam = c->camera(world)) c->UpdateLayout(cam, cam->aspect());
-  SDL_RenderSetClipRect(target, nullptr);
-  d.walk.ResetClip();
+  d.walk.End();
+
+  if (d.keepsPixels) d.next.ComputeBounds(w, h);
+  bool kept = !d.invalid && w == d.lastW && h == d.lastH;
+  bool drawn = !(kept && d.next == d.last);
+  if (drawn) d.drawFrame(w, h, kept);
+  std::swap(d.next, d.last);
+  d.invalid = false;
+  d.lastW = w;
+  d.lastH = h;
+  d.ctx.stats.drawn = drawn;
   if (d.ctx.drawCount % 30 == 0) d.evict();
+  return drawn;
 }
 
 Viewport Renderer::viewport() const { return impl_->viewport; }
@@ -142,6 +230,8 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), hei
     throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
   }
   renderer_ = std::make_unique<Renderer>(target_);
+  renderer_->impl_->keepsPixels = true;
+  renderer_->impl_->layerFormat = s->format->format;
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -150,9 +240,10 @@ OffscreenRenderer::~OffscreenRenderer() {
   SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
 }
 
-void OffscreenRenderer::Draw(World& world) {
-  renderer_->Draw(world);
-  SDL_RenderFlush(target_);  // the software renderer writes its queued commands to the surface here
+bool OffscreenRenderer::Draw(World& world) {
+  bool drawn = renderer_->Draw(world);
+  if (drawn) SDL_RenderFlush(target_);  // the software renderer writes its queued commands to the surface here
+  return drawn;
 }
 
 Pixel OffscreenRenderer::At(int x, int y) const {

@@ -44,7 +44,16 @@ class Renderer {
   /// canvas objects are drawn depth-first in hierarchy order, so the last drawn is on top. Does not
   /// present. Screen positions are viewport pixels: the window backend keeps Screen's size equal to
   /// the viewport's so that input and drawing agree.
-  void Draw(World& world);
+  ///
+  /// Draws only on change: the frame is first recorded as a list of draw calls, and when that list
+  /// equals the last one drawn (and nothing called Invalidate) the target is left as it is and Draw
+  /// returns false; the caller then need not present. Any change of what is shown (a transform, an
+  /// activity, a colour, a fill, a text, a picture's raster, a particle, a skeleton, a mask, the
+  /// output's size) changes the list. True when it drew.
+  bool Draw(World& world);
+  /// The next Draw draws the whole frame: the target lost its picture (a window was exposed, a
+  /// hardware renderer's back buffer is not kept after a present) or someone else drew on it.
+  void Invalidate();
   /// The viewport of the last Draw.
   Viewport viewport() const;
   /// Writes what the target holds now (after Draw, before present) as a PNG file.
@@ -55,6 +64,8 @@ class Renderer {
     int quads = 0;        ///< sprites, fills, particles, attachments
     int texts = 0;        ///< text components drawn
     int rasterised = 0;   ///< textures made in this Draw (SVG rasterisations, PNG loads, text layouts)
+    bool drawn = false;   ///< false when the frame equalled the last one and the target was left alone
+    int replayed = 0;     ///< draw calls sent to the target (fewer than recorded when a kept layer served)
   };
   Stats stats() const;
 
@@ -64,6 +75,7 @@ class Renderer {
   static std::string FontPath();
 
  private:
+  friend class OffscreenRenderer;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -78,7 +90,9 @@ class OffscreenRenderer {
   OffscreenRenderer(const OffscreenRenderer&) = delete;
   OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-  void Draw(World& world);
+  /// As Renderer::Draw: false when the frame equalled the last one. A frame that changes only after
+  /// its first draw calls starts from a kept picture of those (a software renderer's layer).
+  bool Draw(World& world);
   /// Pixel at (x, y) of the output, origin top left; out-of-range reads give a zero pixel.
   Pixel At(int x, int y) const;
   bool SavePng(const std::string& file, std::string* error = nullptr) const;

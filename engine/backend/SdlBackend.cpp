@@ -116,7 +116,10 @@ class SdlWindowBackend final : public SdlBackend {
   }
 
   void Render(World& world) override {
-    drawer_->Draw(world);
+    // A still frame is neither drawn nor presented: the window keeps showing it. A screenshot reads
+    // the back buffer, which a present may have left undefined, so it draws the whole frame.
+    if (shotWanted_) drawer_->Invalidate();
+    if (!drawer_->Draw(world)) return;
     if (shotWanted_) {
       shotWanted_ = false;
       // Written aside and renamed, so whoever watches the folder never reads half a file.
@@ -224,7 +227,11 @@ class SdlWindowBackend final : public SdlBackend {
           case SDL_WINDOWEVENT_MINIMIZED: setPaused(world, true); break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: setPaused(world, false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreen(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateScreen();
+            drawer_->Invalidate();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED: drawer_->Invalidate(); break;
           default: break;
         }
         break;

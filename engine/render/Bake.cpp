@@ -15,12 +15,18 @@ Bakery::~Bakery() {
 void Bakery::forget(int textureId) {
   for (auto b = bakes_.begin(); b != bakes_.end();) {
     if (b->first[0] == textureId) {
+      ids_.erase(b->second.texture);
       SDL_DestroyTexture(b->second.texture);
       b = bakes_.erase(b);
     } else {
       ++b;
     }
   }
+}
+
+int Bakery::IdOf(SDL_Texture* texture) const {
+  auto it = ids_.find(texture);
+  return it == ids_.end() ? 0 : it->second;
 }
 
 void Bakery::Evict() {
@@ -30,6 +36,7 @@ void Bakery::Evict() {
   }
   for (auto it = bakes_.begin(); it != bakes_.end();) {
     if (ctx_.drawCount - it->second.lastUsed > 2) {
+      ids_.erase(it->second.texture);
       SDL_DestroyTexture(it->second.texture);
       it = bakes_.erase(it);
     } else {
@@ -124,7 +131,8 @@ SDL_Texture* Bakery::Bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], 
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  bakes_[key] = Baked{t, ctx_.drawCount};
+  bakes_[key] = Baked{t, ctx_.drawCount, ++ctx_.textureSeq};
+  ids_[t] = ctx_.textureSeq;
   return t;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
 
 #include "engine/render/TextureCache.h"
 
@@ -31,11 +32,14 @@ class Bakery {
                     float v0, float u1, float v1, SDL_Color col);
   /// Bakes of a moving tint (a fade) are used once each: they go two draws after their last use.
   void Evict();
+  /// The bake's id, 0 for a texture that is no bake.
+  int IdOf(SDL_Texture* texture) const;
 
  private:
   struct Baked {
     SDL_Texture* texture = nullptr;
     int64_t lastUsed = 0;
+    int id = 0;
   };
   using Key = std::array<int32_t, 14>;
 
@@ -44,6 +48,7 @@ class Bakery {
   DrawContext& ctx_;
   TextureCache& cache_;
   std::map<Key, Baked> bakes_;
+  std::unordered_map<SDL_Texture*, int> ids_;
   std::map<Key, int64_t> asked_;  // bakes not made yet: the draw that last asked for each
 };
 

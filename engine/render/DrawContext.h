@@ -46,6 +46,7 @@ struct DrawContext {
   // each picture's pixels kept on the CPU.
   bool bakeEnabled = false;
   int64_t drawCount = 0;
+  int textureSeq = 0;  // ids of the textures made, never reused
   Renderer::Stats stats;
   std::unordered_set<std::string> reported;  // problems already on the console (said once each)
 

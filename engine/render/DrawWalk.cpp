@@ -18,12 +18,31 @@ namespace engine::render {
 DrawWalk::DrawWalk(DrawContext& context, TextureCache& cache, Bakery& bakery, TextLayouts& texts)
     : ctx_(context), cache_(cache), bakery_(bakery), texts_(texts) {}
 
+void DrawWalk::Begin(DisplayList& list) {
+  list_ = &list;
+  list.Clear();
+  list.Add(Command{Command::Op::NoClip});
+  clipSet_ = false;
+}
+
+void DrawWalk::End() {
+  list_->Add(Command{Command::Op::NoClip});
+  clipSet_ = false;
+}
+
+int DrawWalk::idOf(SDL_Texture* t) const {
+  if (!t) return 0;
+  int id = cache_.IdOf(t);
+  return id ? id : bakery_.IdOf(t);
+}
+
 void DrawWalk::setClip(const ClipBox& c) {
   if (clipSet_ && c == currentClip_) return;
   int x0 = int(std::floor(c.x0 + 0.5f)), y0 = int(std::floor(c.y0 + 0.5f));
   int x1 = int(std::floor(c.x1 + 0.5f)), y1 = int(std::floor(c.y1 + 0.5f));
-  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  SDL_RenderSetClipRect(ctx_.target, &r);
+  Command cmd{Command::Op::Clip};
+  cmd.src = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  list_->Add(cmd);
   currentClip_ = c;
   clipSet_ = true;
 }
@@ -38,10 +57,39 @@ void DrawWalk::copy(SDL_Texture* tex, float u0, float v0, float u1, float v1, SD
   src.w = int(std::lround(u1 * tw)) - src.x;
   src.h = int(std::lround(v1 * th)) - src.y;
   if (src.w <= 0 || src.h <= 0) return;
-  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-  SDL_SetTextureAlphaMod(tex, col.a);
-  SDL_SetTextureBlendMode(tex, col.a == 255 && cache_.IsOpaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyF(ctx_.target, tex, &src, &dst);
+  Command cmd{Command::Op::Copy};
+  cmd.texture = tex;
+  cmd.textureId = idOf(tex);
+  cmd.col = col;
+  cmd.blend = col.a == 255 && cache_.IsOpaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  cmd.src = src;
+  cmd.dst = dst;
+  list_->Add(cmd);
+}
+
+bool DrawWalk::turnedCopy(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
+                          SDL_Color col) {
+  // The picture's own axes on screen: e along its bottom edge, f up its left edge (y down here).
+  float ex = c[3].x - c[0].x, ey = c[3].y - c[0].y, fx = c[1].x - c[0].x, fy = c[1].y - c[0].y;
+  float w = std::hypot(ex, ey), h = std::hypot(fx, fy);
+  if (w < 0.5f || h < 0.5f || std::fabs(ex * fx + ey * fy) > 0.01f * w * h) return false;  // skewed
+  bool mirrored = ex * fy - ey * fx > 0;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  Command cmd{Command::Op::CopyTurned};
+  cmd.texture = tex;
+  cmd.textureId = idOf(tex);
+  cmd.col = col;
+  cmd.src = SDL_Rect{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
+  cmd.src.w = int(std::lround(u1 * tw)) - cmd.src.x;
+  cmd.src.h = int(std::lround(v1 * th)) - cmd.src.y;
+  if (cmd.src.w <= 0 || cmd.src.h <= 0) return true;
+  float cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2;
+  cmd.dst = SDL_FRect{cx - w / 2, cy - h / 2, w, h};
+  cmd.angle = (mirrored ? std::atan2(-ey, -ex) : std::atan2(ey, ex)) * 180.0 / M_PI;
+  cmd.flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  list_->Add(cmd);
+  return true;
 }
 
 void DrawWalk::quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col) {
@@ -55,10 +103,11 @@ void DrawWalk::quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0,
                      std::fabs(c[1].y - c[2].y) < 0.01f && std::fabs(c[0].y - c[3].y) < 0.01f &&
                      c[3].x > c[0].x && c[0].y > c[1].y;
   if (axisAligned && !tex) {
-    SDL_FRect dst{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y};
-    SDL_SetRenderDrawBlendMode(ctx_.target, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(ctx_.target, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectF(ctx_.target, &dst);
+    Command cmd{Command::Op::Fill};
+    cmd.dst = SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y};
+    cmd.blend = col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    cmd.col = col;
+    list_->Add(cmd);
     return;
   }
   bool plain = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
@@ -72,31 +121,37 @@ void DrawWalk::quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0,
         copy(b, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, SDL_Color{255, 255, 255, 255});
         return;
       }
+      copy(tex, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, col);
+      return;
     } else {
-      int x0 = int(std::floor(bx0)), y0 = int(std::floor(by0)), x1 = int(std::ceil(bx1)), y1 = int(std::ceil(by1));
-      if (x1 - x0 <= 4096 && y1 - y0 <= 4096) {
-        // Whole-pixel corners, so the same turn at another place on screen reuses the bake.
+      if (bx1 - bx0 <= 4096 && by1 - by0 <= 4096) {
+        // Whole-pixel corners around a whole-pixel centre, so the same turn anywhere on screen (a
+        // confetti piece falling) reuses the bake.
+        float cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2, rcx = std::round(cx), rcy = std::round(cy);
         SDL_FPoint r[4];
-        for (int i = 0; i < 4; ++i) r[i] = {std::round(c[i].x), std::round(c[i].y)};
+        for (int i = 0; i < 4; ++i) r[i] = {std::round(c[i].x - cx) + rcx, std::round(c[i].y - cy) + rcy};
+        int x0 = int(std::min({r[0].x, r[1].x, r[2].x, r[3].x})), y0 = int(std::min({r[0].y, r[1].y, r[2].y, r[3].y}));
+        int x1 = int(std::max({r[0].x, r[1].x, r[2].x, r[3].x})), y1 = int(std::max({r[0].y, r[1].y, r[2].y, r[3].y}));
         if (SDL_Texture* b = bakery_.Bake(tex, true, r, x0, y0, x1 - x0, y1 - y0, u0, v0, u1, v1, col)) {
-          SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
-          SDL_RenderCopy(ctx_.target, b, nullptr, &dst);
+          Command cmd{Command::Op::CopyWhole};
+          cmd.texture = b;
+          cmd.textureId = idOf(b);
+          cmd.src = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+          list_->Add(cmd);
           return;
         }
       }
+      if (turnedCopy(tex, c, u0, v0, u1, v1, col)) return;
     }
   }
   SDL_Vertex v[4];
   const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v0, v1};
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{c[i], col, {us[i], vs[i]}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  }
-  SDL_SetRenderDrawBlendMode(ctx_.target, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(ctx_.target, tex, v, 4, idx, 6);
+  Command cmd;
+  cmd.texture = tex;
+  cmd.textureId = idOf(tex);
+  list_->AddGeometry(cmd, v, 4, idx, 6);
 }
 
 void DrawWalk::Tree(GameObject* go, const Projection& proj, ClipBox clip) {
@@ -183,14 +238,11 @@ void DrawWalk::radial(const Image& img, Rect r, const Matrix2D& m, const Project
   std::vector<int> idx;
   for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
   if (idx.empty()) return;
-  if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  }
-  SDL_SetRenderDrawBlendMode(ctx_.target, SDL_BLENDMODE_BLEND);
   ++ctx_.stats.quads;
-  SDL_RenderGeometry(ctx_.target, tex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+  Command cmd;
+  cmd.texture = tex;
+  cmd.textureId = idOf(tex);
+  list_->AddGeometry(cmd, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
 }
 
 void DrawWalk::text(Text& text, const Projection& proj) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/render/Bake.h"
+#include "engine/render/DisplayList.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -22,9 +23,11 @@ class DrawWalk {
  public:
   DrawWalk(DrawContext& context, TextureCache& cache, Bakery& bakery, TextLayouts& texts);
 
-  /// Forgets the clip set on the target, after someone else changed it.
-  void ResetClip() { clipSet_ = false; }
+  /// Starts recording a frame into `list` (cleared), with no clip set.
+  void Begin(DisplayList& list);
   void Tree(GameObject* go, const Projection& proj, ClipBox clip);
+  /// Leaves the target without a clip, as the next frame expects it.
+  void End();
 
  private:
   void image(Image& img, const Projection& proj);
@@ -35,11 +38,15 @@ class DrawWalk {
   void skeleton(SkeletonGraphic& sk, const Projection& proj);
 
   void setClip(const ClipBox& c);
+  int idOf(SDL_Texture* t) const;
   /// Draws `tex` (its sub-rectangle [u0,u1]×[v0,v1], v down) untinted and unturned at `dst`.
   void copy(SDL_Texture* tex, float u0, float v0, float u1, float v1, SDL_FRect dst, SDL_Color col);
   /// A textured (or plain, when `tex` is null) quad: corners in output pixels in the order
   /// lower-left, upper-left, upper-right, lower-right of the picture, with its texture sub-rectangle
   /// [u0,u1]×[v0,v1] (v down, as textures are stored).
+  /// A turned (or mirrored) rectangle as one rotated copy, the software renderer's way; false for a
+  /// skewed quad, which only triangles can draw.
+  bool turnedCopy(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col);
   void quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col);
 
   DrawContext& ctx_;
@@ -48,6 +55,7 @@ class DrawWalk {
   TextLayouts& texts_;
   ClipBox currentClip_{0, 0, 0, 0};
   bool clipSet_ = false;
+  DisplayList* list_ = nullptr;
 };
 
 }  // namespace engine::render

@@ -33,6 +33,11 @@ const TextureCache::Info* TextureCache::InfoOf(SDL_Texture* texture) const {
   return it == textures_.end() ? nullptr : &it->second;
 }
 
+int TextureCache::IdOf(SDL_Texture* texture) const {
+  const Info* info = InfoOf(texture);
+  return info ? info->id : 0;
+}
+
 bool TextureCache::IsOpaque(SDL_Texture* texture) const {
   const Info* info = InfoOf(texture);
   return info && info->opaque;
@@ -87,7 +92,7 @@ SDL_Texture* TextureCache::FromSurface(SDL_Surface* s) {
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    textures_[t] = Info{++textureSeq_, opaque, keep ? s : nullptr};
+    textures_[t] = Info{++ctx_.textureSeq, opaque, keep ? s : nullptr};
     ++ctx_.stats.rasterised;
   }
   return t;

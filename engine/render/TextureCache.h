@@ -43,6 +43,8 @@ class TextureCache {
 
   const Info* InfoOf(SDL_Texture* texture) const;
   bool IsOpaque(SDL_Texture* texture) const;
+  /// The texture's id, 0 for one not made here.
+  int IdOf(SDL_Texture* texture) const;
   /// Frees a texture made here; `onDestroyed` hears its id first.
   void Destroy(SDL_Texture* texture);
   /// Frees the rasters not used for a while and those of sprites that are gone.
@@ -69,7 +71,6 @@ class TextureCache {
   DrawContext& ctx_;
   std::unordered_map<const Sprite*, SpriteEntry> sprites_;
   std::unordered_map<SDL_Texture*, Info> textures_;
-  int textureSeq_ = 0;
   SDL_Texture* dot_ = nullptr;
 };
 

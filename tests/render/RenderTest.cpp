@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -361,6 +362,46 @@ TEST_F(RenderTest, DrawingAtAnotherSizeNeverChangesTheScreenOthersRead) {
   EXPECT_EQ(otherSizesSeen, 0);
   EXPECT_TRUE(Near(small.At(32, 48), kRed)) << "laid out for its own size";
   EXPECT_NEAR(canvas->rectTransform()->rect().width, 640, 0.01) << "and back to the screen's after";
+}
+
+TEST_F(RenderTest, AFrameEqualToTheLastIsNotDrawnAndAnyChangeOfWhatIsShownIs) {
+  GameObject* box = Ui("Box", {0, 0}, {100, 100});
+  Image* img = AddImage(box, nullptr, Color(1, 0, 0, 1));
+  Text* label = AddText(Ui("Label", {0, 200}, {300, 60}), "one", 30, TextAnchor::MiddleCenter);
+  GameObject* masked = Ui("Panel", {0, -200}, {100, 100});
+  Mask* mask = masked->AddComponent<Mask>();
+  AddImage(Ui("Inside", {0, 0}, {300, 50}, masked), nullptr, Color(0, 1, 0, 1));
+  Draw();
+  EXPECT_TRUE(out.renderer().stats().drawn) << "the first frame";
+  Draw();
+  EXPECT_FALSE(out.renderer().stats().drawn) << "nothing changed";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"position", [&] { box->rectTransform()->SetAnchoredPosition({5, 0}); }},
+      {"scale", [&] { box->transform()->SetLocalScale({1.5f, 1.5f, 1}); }},
+      {"turn", [&] { box->transform()->SetLocalEulerAngles({0, 0, 30}); }},
+      {"colour", [&] { img->color = Color(0, 0, 1, 1); }},
+      {"fade", [&] { img->color.a = 0.5f; }},
+      {"fill", [&] { img->type = Image::Type::Filled, img->fillAmount = 0.5f; }},
+      {"activity", [&] { box->SetActive(false); }},
+      {"text", [&] { label->text = "two"; }},
+      {"mask", [&] { mask->SetEnabled(false); }},
+      {"a new object", [&] { AddImage(Ui("New", {100, 100}, {20, 20}), nullptr, Color(1, 1, 1, 1)); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    Draw();
+    EXPECT_TRUE(out.renderer().stats().drawn) << c.what;
+    Draw();
+    EXPECT_FALSE(out.renderer().stats().drawn) << c.what << ", then still";
+  }
+  out.renderer().Invalidate();
+  Draw();
+  EXPECT_TRUE(out.renderer().stats().drawn) << "after Invalidate";
 }
 
 TEST(FitViewportTest, KeepsTheDesignAspectOrUsesATallWindowWhole) {
