@@ -2,6 +2,8 @@
 // Two frames whose lists are equal look the same, so a frame equal to the last one is not drawn
 // again, and a frame that only changes after its first commands can start from a picture of them.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <SDL.h>
 
 #include <cstddef>
