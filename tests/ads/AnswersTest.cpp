@@ -19,6 +19,7 @@ struct TwoRequests {
   /// The first video is still loading (else it is already on screen) when the second comes.
   bool whileLoading;
 };
+void PrintTo(const TwoRequests& c, std::ostream* os) { *os << c.name; }
 
 class TwoRequestsTest : public AdsTest, public testing::WithParamInterface<TwoRequests> {};
 

@@ -106,6 +106,7 @@ struct BadArgs {
   const char* args;
   const char* message;
 };
+void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.args; }
 
 class AppBadArgs : public AppTest, public testing::WithParamInterface<BadArgs> {};
 

@@ -102,6 +102,7 @@ struct ParseCase {
   const char* kind;
   const char* text;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.line; }
 
 class TraceSpyParse : public testing::TestWithParam<ParseCase> {};
 

@@ -150,6 +150,7 @@ struct Construct {
   const char* svg;
   const char* found;  // "" when nothing should be found
 };
+void PrintTo(const Construct& c, std::ostream* os) { *os << c.what; }
 
 class SvgCheckTest : public testing::TestWithParam<Construct> {};
 

@@ -148,6 +148,7 @@ struct BadLine {
   const char* script;
   const char* error;
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.error; }
 
 class ScriptRunnerBadLine : public testing::TestWithParam<BadLine> {};
 
@@ -211,6 +212,7 @@ struct PointCase {
   float x, y;          // script pixels, origin top left
   float ex, ey;        // engine screen pixels, origin bottom left
 };
+void PrintTo(const PointCase& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
 
 class ScriptRunnerPoint : public testing::TestWithParam<PointCase> {};
 

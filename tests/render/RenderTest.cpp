@@ -178,6 +178,7 @@ struct FillCase {
   // Which of the four quadrants (lower-left, upper-left, upper-right, lower-right) are shown.
   bool ll, ul, ur, lr;
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class FillTest : public RenderTest, public ::testing::WithParamInterface<FillCase> {};
 

@@ -26,6 +26,7 @@ struct FitCase {
   int width, height;
   float size;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class GameUICameraTest : public ::testing::TestWithParam<FitCase> {};
 
