@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kNewPlayer = "newplayer";
 constexpr const char* kCurrentLevel = "currentlevel";
+constexpr const char* kPassedLevel = "passedlevel";
 constexpr const char* kCurrentBrush = "currentbrushid";
 constexpr const char* kCurrentColor = "currentcolorid";
 constexpr const char* kRegisterTackingIO = "registertackingio";
@@ -59,6 +60,10 @@ void DataManager::PassLevel() {
   }
   AddLog("连续过关：" + std::to_string(playerData.lineLevelCount));
 }
+
+int32_t DataManager::PassedWithoutNext() const { return engine::Prefs::GetInt(kPassedLevel, -1); }
+
+void DataManager::SetPassedWithoutNext(int32_t level) { engine::Prefs::SetInt(kPassedLevel, level); }
 
 void DataManager::AddLevelJoin(int32_t level) {
   playerData.arrLevelJoin.push_back(level);

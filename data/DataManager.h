@@ -19,7 +19,9 @@ namespace Velmora {
 /// Made and loaded from the preference store on the first read of Singleton<DataManager>::Instance().
 /// Nine keys persist: "newplayer", "currentlevel", "currentbrushid", "currentcolorid",
 /// "registertackingio", "registertalkingdata" (ints) and "brushlist", "colorlist", "leveljoin" (lists
-/// as text "3|12|7"). Single keys are saved when they change; SaveDatas writes all nine. Main thread only.
+/// as text "3|12|7"). Single keys are saved when they change; SaveDatas writes all nine. A tenth,
+/// "passedlevel" (int), is written only by SetPassedWithoutNext; a store without it reads as none.
+/// Main thread only.
 ///
 /// The fields are public as the game's other parts name them (`dmg->maxLevel`, `dmg->isShowAD`); the
 /// record fields `playerData`, `levelData` and `levelDataByUnity` are their own accessors.
@@ -83,6 +85,11 @@ class DataManager : public Singleton<DataManager> {
   /// Counts a solved level; every third pass in a row sets isShowAD, and while it is set passes are not
   /// counted. Called once per solved level, before the pass view.
   void PassLevel();
+  /// The level index whose pass was decided and whose next-level press has not come (the player left on
+  /// the pass view, or during its advert); -1 when there is none. Kept under "passedlevel", saved at
+  /// once, so a restart can go on to the next level instead of counting this one again.
+  int32_t PassedWithoutNext() const;
+  void SetPassedWithoutNext(int32_t level);
   /// Appends the 1-based level number (duplicates too) and saves "leveljoin".
   void AddLevelJoin(int32_t level);
   bool IsInLevelJoin(int32_t level) const;

@@ -21,6 +21,7 @@ VELMORA_REGISTER(GameManager) {
   registry.Add<GameManager>("GameManager")
       .Field("uiGameMain", &GameManager::uiGameMain)
       .Field("passLevelView", &GameManager::passLevelView)
+      .Field("backCloses", &GameManager::backCloses)
       .Method("sdkSetOnceJoinGame", &GameManager::sdkSetOnceJoinGame)
       .Method("ChangeIsClickExitButton", &GameManager::ChangeIsClickExitButton);
 }
@@ -44,6 +45,19 @@ void GameManager::Start() {
   addAllLisenter();
   if (!Log::IsEnableLogOut()) SoundManager::PlayMusic("Sounds/bg", true);
   VELMORA_INVOKE(sdkSetOnceJoinGame, 0.5f);
+  // After every Start (the ad manager listens by then), before the first level loads at 0.2 s.
+  VELMORA_INVOKE(resumeAfterPass, 0.0f);
+}
+
+void GameManager::resumeAfterPass() {
+  const int32_t level = dmg->CurrentLevel();
+  if (dmg->PassedWithoutNext() != level) return;
+  Log::D("上次过关后未点下一关，直接进入下一关 level " + std::to_string(level + 2));
+  dmg->SetPassedWithoutNext(-1);
+  // What a press of next would have done: its report, the stored level, the label and tint.
+  MsgCenter::Broadcast(MessageEventType::GameMainClickNextLevelBtn, int(level + 1));
+  dmg->SetPlayerCurrentLevel(level + 1);
+  if (uiGameMain) uiGameMain->ResetAllDataAndState();
 }
 
 void GameManager::Update() { testExitGame(); }
@@ -87,13 +101,26 @@ void GameManager::sdkSetOnceJoinGame() {
 }
 
 void GameManager::testExitGame() {
-  bool pressed = engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Home);
+  bool back = engine::Input::GetKeyDown(engine::KeyCode::Escape);
+  bool pressed = back || engine::Input::GetKeyDown(engine::KeyCode::Home);
   if (!pressed) return;
+  if (back && closeOpenPanel()) return;
   if (!isClickExitButton) {
     ConfirmFirstClickExitGame();
     return;
   }
   ExitGame();
+}
+
+bool GameManager::closeOpenPanel() {
+  for (auto& closer : backCloses) {
+    if (!closer || !closer->activeInHierarchy()) continue;
+    // The close control's own click: its sound, the panel's hiding and the button's re-arming.
+    engine::PointerEventData click;
+    for (auto* handler : closer->GetComponents<engine::IPointerClickHandler>()) handler->OnPointerClick(click);
+    return true;
+  }
+  return false;
 }
 
 void GameManager::ConfirmFirstClickExitGame() {

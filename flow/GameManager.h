@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "framework/Subscriptions.h"
 #include "platform/engine.h"
@@ -15,7 +16,8 @@ class UIGameMain;
 
 /// On a scene object that survives scene loads. Scene-settable: "uiGameMain" (the main screen's
 /// UIGameMain) and "passLevelView" (the pass view's object, carrying PassView; inactive while a level
-/// is played). Both must be wired; the game manager does not look them up.
+/// is played). Both must be wired; the game manager does not look them up. "backCloses" (optional):
+/// the close controls of the panels the back key closes first (settings, tip panel).
 /// Template-callable: "sdkSetOnceJoinGame", "ChangeIsClickExitButton".
 class GameManager : public engine::Component {
  public:
@@ -25,6 +27,7 @@ class GameManager : public engine::Component {
   engine::Ref<SoundManager> smg;
   engine::Ref<UIGameMain> uiGameMain;
   engine::Ref<engine::GameObject> passLevelView;
+  std::vector<engine::Ref<engine::GameObject>> backCloses;
 
   /// Keeps its object across scene loads, takes the store and the sound manager, turns multi-touch off.
   void Awake() override;
@@ -44,9 +47,14 @@ class GameManager : public engine::Component {
   void onMsgShowPassView();
   /// GameMainClickNextLevelBtn: resets and hides the pass view; the level number is not used.
   void OnMsgClickNextLevelButton(int level);
+  /// Right after start: a level passed on the last run whose next-level press never came (stored by
+  /// the pass decision) is left as that press would leave it: GameMainClickNextLevelBtn with its
+  /// number, the next level stored, the main screen refreshed; the loader then loads the next level.
+  void resumeAfterPass();
   /// 0.5 s after start: GameStartSendToAD for a new player at level index 0.
   void sdkSetOnceJoinGame();
-  /// Every frame: a back (Escape) or Home press; the second within 0.3 s quits.
+  /// Every frame: a back (Escape) or Home press; the second within 0.3 s quits. A back press while a
+  /// panel is open closes that panel instead (as a tap on its close control would) and does not count.
   void testExitGame();
   void ConfirmFirstClickExitGame();
   void ChangeIsClickExitButton();
@@ -58,6 +66,8 @@ class GameManager : public engine::Component {
   static int64_t RoundSeconds(engine::Clock::time_point from, engine::Clock::time_point to);
 
  private:
+  /// Clicks the close control of the first open panel in backCloses; false when none is open.
+  bool closeOpenPanel();
   void showPassLevelEffects();
   void clickNextLevelButton();
   /// Whole seconds from the start of the foreground stretch to `until`; 0 when no stretch began.

@@ -64,6 +64,8 @@ void TestTips::OnMsgResetCurrentLevel() {
 
 void TestTips::showPassView() {
   dmg->PassLevel();
+  // Counted now: a player who leaves before pressing next goes on to the next level on return.
+  dmg->SetPassedWithoutNext(dmg->CurrentLevel());
   MsgCenter::Broadcast(MessageEventType::GameMainPassLevel);
   if (dmg->isShowAD) {
     dmg->isShowAD = false;

@@ -146,3 +146,46 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
   }
   std::filesystem::remove_all(keep);
 }
+
+TEST(RoadTest, APlayerWhoLeavesOnThePassViewComesBackToTheNextLevel) {
+  const std::filesystem::path keep =
+      std::filesystem::temp_directory_path() / ("velmora-road-left-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(keep);
+  RoadResources resources;
+  TestWorldOptions options;
+  options.serviceStandIns = true;
+  options.resources = resources.root.string();
+  {
+    TestWorld tw(options);
+    TraceSpy spy;
+    startGame(tw);
+    tw.TapObject(std::string(kScene) + "Level00001/ImgStar");
+    ASSERT_TRUE(tw.WaitFor([&] { return tw.Active("Game/UIGameMain/PassView/BtnNext"); }, 12.0));
+    EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), 1);
+    // Gone before pressing next: the game is destroyed as at quit.
+    engine::Destroy(tw.Find("Game"));
+    tw.world().Frame(1.0f / 60);
+    engine::Prefs::Close();
+    std::filesystem::copy(tw.dataDir(), keep, std::filesystem::copy_options::recursive);
+  }
+  TestWorld tw(options);
+  engine::Application::SetPersistentDataPath(keep.string());
+  engine::Prefs::Close();
+  DataManager::Instance()->Close();
+  TraceSpy spy;
+  startGame(tw);
+  EXPECT_EQ(label(tw), "关卡 2") << "on to the next level, as the press would have gone";
+  EXPECT_TRUE(tw.Active(std::string(kScene) + "Level00002"));
+  EXPECT_FALSE(tw.Active("Game/UIGameMain/PassView"));
+  EXPECT_EQ(spy.Count("msg", "GameMainClickNextLevelBtn 1"), 1) << "the press's report, once";
+  EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), 0) << "level 1 is not counted again";
+  EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel 2"), 1);
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 1);
+  playLevel(tw, spy, 2);
+  EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), 1);
+  EXPECT_TRUE(tw.log().NotLogged("ERROR"));
+  engine::Destroy(tw.Find("Game"));
+  tw.world().Frame(1.0f / 60);
+  engine::Prefs::Close();
+  std::filesystem::remove_all(keep);
+}

@@ -162,6 +162,36 @@ TEST_F(GameSceneTest, EveryTapOnThePlayAreaGetsARingThatFades) {
   EXPECT_TRUE(tw.log().NotLogged("ERROR"));
 }
 
+TEST_F(GameSceneTest, BackClosesTheOpenPanelFirstAndOnlyThenCountsTowardsQuitting) {
+  tw.LoadScene("Scenes/Game");
+  tw.Seconds(0.5);
+  tw.TapObject("Game/UIGameMain/TopBar/BtnSet");
+  tw.Seconds(0.5);
+  ASSERT_TRUE(any("UIGameMain/SetView")->activeSelf());
+  tw.Run("key escape");
+  EXPECT_FALSE(any("UIGameMain/SetView")->activeSelf()) << "closed as its close button would";
+  EXPECT_FLOAT_EQ(any("UIGameMain/SetView")->transform()->localScale().x, 0.01f);
+  tw.Run("key escape");
+  EXPECT_FALSE(engine::Application::isQuitting()) << "the panel's back was not the first of two";
+  tw.TapObject("Game/UIGameMain/TopBar/BtnSet");
+  tw.Seconds(0.5);
+  EXPECT_TRUE(any("UIGameMain/SetView")->activeSelf()) << "the settings button was re-armed";
+
+  // The tip panel likewise (opened here as its video's return would open it).
+  tw.Run("key escape");
+  any("UIGameMain/TipsView")->SetActive(true);
+  tw.Seconds(0.5);
+  tw.Run("key escape");
+  EXPECT_FALSE(any("UIGameMain/TipsView")->activeSelf());
+  EXPECT_FALSE(engine::Application::isQuitting());
+  tw.Seconds(0.5);
+  // With nothing open, the quit rule stays: two presses within 0.3 s.
+  tw.Run("key escape");
+  EXPECT_FALSE(engine::Application::isQuitting());
+  tw.Run("key escape");
+  EXPECT_TRUE(engine::Application::isQuitting());
+}
+
 TEST_F(GameSceneTest, TheDebugViewShowsTheStoresLogLines) {
   tw.LoadScene("Scenes/Game");
   // As a debug build's scene would set it (read when the parameter component was created and started).
