@@ -77,11 +77,19 @@ void ADManager::Start() {
     VideoTopOn::mPlacementId_rewardvideo_all = settings().rewardedVideoPlacementId;
     VideoTopOn::showingScenario = settings().rewardedVideoScenarioId;
   }
+  if (dmg->HasPrivacyConsent()) StartServices();
+  else Log::D("未同意隐私政策，外部服务未启动");
+}
 
+void ADManager::StartServices() {
+  if (servicesStarted_ || !servicesReady_ || !dmg || !dmg->HasPrivacyConsent()) return;
+  servicesStarted_ = true;
   initTalkingData();
   initTrackingIO();
   initTopOn();
 }
+
+bool ADManager::reporting() const { return servicesStarted_ && dmg->HasPrivacyConsent(); }
 
 void ADManager::findPlacements() {
   if (!bannerTopOn) bannerTopOn = GetComponent<BannerTopOn>();
@@ -197,7 +205,7 @@ void ADManager::OnMsgClickHelpBtn() {
 void ADManager::showADS_15s() {
   Log::D("展示插屏广告");
   if (isInterstitialTurn()) return;  // the pass view of the open turn is still to come
-  if (!isNetWork() || !servicesReady_) {
+  if (!isNetWork() || !reporting()) {
     MsgCenter::Broadcast(MessageEventType::GameMainShowPassView);
     return;
   }
@@ -350,7 +358,7 @@ void ADManager::showADS_30s(MessageEventType type) {
   }
   currentMessageEventType = type;
   setRewardedState(RewardedState::Idle);
-  if (!isNetWork() || !servicesReady_) {
+  if (!isNetWork() || !reporting()) {
     // Without an answer the button that asked would stay disarmed.
     failRequest(type, RewardedFailure::NoVideo);
     return;
@@ -523,6 +531,7 @@ void ADManager::loadedBannerFailed(const std::string& msg) { dmg->AddLog("loaded
 
 
 void ADManager::talkingDataOnEvent(const std::string& actionID, const platform::AnalyticsMap& dic) {
+  if (!reporting()) return;
   dmg->AddLog(actionID);
   if (dmg->isDebug) {
     Log::D("Once TalkingData Event info out : ", Log::Black);
@@ -532,22 +541,25 @@ void ADManager::talkingDataOnEvent(const std::string& actionID, const platform::
 }
 
 void ADManager::trackingIOOnEvent(const std::string& eventName) {
+  if (!reporting()) return;
   platform::AttributionService().SetEvent(eventName);
   dmg->AddLog("热云自定义事件");
 }
 
 void ADManager::trackingIoSetTrackAdShow(const std::string& adPlatform, const std::string& adId, bool playSuccess) {
+  if (!reporting()) return;
   platform::AttributionService().SetTrackAdShow(adPlatform, adId, playSuccess);
   dmg->AddLog("视频播放统计：" + adPlatform + " " + adId + " " + (playSuccess ? "True" : "False"));
 }
 
 void ADManager::trackingIoSetTrackAdClick(const std::string& adPlatform, const std::string& adId) {
+  if (!reporting()) return;
   platform::AttributionService().SetTrackAdClick(adPlatform, adId);
   dmg->AddLog("热云视频点击：" + adPlatform + " " + adId);
 }
 
 void ADManager::lineBackRegisterByTackingIO() {
-  if (dmg->playerData.registerTackingIO) return;
+  if (!reporting() || dmg->playerData.registerTackingIO) return;
   platform::Attribution& attribution = platform::AttributionService();
   attribution.Register(attribution.DeviceId());
   // Saved as soon as the call returns: the registration goes out once per install.
@@ -557,18 +569,22 @@ void ADManager::lineBackRegisterByTackingIO() {
 }
 
 void ADManager::lineBackLoginByTackingIO() {
+  if (!reporting()) return;
   platform::Attribution& attribution = platform::AttributionService();
   attribution.Login(attribution.DeviceId());
   dmg->AddLog("热云登录");
 }
 
 void ADManager::SetTimeLine(int64_t timeLine) {
+  if (!reporting()) return;
   dmg->AddLog("time: " + std::to_string(timeLine));
   talkingDataOnEvent("level", {{"linetime", timeLine}});
   setTrackAppDuration(timeLine);
 }
 
-void ADManager::setTrackAppDuration(int64_t druation) { platform::AttributionService().SetTrackAppDuration(druation); }
+void ADManager::setTrackAppDuration(int64_t druation) {
+  if (reporting()) platform::AttributionService().SetTrackAppDuration(druation);
+}
 
 std::string ADManager::levelToString0000(int level) {
   if (level < 10) return "000" + std::to_string(level);

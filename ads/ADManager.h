@@ -84,8 +84,16 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// The instance living now, or nullptr; never creates one (the SDK listeners use it).
   static ADManager* Current() { return mInstance.get(); }
 
+  /// Subscribes, checks the deployment settings and starts the services only when the player has
+  /// agreed to the privacy policy (DataManager::HasPrivacyConsent); otherwise nothing outside starts.
   void Start() override;
   void OnDestroy() override;
+  /// The start-up steps in their order (permissions and analytics, attribution, ad mediation), once
+  /// per run, and only with the player's consent and well-formed settings. The consent panel calls it
+  /// when the player agrees.
+  void StartServices();
+  /// True once the services were started in this run.
+  bool servicesStarted() const { return servicesStarted_; }
 
   // Start-up steps.
   void initTalkingData();
@@ -151,6 +159,9 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void OnMsgClickHelpBtn();
 
   bool isNetWork() const;
+  /// Reports and advert requests go out only while the services run and the consent stands: a
+  /// withdrawal stops them at once, before the next start leaves the services off.
+  bool reporting() const;
   int currentLevelNumber() const;
   void logBoth(const std::string& text);
   void findPlacements();
@@ -179,6 +190,7 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
 
   Messages::Subscriptions listeners_;
   bool servicesReady_ = false;
+  bool servicesStarted_ = false;
   bool adsPreloaded_ = false;
   InterstitialState interstitialState_ = InterstitialState::Idle;
   /// World time at which the open turn stops waiting for a (new) advert.

@@ -162,6 +162,8 @@ int Autoplay::RotationSize() {
 }
 
 void Autoplay::Prepare() {
+  // The privacy panel is answered first: agreed, the services start as they always have.
+  engine::Prefs::SetInt("privacyconsent", options_.consent ? 1 : 0);
   // The saved index counts from 0: starting at level 5 is the device of a player who passed four.
   if (options_.first > 1) engine::Prefs::SetInt("currentlevel", options_.first - 1);
 }
@@ -186,9 +188,12 @@ int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands)
   double totalSeconds = 0;
   bool stuck = false;
   for (int n = options_.first; n <= options_.last && !stuck; ++n) {
-    const std::string label = "关卡 " + std::to_string(n);
+    // The label reads "关卡 7" or "Level 7" by the language: its last word is the number.
+    const std::string label = " " + std::to_string(n);
     engine::GameObject* level = nullptr;
-    if (!waitFor(runner, [&] { return labelText() == label && (level = levelOnScreen()) != nullptr; }, kLoadSeconds)) {
+    if (!waitFor(runner, [&] { const std::string shown = labelText();
+      return shown.size() > label.size() && shown.compare(shown.size() - label.size(), label.size(), label) == 0 &&
+             (level = levelOnScreen()) != nullptr; }, kLoadSeconds)) {
       std::printf("level %d: not loaded (the screen shows \"%s\"%s)\n", n, labelText().c_str(),
                   levelOnScreen() ? "" : ", no level instance");
       stuck = true;

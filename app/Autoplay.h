@@ -16,6 +16,9 @@ struct AutoplayOptions {
   int last = 0;
   /// Folder for "<NNN>-LevelXXXXX-start.png" and "...-solved.png"; "" = no screenshots.
   std::string shotsDir;
+  /// The answer to the privacy panel, stored before the scene loads: agreeing (the default) starts
+  /// the services as on any device whose player agreed; declining plays with none.
+  bool consent = true;
 };
 
 /// Plays the game scene as a player would: for each level it waits for the level to be on screen,
@@ -33,8 +36,8 @@ class Autoplay {
  public:
   Autoplay(engine::World& world, engine::HeadlessBackend& backend, AutoplayOptions options);
 
-  /// Before the scene loads: a start past level 1 is stored as the saved level index, as if the player
-  /// had got there. Main thread.
+  /// Before the scene loads: the privacy answer is stored, and a start past level 1 as the saved level
+  /// index, as if the player had got there. Main thread.
   void Prepare();
   /// Plays the levels; `addCommands` adds the game's script commands (the `ad` stand-in) to the
   /// runner. Returns 0 when every level was solved by its solution, 1 otherwise.

@@ -29,6 +29,7 @@
 void velmoraRegisterLayer_velmora_sdk(engine::Registry& registry);
 #endif
 #ifdef VELMORA_HAS_GAME_LAYER
+#include "screen/ConsentView.h"
 void velmoraRegisterLayer_velmora_game(engine::Registry& registry);
 #endif
 
@@ -38,7 +39,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: velmora [--headless] [--data-dir DIR] [--resources DIR] [--script FILE] [--trace FILE]\n"
     "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR]\n"
-    "               [--size WxH] [--autoplay [--levels A-B]] [--help] [--version]\n"
+    "               [--size WxH] [--autoplay [--levels A-B] [--consent agree|decline]]\n"
+    "               [--language zh|en] [--help] [--version]\n"
     "\n"
     "  --headless        no window: virtual time in 1/60 s frames (also when there is no display)\n"
     "  --data-dir DIR    where the preference store and logs live (default $XDG_DATA_HOME/velmora)\n"
@@ -57,6 +59,9 @@ constexpr const char* kUsage =
     "                    line per level and a summary; with --shots, each level's start and solved\n"
     "                    screens. Exit code 1 when a solution did not solve its level\n"
     "  --levels A-B      the levels autoplay plays, by the player's count (default {rotation})\n"
+    "  --consent ANSWER  autoplay's answer to the privacy panel, before anything starts (default agree)\n"
+    "  --language LANG   plays in zh (Chinese) or en (English) as if the system preferred it; the\n"
+    "                    language stored by the settings switch still wins\n"
     "  --version         prints \"velmora\" and the version, and exits\n"
     "\n"
     "Headless without --script, --frames or --seconds runs 10 seconds and exits.\n"
@@ -71,6 +76,7 @@ struct Options {
   int width = 0, height = 0;  // 0: the backend's own
   bool autoplay = false;
   AutoplayOptions autoplayOptions;
+  std::string language;
 };
 
 bool parseNumber(const std::string& text, double& out) {
@@ -114,6 +120,7 @@ std::string usage(const Options& o) {
 int parse(int argc, char** argv, Options& o) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool levelsGiven = false;
+  bool consentGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& into) {
@@ -154,6 +161,16 @@ int parse(int argc, char** argv, Options& o) {
       value(text);
       levelsGiven = true;
       if (!Autoplay::ParseRange(text, o.autoplayOptions, why)) throw std::invalid_argument(why);
+    } else if (a == "--consent") {
+      std::string text;
+      value(text);
+      if (text != "agree" && text != "decline") throw std::invalid_argument("--consent needs agree or decline, not \"" + text + "\"");
+      consentGiven = true;
+      o.autoplayOptions.consent = text == "agree";
+    } else if (a == "--language") {
+      value(o.language);
+      if (o.language != "zh" && o.language != "en")
+        throw std::invalid_argument("--language needs zh or en, not \"" + o.language + "\"");
     } else if (a == "--frames" || a == "--seconds") {
       std::string text;
       value(text);
@@ -171,6 +188,7 @@ int parse(int argc, char** argv, Options& o) {
   }
   if (o.autoplay && !o.script.empty()) throw std::invalid_argument("--autoplay plays the solutions; it takes no --script");
   if (levelsGiven && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
+  if (consentGiven && !o.autoplay) throw std::invalid_argument("--consent goes with --autoplay (scripts say `consent agree|decline`)");
   o.autoplayOptions.shotsDir = o.shots;
   return 0;
 }
@@ -200,6 +218,9 @@ void installServices([[maybe_unused]] bool window) {
 void addScriptCommands([[maybe_unused]] engine::ScriptRunner& runner) {
 #ifdef VELMORA_HAS_SDK_LAYER
   sdk::StandIns::AddScriptCommands(runner);
+#endif
+#ifdef VELMORA_HAS_GAME_LAYER
+  Velmora::ConsentView::AddScriptCommands(runner);
 #endif
 }
 
@@ -310,6 +331,7 @@ int run(Options o) {
   } removeAfter{temporary};
   if (!o.console.empty()) engine::Debug::SetFile(o.console);
   if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+  if (!o.language.empty()) engine::Application::SetPreferredLanguages({o.language});
   setResourceRoot(o);
   if (!o.trace.empty()) {
     std::string why;

@@ -7,5 +7,8 @@ find_package(box2d REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
+# libunibreak (line breaking by the Unicode rules) ships a pkg-config file only.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 set(VELMORA_ENGINE_LIBRARIES SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer
-  box2d::box2d nlohmann_json::nlohmann_json SQLite::SQLite3 Threads::Threads)
+  PkgConfig::UNIBREAK box2d::box2d nlohmann_json::nlohmann_json SQLite::SQLite3 Threads::Threads)

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "framework/Log.h"
+#include "framework/StringTable.h"
 #include "framework/Strings.h"
 
 namespace Velmora {
@@ -21,6 +22,8 @@ constexpr const char* kRegisterTalkingData = "registertalkingdata";
 constexpr const char* kBrushList = "brushlist";
 constexpr const char* kColorList = "colorlist";
 constexpr const char* kLevelJoin = "leveljoin";
+constexpr const char* kPrivacyConsent = "privacyconsent";
+constexpr const char* kLanguage = "language";
 
 constexpr size_t kLogQueueBound = 500;
 
@@ -95,6 +98,16 @@ void DataManager::SetRegisterTackingIO() {
   engine::Prefs::SetInt(kRegisterTackingIO, 1);
 }
 
+void DataManager::SetPrivacyConsent(bool agreed) {
+  privacyConsent = agreed ? 1 : 0;
+  engine::Prefs::SetInt(kPrivacyConsent, privacyConsent);
+}
+
+void DataManager::SetLanguage(const std::string& lang) {
+  language = lang;
+  engine::Prefs::SetString(kLanguage, lang);
+}
+
 void DataManager::SaveDatas() {
   engine::Prefs::SetInt(kNewPlayer, playerData.currentLevel < 2 ? 1 : 0);
   engine::Prefs::SetInt(kCurrentLevel, playerData.currentLevel);
@@ -123,6 +136,11 @@ void DataManager::ReadDatas() {
   readStringToListInt(kColorList, playerData.arrColorID);
   readStringToListInt(kLevelJoin, playerData.arrLevelJoin);
   if (isNewPlayer) playerData.arrLevelJoin.clear();
+  // Anything but a stored 1 means no consent; a stored value is an answer, whatever it is.
+  if (engine::Prefs::HasKey(kPrivacyConsent)) privacyConsent = engine::Prefs::GetInt(kPrivacyConsent, 0) == 1 ? 1 : 0;
+  language = engine::Prefs::GetString(kLanguage, "");
+  // The switch in settings wins over the system's languages.
+  if (!language.empty()) StringTable::SetLanguage(language);
 }
 
 void DataManager::AddLog(const std::string& log) {

@@ -21,7 +21,9 @@ namespace Velmora {
 /// "registertackingio", "registertalkingdata" (ints) and "brushlist", "colorlist", "leveljoin" (lists
 /// as text "3|12|7"). Single keys are saved when they change; SaveDatas writes all nine. A tenth,
 /// "passedlevel" (int), is written only by SetPassedWithoutNext; a store without it reads as none.
-/// Main thread only.
+/// Two more are saved only when the player sets them: "privacyconsent" (1 agreed, 0 declined or
+/// withdrawn; missing: not asked yet) and "language" ("zh" or "en"; missing: the system's). Main
+/// thread only.
 ///
 /// The fields are public as the game's other parts name them (`dmg->maxLevel`, `dmg->isShowAD`); the
 /// record fields `playerData`, `levelData` and `levelDataByUnity` are their own accessors.
@@ -54,6 +56,10 @@ class DataManager : public Singleton<DataManager> {
   bool isDebugView = false;
   /// Lines for the on-screen log, oldest first; at most 501.
   std::deque<std::string> logQueue;
+  /// The player's answer to the privacy panel: -1 not asked yet, 0 declined (or withdrawn), 1 agreed.
+  int32_t privacyConsent = -1;
+  /// The language the player chose in settings ("zh", "en"), or empty to follow the system.
+  std::string language;
 
   /// `playerData.currentLevel`; the setter does not save.
   int32_t CurrentLevel() const { return playerData.currentLevel; }
@@ -97,6 +103,13 @@ class DataManager : public Singleton<DataManager> {
   void SetPlayerCurrentColor(int32_t id);
   void SetRegisterTalkingData();
   void SetRegisterTackingIO();
+  /// Outside services, a device id and permission requests only after this is true.
+  bool HasPrivacyConsent() const { return privacyConsent == 1; }
+  bool IsPrivacyConsentAsked() const { return privacyConsent >= 0; }
+  /// Stores the answer at once under "privacyconsent".
+  void SetPrivacyConsent(bool agreed);
+  /// Stores the chosen language at once under "language".
+  void SetLanguage(const std::string& lang);
   /// Writes the nine keys in their fixed order, "newplayer" first (1 below level index 2, else 0).
   void SaveDatas();
   /// Loads every key (lists are appended to what they hold); a new player's level-join list is emptied.

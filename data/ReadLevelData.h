@@ -15,13 +15,23 @@ class ReadLevelData : public engine::Component {
  public:
   DataManager* dmg = nullptr;
 
-  /// The copy step ("levels" → "<data dir>/levels.json"), then readDataByUnity().
+  /// The copy step ("levels" → "<data dir>/levels.json"), then readDataByUnity(). The catalogue is the
+  /// Chinese one; for another language its translation "levels_<language>" is put over it.
   void Awake() override;
   /// Reads and parses "<data dir>/levels.json" into `dmg->levelDataByUnity`.
   void readDataByUnity();
 
+  /// Reads the catalogue again for the language in use (after a language switch).
+  void Reload();
+
   /// "<persistent data dir>/levels.json".
   static std::string CataloguePath();
+  /// Puts the texts of a translated catalogue ("levels_en": per level only the keys translated, in
+  /// level order) over `catalogue`. A text the translation lacks stays Chinese, with one warning naming
+  /// its key ("levels_en: Level00007 tips"); an empty Chinese text needs no translation. A translation
+  /// that does not parse is one error line, and the catalogue stays Chinese.
+  static void ApplyTranslation(LevelDataByUnity& catalogue, const std::string& text, const std::string& source,
+                               const std::string& name);
 
  private:
   /// Parses `text` (named `source` in errors) and installs it in the store, or reports why not.

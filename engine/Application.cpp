@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <SDL_filesystem.h>
+#include <SDL_locale.h>
 #include <SDL_stdinc.h>
 
 namespace engine {
@@ -28,6 +29,7 @@ struct AppState {
   int screenHeight = 960;
   std::optional<Rect> safeArea;
   std::function<void()> storageWritten;
+  std::optional<std::vector<std::string>> languages;
 };
 
 AppState& app() {
@@ -129,6 +131,31 @@ NetworkReachability Application::internetReachability() {
 void Application::SetInternetReachability(NetworkReachability r) {
   std::lock_guard lock(app().mutex);
   app().reachability = r;
+}
+
+std::vector<std::string> Application::PreferredLanguages() {
+  {
+    std::lock_guard lock(app().mutex);
+    if (app().languages) return *app().languages;
+  }
+  std::vector<std::string> out;
+  // Works before SDL_Init: on Linux it reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG.
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    for (SDL_Locale* l = locales; l->language; ++l)
+      out.push_back(std::string(l->language) + (l->country ? std::string("_") + l->country : ""));
+    SDL_free(locales);
+  }
+  return out;
+}
+
+void Application::SetPreferredLanguages(std::vector<std::string> languages) {
+  std::lock_guard lock(app().mutex);
+  app().languages = std::move(languages);
+}
+
+void Application::UseSystemLanguages() {
+  std::lock_guard lock(app().mutex);
+  app().languages.reset();
 }
 
 void Application::Quit() { quitting = true; }

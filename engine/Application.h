@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -33,6 +34,14 @@ class Application {
   /// Settable (`network on|off` in scripts); starts from the machine's state where it can be read.
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability r);
+
+  /// The player's preferred languages, most preferred first, as "en", "zh_CN" (language, then an
+  /// optional "_" and country): the system's (SDL_GetPreferredLocales) unless set; empty when the
+  /// system names none.
+  static std::vector<std::string> PreferredLanguages();
+  /// Replaces the system's list (`--language`, tests); UseSystemLanguages goes back to it.
+  static void SetPreferredLanguages(std::vector<std::string> languages);
+  static void UseSystemLanguages();
 
   /// Asks the platform to end the run after the current frame; `isQuitting()` tells the loop.
   static void Quit();

@@ -1,9 +1,58 @@
 // Text registration; layout and glyphs belong to the renderer.
 #include "engine/Text.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
 #include "engine/Registry.h"
 
 namespace engine {
+
+namespace {
+std::mutex latinFontMutex;
+std::string latinFontPath;
+}  // namespace
+
+void Text::SetLatinFontPath(const std::string& path) {
+  std::lock_guard lock(latinFontMutex);
+  latinFontPath = path;
+}
+
+std::string Text::LatinFontPath() {
+  std::lock_guard lock(latinFontMutex);
+  return latinFontPath;
+}
+
+std::string Text::DefaultLatinFontPath() {
+  if (const char* env = std::getenv("VELMORA_LATIN_FONT"); env && *env) return env;
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+bool Text::HasCjk(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = uint8_t(text[i]);
+    uint32_t cp = b;
+    size_t n = 1;
+    if (b >= 0xF0 && i + 3 < text.size()) {
+      cp = (b & 0x07u) << 18 | (uint8_t(text[i + 1]) & 0x3Fu) << 12 | (uint8_t(text[i + 2]) & 0x3Fu) << 6 |
+           (uint8_t(text[i + 3]) & 0x3Fu);
+      n = 4;
+    } else if (b >= 0xE0 && i + 2 < text.size()) {
+      cp = (b & 0x0Fu) << 12 | (uint8_t(text[i + 1]) & 0x3Fu) << 6 | (uint8_t(text[i + 2]) & 0x3Fu);
+      n = 3;
+    } else if (b >= 0xC0 && i + 1 < text.size()) {
+      n = 2;
+      cp = 0;
+    }
+    // CJK punctuation, kana, ideographs, hangul, compatibility ideographs, full-width forms, extension B on.
+    if ((cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+        (cp >= 0xFF00 && cp <= 0xFFEF) || cp >= 0x20000)
+      return true;
+    i += n;
+  }
+  return false;
+}
 
 VELMORA_REGISTER(Text) {
   registry.Add<Text>("Text")

@@ -1,6 +1,7 @@
 // Text: a UTF-8 string drawn in its rectangle with a size, colour and alignment.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Graphic.h"
 #include "engine/NamedEnum.h"
@@ -13,8 +14,19 @@ enum class TextAnchor {
   LowerLeft, LowerCenter, LowerRight
 };
 
-/// Lines break at "\n" and, when wider than the rectangle, at the last fitting character (the game's
-/// texts are Chinese, with no spaces to break at). Text takes no hits unless raycastTarget is set.
+struct TextMetrics {
+  std::vector<std::string> lines;
+  /// A word wider than the box was cut inside.
+  bool cutWord = false;
+  /// The laid-out block in canvas pixels.
+  float width = 0, height = 0;
+  /// False when the font could not be opened (nothing measured).
+  bool measured = false;
+};
+
+/// Lines break at "\n" and, when wider than the rectangle, where the Unicode line breaking rules allow
+/// (engine/LineBreak.h): between words, between CJK characters. Text takes no hits unless
+/// raycastTarget is set.
 class Text : public Graphic {
  public:
   Text() {
@@ -29,6 +41,23 @@ class Text : public Graphic {
   float lineSpacing = 1.0f;
   /// Resource path of a font; empty for the system CJK font.
   std::string font;
+
+  /// The lines and size of this text laid out as the renderer does in a box `boxWidth` canvas pixels
+  /// wide (≤ 0: unbroken), at one output pixel per canvas pixel. Main thread.
+  TextMetrics Measure(float boxWidth) const;
+  /// The font file this text is drawn with: its own font under resources when that exists, else the
+  /// Latin font for a text without CJK characters when one is set, else the CJK font.
+  std::string FontFile() const;
+
+  /// When set, a text without a CJK character and without its own font is drawn with this font file
+  /// instead of the CJK one (English reads better in a Latin face); a CJK text keeps the CJK font.
+  /// Empty, the default, draws every text with the CJK font. Thread-safe.
+  static void SetLatinFontPath(const std::string& path);
+  static std::string LatinFontPath();
+  /// $VELMORA_LATIN_FONT, else DejaVu Sans of Debian's fonts-dejavu-core.
+  static std::string DefaultLatinFontPath();
+  /// True when `text` holds a CJK ideograph, kana, hangul or a CJK punctuation or full-width form.
+  static bool HasCjk(const std::string& text);
 };
 
 inline constexpr EnumName<TextAnchor> kTextAnchorNames[] = {

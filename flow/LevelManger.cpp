@@ -114,6 +114,15 @@ void LevelManger::loadNextLevel() {
   MsgCenter::Broadcast(MessageEventType::GameMainJoinNewLevel, joined);
 }
 
+void LevelManger::RefreshTexts() {
+  if (!dmg) dmg = Singleton<DataManager>::Instance();
+  if (!currentLevelScene) return;
+  const LevelInfo& entry = dmg->LevelInfoAt(LevelIndex());
+  if (txtAnswer && !txtAnswer->text.empty()) txtAnswer->text = entry.answer;
+  if (txtTips && !txtTips->text.empty()) txtTips->text = entry.tips;
+  if (txtNote) txtNote->text = entry.note;
+}
+
 void LevelManger::OnMsgControlComplete() {
   if (!txtTips) return;
   engine::Transform* tips = txtTips->transform();

@@ -38,6 +38,9 @@ class LevelManger : public engine::Component {
   /// level still loads, with empty texts; the fault is one error line per catalogue (see
   /// DataManager::LevelInfoAt), never one per load.
   void loadNextLevel();
+  /// Writes the current level's answer, tip and note texts again from the catalogue (after a language
+  /// switch); a level showing its solved copy instead of a tip text keeps it.
+  void RefreshTexts();
   /// GameMainControlComplete: removes the answer copy (first child of txtTips) at the end of the frame.
   void OnMsgControlComplete();
 

@@ -22,6 +22,9 @@ class Analytics {
   virtual void Start(const std::string& appId, const std::string& channelId) = 0;
   /// A stable id of this install, made by the SDK on first use and kept across runs.
   virtual std::string DeviceId() = 0;
+  /// The player withdrew consent: stop reporting and delete what the SDK keeps on the device (queued
+  /// events, its device id). The default keeps nothing, so deletes nothing.
+  virtual void DeleteLocalData() {}
   virtual void SetAccount(const std::string& accountId) = 0;
   virtual void OnEvent(const std::string& eventId, const AnalyticsMap& map) = 0;
 };

@@ -16,6 +16,9 @@ class Attribution {
   virtual void Start(const std::string& appKey, const std::string& channelId) = 0;
   /// A stable id of this install, made by the SDK on first use and kept across runs.
   virtual std::string DeviceId() = 0;
+  /// The player withdrew consent: stop reporting and delete what the SDK keeps on the device (queued
+  /// events, its device id). The default keeps nothing, so deletes nothing.
+  virtual void DeleteLocalData() {}
   virtual void Register(const std::string& accountId) = 0;
   virtual void Login(const std::string& accountId) = 0;
   virtual void SetEvent(const std::string& eventName) = 0;

@@ -11,6 +11,7 @@
 #include "engine/Prefs.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
+#include "engine/ScriptRunner.h"
 #include "engine/Template.h"
 #include "engine/Trace.h"
 #include "engine/Transform.h"

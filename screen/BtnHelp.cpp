@@ -2,6 +2,7 @@
 #include "screen/BtnHelp.h"
 
 #include "framework/MsgCenter.h"
+#include "screen/ConsentView.h"
 #include "screen/TestTips.h"
 
 namespace Velmora {
@@ -19,6 +20,8 @@ void BtnHelp::Start() {
 
 void BtnHelp::OnPointerClick(engine::PointerEventData& /*eventData*/) {
   if (!isClick) return;
+  // The answer costs a video, and videos need the player's consent: the panel instead.
+  if (ConsentView::OfferForVideo()) return;
   isClick = false;
   MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
 }

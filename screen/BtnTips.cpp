@@ -3,6 +3,7 @@
 
 #include "data/DataManager.h"
 #include "framework/MsgCenter.h"
+#include "screen/ConsentView.h"
 #include "screen/SoundManager.h"
 #include "screen/TestTips.h"
 
@@ -24,6 +25,9 @@ void BtnTips::Start() {
 void BtnTips::OnPointerClick(engine::PointerEventData& /*eventData*/) {
   if (!isClick) return;
   SoundManager::PlayEffect("Sounds/next button", false);
+  // A locked tip costs a video, and videos need the player's consent: the panel instead, the button
+  // stays armed and the tip locked.
+  if (isClicked && ConsentView::OfferForVideo()) return;
   isClick = false;
   if (isClicked) {
     // Set before the request: without network its failure comes back inside the broadcast.

@@ -2,6 +2,7 @@
 #include "screen/UIGameMain.h"
 
 #include "data/DataManager.h"
+#include "framework/StringTable.h"
 
 namespace Velmora {
 
@@ -24,7 +25,7 @@ void UIGameMain::ResetAllDataAndState() {
   showLabel();
 }
 
-std::string UIGameMain::LevelLabel(int32_t number) { return "关卡 " + std::to_string(number); }
+std::string UIGameMain::LevelLabel(int32_t number) { return StringTable::Format("main.level", {std::to_string(number)}); }
 
 int32_t UIGameMain::CatalogueIndex(int32_t currentLevel, int32_t maxLevel) {
   return maxLevel > 0 ? currentLevel % maxLevel : currentLevel;

@@ -56,4 +56,11 @@ std::string DeviceId::Get(const std::string& dataDir) {
   return id;
 }
 
+void DeviceId::Forget(const std::string& dataDir) {
+  std::lock_guard lock(idMutex);
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(dataDir) / "device_id", ec);
+  if (ec) engine::Debug::LogWarning("device id: cannot delete it in " + dataDir + ": " + ec.message());
+}
+
 }  // namespace sdk

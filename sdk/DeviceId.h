@@ -10,6 +10,8 @@ class DeviceId {
   /// The id kept in `dataDir` + "/device_id"; made and written (atomically, by rename) when the file
   /// is missing or does not hold a well-formed id. Thread-safe.
   static std::string Get(const std::string& dataDir);
+  /// Deletes the kept id (a withdrawn consent); the next Get makes a new one. Thread-safe.
+  static void Forget(const std::string& dataDir);
   /// True for 32 lowercase hexadecimal characters.
   static bool IsWellFormed(const std::string& id);
 };

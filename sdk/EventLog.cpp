@@ -32,4 +32,11 @@ void EventLog::Append(const std::string& kind, const std::string& id, const std:
   engine::Application::StorageWritten();
 }
 
+void EventLog::Delete() {
+  std::lock_guard lock(mutex_);
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
+  if (ec) engine::Debug::LogWarning("event log: cannot delete " + path_ + ": " + ec.message());
+}
+
 }  // namespace sdk

@@ -14,6 +14,8 @@ class EventLog {
   /// console (then silence): a report can never fail from the game's point of view.
   void Append(const std::string& kind, const std::string& id, const std::string& mapJson);
   const std::string& path() const { return path_; }
+  /// Deletes the file; later lines start a new one.
+  void Delete();
 
  private:
   std::mutex mutex_;

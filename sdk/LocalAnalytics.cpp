@@ -51,4 +51,10 @@ void LocalAnalytics::OnEvent(const std::string& eventId, const platform::Analyti
   engine::Trace::Write("sdk", "analytics.OnEvent " + eventId + " " + mapJson);
 }
 
+void LocalAnalytics::DeleteLocalData() {
+  log_.Delete();
+  DeviceId::Forget(dataDir_);
+  engine::Trace::Write("sdk", "analytics.DeleteLocalData");
+}
+
 }  // namespace sdk

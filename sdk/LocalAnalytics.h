@@ -17,6 +17,8 @@ class LocalAnalytics final : public platform::Analytics {
 
   void Start(const std::string& appId, const std::string& channelId) override;
   std::string DeviceId() override;
+  /// Deletes the event log and the device id.
+  void DeleteLocalData() override;
   void SetAccount(const std::string& accountId) override;
   void OnEvent(const std::string& eventId, const platform::AnalyticsMap& map) override;
 

@@ -59,4 +59,10 @@ void LocalAttribution::SetTrackAppDuration(int64_t seconds) {
   engine::Trace::Write("sdk", "attribution.SetTrackAppDuration " + std::to_string(seconds));
 }
 
+void LocalAttribution::DeleteLocalData() {
+  log_.Delete();
+  DeviceId::Forget(dataDir_);
+  engine::Trace::Write("sdk", "attribution.DeleteLocalData");
+}
+
 }  // namespace sdk

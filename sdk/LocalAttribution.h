@@ -17,6 +17,8 @@ class LocalAttribution final : public platform::Attribution {
 
   void Start(const std::string& appKey, const std::string& channelId) override;
   std::string DeviceId() override;
+  /// Deletes the event log and the device id.
+  void DeleteLocalData() override;
   void Register(const std::string& accountId) override;
   void Login(const std::string& accountId) override;
   void SetEvent(const std::string& eventName) override;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one command needs; does nothing when all are present.
 #   tools/deps.sh play|test|asan|tsan|bench|fuzz|package ...   (more than one adds them up)
-# play: the compiler, the game's libraries and its font. test: also the test and benchmark libraries
+# play: the compiler, the game's libraries and its fonts. test: also the test and benchmark libraries
 # and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
 # benchmark libraries. package: the tools that make and check the .deb and its desktop files.
 set -euo pipefail
@@ -9,6 +9,7 @@ game=(
   cmake g++ make ninja-build
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev fonts-wqy-microhei
+  pkg-config libunibreak-dev fonts-dejavu-core
 )
 bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
 tests=(libgtest-dev libgmock-dev xvfb xdotool "${bench[@]}")

@@ -43,6 +43,8 @@ void AdsTest::StartGame(bool settle) {
   platform::InstallAttribution(attribution);
   dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
   dmg->isDebugView = true;
+  // A player who agreed to the privacy policy: the services start with the manager.
+  if (!dmg->IsPrivacyConsentAsked()) dmg->SetPrivacyConsent(true);
   engine::GameObject* go = engine::GameObject::Create("ADManager");
   admg = go->AddComponent<Velmora::ADManager>();
   tw.Frames(1);

@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "tests/support/Layers.h"
@@ -17,6 +18,10 @@
 #include "platform/analytics.h"
 #include "platform/attribution.h"
 #include "sdk/StandIns.h"
+#endif
+
+#ifdef VELMORA_HAS_GAME_LAYER
+#include "screen/ConsentView.h"
 #endif
 
 #ifndef VELMORA_SOURCE_DIR
@@ -45,12 +50,16 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)), d
   engine::Application::ResetQuit();
   engine::Screen::SetSize(640, 960);
   engine::Screen::ResetSafeArea();
+  engine::Application::SetPreferredLanguages(options_.languages);
   engine::Resources::SetRoot(options_.resources.empty() ? std::string(VELMORA_SOURCE_DIR) + "/resources"
                                                         : options_.resources);
   engine::Resources::ClearCache();
   world_ = std::make_unique<engine::World>();
   world_->SetBackend(&backend_);
   runner_ = std::make_unique<engine::ScriptRunner>(*world_, backend_);
+#ifdef VELMORA_HAS_GAME_LAYER
+  Velmora::ConsentView::AddScriptCommands(*runner_);
+#endif
   if (options_.serviceStandIns) {
 #ifdef VELMORA_HAS_SDK_LAYER
     sdk::StandInOptions standIns;
@@ -97,6 +106,8 @@ bool TestWorld::WaitFor(const std::function<bool()>& done, double seconds) {
 void TestWorld::LoadScene(const std::string& path) {
   auto t = engine::Resources::Load<engine::Template>(path);
   if (!t) throw std::runtime_error("no scene template " + path + " under " + engine::Resources::Root());
+  if (options_.privacyConsent >= 0 && !engine::Prefs::HasKey("privacyconsent"))
+    engine::Prefs::SetInt("privacyconsent", options_.privacyConsent);
   world_->LoadScene(*t);
 }
 

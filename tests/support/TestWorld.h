@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/ScriptRunner.h"
@@ -26,6 +27,13 @@ struct TestWorldOptions {
   /// data folder) and adds their `ad` script commands; removed again with the world. Off: the game
   /// talks to the platform's null services.
   bool serviceStandIns = false;
+  /// The privacy answer stored when a scene loads ("privacyconsent"): 1 agreed (the default, a player
+  /// who agreed on an earlier start, so the services start as the game's order has it), 0 declined,
+  /// -1 nothing stored (a first start: the panel shows and nothing outside starts).
+  int privacyConsent = 1;
+  /// The system's preferred languages as the game sees them; Chinese unless a test says otherwise, so
+  /// the machine's locale does not change what the tests read.
+  std::vector<std::string> languages = {"zh_CN"};
 };
 
 /// Everything a game test needs to play: every linked layer's components registered, a new world with
@@ -61,7 +69,8 @@ class TestWorld {
   /// Frames until `done` holds, for at most `seconds` of game time; false when it never did.
   bool WaitFor(const std::function<bool()>& done, double seconds);
 
-  /// Loads a scene template by resource path and runs no frame; throws when it is missing or broken.
+  /// Loads a scene template by resource path and runs no frame (after storing the privacy answer of
+  /// the options); throws when it is missing or broken.
   void LoadScene(const std::string& path);
   /// Instantiates a template by resource path (Awake/OnEnable run now); throws when missing or broken.
   engine::GameObject* Instantiate(const std::string& path, engine::Transform* parent = nullptr);

@@ -1,0 +1,74 @@
+// Greedy line filling over libunibreak's break opportunities.
+#include "engine/LineBreak.h"
+
+#include <linebreak.h>
+
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+std::once_flag unibreakReady;
+
+// Byte offsets where the code points of `s` start, and s.size() at the end.
+std::vector<size_t> codePointOffsets(const std::string& s) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((uint8_t(s[i]) & 0xC0) != 0x80) at.push_back(i);
+  at.push_back(s.size());
+  return at;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+void breakParagraph(std::string para, int wrapPx, const std::function<int(const std::string&)>& fitting,
+                    const std::string& language, BrokenLines& out) {
+  while (true) {
+    int count = wrapPx > 0 && !para.empty() ? fitting(para) : -1;
+    std::vector<size_t> cps = codePointOffsets(para);
+    if (count < 0 || count >= int(cps.size()) - 1) {
+      out.lines.push_back(para);
+      return;
+    }
+    // Spaces may hang past the edge: a line that fits up to a space breaks after it.
+    size_t edge = cps[size_t(count)];
+    while (edge < para.size() && isSpace(para[edge])) ++edge;
+    std::vector<char> brks(para.size());
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(para.data()), para.size(), language.c_str(), brks.data());
+    // brks[i] tells about a break after byte i; the last opportunity whose line ends by the edge wins.
+    size_t cut = 0;
+    for (size_t i = 0; i + 1 < para.size() && i < edge; ++i)
+      if (brks[i] == LINEBREAK_ALLOWBREAK || brks[i] == LINEBREAK_MUSTBREAK) cut = i + 1;
+    if (cut == 0) {
+      cut = cps[size_t(std::max(count, 1))];
+      out.cutWord = true;
+    }
+    std::string line = para.substr(0, cut);
+    while (!line.empty() && isSpace(line.back())) line.pop_back();
+    out.lines.push_back(line);
+    size_t keep = cut;
+    while (keep < para.size() && isSpace(para[keep])) ++keep;
+    para = para.substr(keep);
+    if (para.empty()) return;
+  }
+}
+
+}  // namespace
+
+BrokenLines BreakLines(const std::string& text, int wrapPx, const std::function<int(const std::string& line)>& fitting,
+                       const std::string& language) {
+  std::call_once(unibreakReady, [] { init_linebreak(); });
+  BrokenLines out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t nl = text.find('\n', from);
+    breakParagraph(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from), wrapPx, fitting,
+                   language, out);
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return out;
+}
+
+}  // namespace engine

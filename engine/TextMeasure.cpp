@@ -1,0 +1,82 @@
+// Text measurement without a renderer: the same font choice, line breaking and block size as drawing.
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "engine/LineBreak.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Text.h"
+
+namespace engine {
+
+namespace {
+
+struct MeasureFonts {
+  std::mutex mutex;
+  bool started = false;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  ~MeasureFonts() {
+    for (auto& [key, font] : fonts)
+      if (font) TTF_CloseFont(font);
+    if (started) TTF_Quit();
+  }
+};
+
+MeasureFonts& measureFonts() {
+  static MeasureFonts m;
+  return m;
+}
+
+TTF_Font* measureFont(const std::string& path, int px) {
+  MeasureFonts& m = measureFonts();
+  if (!m.started) m.started = TTF_Init() == 0;
+  if (!m.started) return nullptr;
+  auto key = std::make_pair(path, px);
+  if (auto it = m.fonts.find(key); it != m.fonts.end()) return it->second;
+  return m.fonts[key] = TTF_OpenFont(path.c_str(), px);
+}
+
+}  // namespace
+
+std::string Text::FontFile() const {
+  if (!font.empty()) {
+    static constexpr const char* kFontExtensions[] = {".ttf", ".ttc", ".otf"};
+    try {
+      std::string found = Resources::FindFile(font, kFontExtensions);
+      if (!found.empty()) return found;
+    } catch (const std::exception&) {
+    }
+  }
+  std::string latin = LatinFontPath();
+  if (!latin.empty() && !HasCjk(text)) return latin;
+  return Renderer::FontPath();
+}
+
+TextMetrics Text::Measure(float boxWidth) const {
+  TextMetrics out;
+  std::lock_guard lock(measureFonts().mutex);
+  TTF_Font* f = measureFont(FontFile(), std::max(1, fontSize));
+  if (!f) return out;
+  int wrapPx = int(std::floor(boxWidth));
+  BrokenLines broken = BreakLines(text, wrapPx, [&](const std::string& line) {
+    int extent = 0, count = 0;
+    return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) == 0 ? count : -1;
+  });
+  int width = 0;
+  for (const std::string& line : broken.lines) {
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+  }
+  int lineStep = std::max(1, int(std::lround(TTF_FontLineSkip(f) * lineSpacing)));
+  out.lines = std::move(broken.lines);
+  out.cutWord = broken.cutWord;
+  out.width = float(width);
+  out.height = float(std::max(1, lineStep * (int(out.lines.size()) - 1) + TTF_FontHeight(f)));
+  out.measured = true;
+  return out;
+}
+
+}  // namespace engine
