@@ -4,6 +4,7 @@
 #include "data/DataManager.h"
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
+#include "framework/StringTable.h"
 #include "screen/SoundManager.h"
 
 namespace Velmora {
@@ -80,13 +81,13 @@ void TestTips::showPassView() {
   if (tipWrong) tipWrong->SetActive(false);
 }
 
-const char* TestTips::NoticeText(Messages::RewardedFailure why) {
+std::string TestTips::NoticeText(Messages::RewardedFailure why) {
   switch (why) {
-    case Messages::RewardedFailure::TurnedAway: return kTurnedAwayText;
-    case Messages::RewardedFailure::NotWatchedToEnd: return kNotWatchedText;
+    case Messages::RewardedFailure::TurnedAway: return StringTable::Get(kTurnedAwayKey);
+    case Messages::RewardedFailure::NotWatchedToEnd: return StringTable::Get(kNotWatchedKey);
     case Messages::RewardedFailure::NoVideo: break;
   }
-  return kNoVideoText;
+  return StringTable::Get(kNoVideoKey);
 }
 
 void TestTips::ShowNoVideo(Messages::RewardedFailure why) {

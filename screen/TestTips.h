@@ -19,11 +19,13 @@ class DataManager;
 /// Template-callable: "showPassView", "wrongAutoHide", "noVideoAutoHide".
 class TestTips : public engine::Component {
  public:
-  // What the player reads when a rewarded video brought no reward, one text per cause.
-  static constexpr const char* kNoVideoText = "暂时没有可看的视频，请稍后再试";
-  static constexpr const char* kTurnedAwayText = "上一个视频还在加载，请稍候";
-  static constexpr const char* kNotWatchedText = "看完整个视频才能获得奖励";
-  static const char* NoticeText(Messages::RewardedFailure why);
+  // The string table keys of what the player reads when a rewarded video brought no reward, one
+  // per cause.
+  static constexpr const char* kNoVideoKey = "notice.noVideo";
+  static constexpr const char* kTurnedAwayKey = "notice.turnedAway";
+  static constexpr const char* kNotWatchedKey = "notice.notWatched";
+  /// The text for the cause in the player's language.
+  static std::string NoticeText(Messages::RewardedFailure why);
 
   DataManager* dmg = nullptr;
   engine::Ref<engine::Text> txtAnswer;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Assembles the level roster: resources/levels.json from the per-level entry files
 tools/catalogue/LevelNNNNN.json, and the rotation's size (the game scene's ParameterSet "maxLevel" in
-resources/Scenes/Game.json) from the number of levels it holds.
+resources/Scenes/Game.json) from the number of levels it holds; and beside the catalogue each
+translation resources/levels_LANG.json from tools/catalogue/LANG/LevelNNNNN.json.
 
 Entry i of the catalogue belongs to level i + 1, so the levels are written in number order and the
 first missing number ends the list: every later entry would otherwise land at the wrong index. Each
@@ -10,9 +11,13 @@ the absent entry when such a level is loaded. A level of the catalogue without i
 resources/Levels/LevelNNNNN.json or its solution resources/Solutions/LevelNNNNN.txt, and a template
 without a catalogue entry, get an error line naming the file to add.
 
+A translation entry holds only texts ("answer", "tips", "note", "says"), and only those translated: a
+text left out stays Chinese in the game, which names it in a warning line. A level of the catalogue
+without a translation entry gets a warning line here too.
+
 Usage: make_catalogue.py [--check] [--committed]
-  --check      exit 1 when resources/levels.json or the rotation's size is not what the entries give
-               (nothing is written)
+  --check      exit 1 when resources/levels.json, a translation or the rotation's size is not what
+               the entries give (nothing is written)
   --committed  read only the entry files git tracks, so that a commit does not carry entries of
                levels still being written in the same tree
 """
@@ -35,6 +40,8 @@ NAME = re.compile(r"^Level(\d{5})\.json$")
 SAY_KEYS = ["say0", "say1", "say2", "say3", "say4"]
 COLOR_KEYS = ["r", "g", "b", "a"]
 NOTE = "关卡目录：第 i 项属于第 i+1 关（答案、提示、说明、背景色、角色台词）"
+TRANSLATIONS = ["en"]
+TRANSLATION_NOTES = {"en": "Level catalogue in English: entry i belongs to level i + 1; a text left out stays Chinese"}
 
 
 class EntryError(Exception):
@@ -104,10 +111,75 @@ def render(levels):
     return "\n".join(lines) + "\n"
 
 
-def entry_files(committed):
+def read_translation(path, number):
+    """Reads and checks one translation entry; returns its texts in the catalogue's key order."""
+    try:
+        data = json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, UnicodeDecodeError, json.JSONDecodeError) as e:
+        raise EntryError(f"{path.parent.name}/{path.name}: cannot read: {e}")
+    if not isinstance(data, dict):
+        raise EntryError(f"{path.parent.name}/{path.name}: expected an object")
+    if data.get("lv", number) != number:
+        raise EntryError(f"{path.parent.name}/{path.name}: \"lv\" is {data['lv']!r}, the file name says {number}")
+    unknown = sorted(set(data) - {"lv", "answer", "tips", "note", "says"})
+    if unknown:
+        raise EntryError(f"{path.parent.name}/{path.name}: unknown keys {', '.join(unknown)} (a translation holds texts only)")
+    out = {}
+    for key in ("answer", "tips", "note"):
+        if key in data:
+            if not isinstance(data[key], str):
+                raise EntryError(f"{path.parent.name}/{path.name}: \"{key}\" must be a text")
+            out[key] = data[key]
+    says = data.get("says", {})
+    if not isinstance(says, dict) or any(k not in SAY_KEYS or not isinstance(v, str) for k, v in says.items()):
+        raise EntryError(f"{path.parent.name}/{path.name}: \"says\" must map {', '.join(SAY_KEYS)} to texts")
+    if says:
+        out["says"] = {k: says[k] for k in SAY_KEYS if k in says}
+    return out
+
+
+def render_translation(language, levels, entry_paths):
+    """The translation of `levels` into `language` and its error and warning lines."""
+    errors = []
+    entries = []
+    by_number = {}
+    for path in entry_paths:
+        m = NAME.match(path.name)
+        if not m:
+            errors.append(f"error: {language}/{path.name}: not named LevelNNNNN.json, ignored")
+            continue
+        try:
+            by_number[int(m.group(1))] = read_translation(path, int(m.group(1)))
+        except EntryError as e:
+            errors.append(f"error: {e}")
+    for e in levels:
+        if e["lv"] not in by_number:
+            errors.append(f"warning: level {e['lv']}: no {language} entry tools/catalogue/{language}/Level{e['lv']:05d}.json; its texts stay Chinese")
+        entries.append({"lv": e["lv"], **by_number.get(e["lv"], {})})
+    dump = lambda v: json.dumps(v, ensure_ascii=False)
+    lines = ["{", f"  \"note\": {dump(TRANSLATION_NOTES[language])},", "  \"levels\": ["]
+    for i, e in enumerate(entries):
+        fields = [f"\"lv\": {e['lv']}"] + [f"\"{k}\": {dump(e[k])}" for k in ("answer", "tips", "note", "says") if k in e]
+        lines += ["    { " + ", ".join(fields) + " }" + ("," if i + 1 < len(entries) else "")]
+    lines += ["  ]", "}"]
+    return "\n".join(lines) + "\n", errors
+
+
+def translation_outputs(levels, committed):
+    """(path, text) of every translation, and their error and warning lines."""
+    outputs, errors = [], []
+    for language in TRANSLATIONS:
+        paths = [p for p in entry_files(committed, ENTRIES / language)]
+        text, found = render_translation(language, levels, paths)
+        outputs.append((ROOT / "resources" / f"levels_{language}.json", text))
+        errors += found
+    return outputs, errors
+
+
+def entry_files(committed, folder=ENTRIES):
     if not committed:
-        return sorted(ENTRIES.glob("*.json"))
-    listed = subprocess.run(["git", "-C", str(ROOT), "ls-files", "--", "tools/catalogue/*.json"],
+        return sorted(folder.glob("*.json"))
+    listed = subprocess.run(["git", "-C", str(ROOT), "ls-files", "--", f"{folder.relative_to(ROOT)}/*.json"],
                             check=True, capture_output=True, text=True).stdout.split()
     return sorted(ROOT / name for name in listed)
 
@@ -178,12 +250,14 @@ def main(argv):
     except EntryError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1
-    for line in errors:
+    translations, translation_errors = translation_outputs(levels, "--committed" in argv[1:])
+    for line in errors + translation_errors:
         print(line, file=sys.stderr)
+    errors += [line for line in translation_errors if line.startswith("error:")]
     text = render(levels)
     if check:
-        current = OUTPUT.read_text(encoding="utf-8") if OUTPUT.exists() else ""
-        stale = [path for path, now, want in ((OUTPUT, current, text), (SCENE, scene, new_scene)) if now != want]
+        outputs = [(OUTPUT, text), (SCENE, new_scene)] + translations
+        stale = [path for path, want in outputs if (path.read_text(encoding="utf-8") if path.exists() else "") != want]
         for path in stale:
             print(f"error: {path.relative_to(ROOT)} is out of date; run tools/make_catalogue.py", file=sys.stderr)
         return 1 if stale or errors else 0
@@ -191,6 +265,9 @@ def main(argv):
     if new_scene != scene:
         SCENE.write_text(new_scene, encoding="utf-8")
     print(f"{OUTPUT.relative_to(ROOT)}: {len(levels)} levels; the rotation's size in {SCENE.relative_to(ROOT)}: {len(levels)}")
+    for path, want in translations:
+        path.write_text(want, encoding="utf-8")
+        print(f"{path.relative_to(ROOT)}: {len(levels)} levels")
     return 1 if errors else 0
 
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/LineBreak.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
 
@@ -22,14 +23,6 @@ int& fontGeneration() {
   return g;
 }
 
-// UTF-8 code point boundaries of `s`, with s.size() last.
-std::vector<size_t> codePointStarts(const std::string& s) {
-  std::vector<size_t> out;
-  for (size_t i = 0; i < s.size(); ++i)
-    if ((uint8_t(s[i]) & 0xC0) != 0x80) out.push_back(i);
-  out.push_back(s.size());
-  return out;
-}
 }  // namespace
 
 void Renderer::SetFontPath(const std::string& path) {
@@ -44,42 +37,6 @@ std::string Renderer::FontPath() {
 }
 
 namespace render {
-
-std::vector<std::string> BreakLines(const std::string& text, int wrapPx,
-                                    const std::function<int(const std::string& line)>& fitting) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  while (from <= text.size()) {
-    size_t nl = text.find('\n', from);
-    std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-    while (true) {
-      int count = 0;
-      if (wrapPx <= 0 || para.empty() || (count = fitting(para)) < 0) {
-        lines.push_back(para);
-        break;
-      }
-      std::vector<size_t> cps = codePointStarts(para);
-      if (count >= int(cps.size()) - 1) {
-        lines.push_back(para);
-        break;
-      }
-      size_t cut = cps[size_t(std::max(count, 1))];
-      auto latin = [](char ch) { return std::isalnum(uint8_t(ch)) != 0; };
-      if (latin(para[cut]) && cut > 0 && latin(para[cut - 1])) {
-        size_t space = para.rfind(' ', cut);
-        if (space != std::string::npos && space > 0) cut = space + 1;
-      }
-      lines.push_back(para.substr(0, cut));
-      para = para.substr(cut);
-      size_t keep = para.find_first_not_of(' ');
-      para = keep == std::string::npos ? std::string() : para.substr(keep);
-      if (para.empty()) break;
-    }
-    if (nl == std::string::npos) break;
-    from = nl + 1;
-  }
-  return lines;
-}
 
 TextLayouts::TextLayouts(DrawContext& context, TextureCache& cache) : ctx_(context), cache_(cache) {
   ttfStarted_ = TTF_Init() == 0;
@@ -116,7 +73,7 @@ void TextLayouts::Evict() {
 
 std::string TextLayouts::FontFileFor(const Text& text) {
   std::string path = Renderer::FontPath();
-  if (text.font.empty()) return path;
+  if (text.font.empty()) return text.FontFile();
   static constexpr const char* kFontExtensions[] = {".ttf", ".ttc", ".otf"};
   std::string found;
   try {
@@ -152,7 +109,7 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   std::vector<std::string> lines = BreakLines(text.text, wrapPx, [&](const std::string& line) {
     int extent = 0, count = 0;
     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
-  });
+  }).lines;
 
   const SDL_Color white{255, 255, 255, 255};
   std::vector<SDL_Surface*> rendered;

@@ -21,12 +21,6 @@ class Text;
 
 namespace engine::render {
 
-/// Lines of `text`: "\n" always breaks; a line wider than `wrapPx` breaks at its last fitting
-/// character, or after its last space when it would cut a Latin word. `fitting(line)` gives how many
-/// code points of the line fit in `wrapPx`, or a negative number when it cannot measure.
-std::vector<std::string> BreakLines(const std::string& text, int wrapPx,
-                                    const std::function<int(const std::string& line)>& fitting);
-
 struct TextBlock {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
@@ -41,7 +35,8 @@ class TextLayouts {
   TextLayouts& operator=(const TextLayouts&) = delete;
 
   /// The font file for `text`: its own font under resources when it names one that exists (else
-  /// said once), else Renderer::FontPath().
+  /// said once), else the Latin font for a text without CJK characters when one is set
+  /// (Text::SetLatinFontPath), else Renderer::FontPath().
   std::string FontFileFor(const Text& text);
   /// The block of `text` at `px` pixels broken at `wrapPx` (≤ 0: no breaking); nullptr when the font
   /// cannot be opened.

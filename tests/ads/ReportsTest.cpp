@@ -104,6 +104,7 @@ TEST_F(AdsTest, BehindTheBoundaryTheLocalServiceWritesEachEventAsAJsonLine) {
   platform::InstallAnalytics(local);
   platform::InstallAttribution(attribution);
   dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
+  dmg->SetPrivacyConsent(true);
   admg = engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
   tw.Frames(2);
   MsgCenter::Broadcast(MessageEventType::GameMainJoinNewLevel, 3);

@@ -17,6 +17,7 @@ class AdScriptTest : public testing::Test {
     network = sdk::StandIns::Install({tw.dataDir(), "", false});
     sdk::StandIns::AddScriptCommands(tw.script());
     dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
+    dmg->SetPrivacyConsent(true);
     admg = engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
     ASSERT_TRUE(tw.RunScript("wait 3\n"));  // the packaged stand-in settings: every preload answered
   }

@@ -131,6 +131,26 @@ TEST_F(AutoplayTest, TheWholeRotationAndOnIntoTheWrap) {
   EXPECT_EQ(engine::Prefs::GetString("leveljoin"), joined(1, last + 1));
 }
 
+TEST_F(AutoplayTest, ADeclinedRunOfTheRotationCallsNoOutsideService) {
+  for (int n = 1; n <= kLevelCount; ++n)
+    if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (LevelName(n) + ".json")))
+      GTEST_SKIP() << LevelName(n) << " is not written yet";
+  int code = Run("--headless --autoplay --levels 1-" + std::to_string(kLevelCount) + " --consent decline --data-dir " +
+                 Path("data") + " --trace " + Path("trace.log") + " --console " + Path("console.log"));
+  ASSERT_EQ(code, 0) << out() << err();
+  expectSolvedLines(1, kLevelCount);
+  int sdk = 0;
+  for (const std::string& line : lines(ReadText(dir / "trace.log")))
+    if (TraceSpy::Parse(line).kind == "sdk") ++sdk;
+  EXPECT_EQ(sdk, 0);
+  EXPECT_EQ(traced("GamePassLevelSetCount"), kLevelCount / 3) << "the interstitial turns end at once";
+  for (const char* kept : {"device_id", "analytics.jsonl", "attribution.jsonl"})
+    EXPECT_FALSE(fs::exists(dir / "data" / kept)) << kept;
+  EXPECT_EQ(ReadText(dir / "console.log").find("permission requested"), std::string::npos);
+  openStore();
+  EXPECT_EQ(engine::Prefs::GetInt("privacyconsent", -1), 0);
+}
+
 TEST_F(AutoplayTest, AStartPastTheFirstLevelIsAPlayerWhoGotThere) {
   if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels/Level00002.json")) GTEST_SKIP() << "no level 2 yet";
   ASSERT_EQ(Run("--headless --autoplay --levels 2 --data-dir " + Path("data") + " --console " + Path("console.log")), 0)

@@ -144,6 +144,7 @@ TEST_F(GameManagerTest, ThePassViewComesWithTheMessageAndTheFinishedLevelGoes) {
 
 TEST_F(GameManagerTest, BackPressedTwiceWithinThreeTenthsOfASecondQuitsAfterReportingTheTime) {
   start([] {}, true);
+  Singleton<DataManager>::Instance()->SetPrivacyConsent(true);
   engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
   tw->Frames(1);
   tw->Run("key escape");
@@ -171,6 +172,7 @@ TEST_F(GameManagerTest, BackPressesFurtherApartAreEachAFirstPress) {
 
 TEST_F(GameManagerTest, LosingFocusReportsTheForegroundStretchInWholeSecondsHalvesToEven) {
   start([] {}, true);
+  Singleton<DataManager>::Instance()->SetPrivacyConsent(true);
   engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
   tw->Frames(1);
   struct Case {

@@ -363,10 +363,18 @@ TEST_F(XvfbTest, VelmoraShowsTheGameSceneAndAClickReachesItsTipButton) {
   // The level is in place once the loader has run (0.2 s in); the tip button is armed from the start.
   for (int i = 0; i < 500 && !traced("GameMainJoinNewLevel"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  // The light-tip button sits 142 design pixels left of the centre and 200 above the bottom of the
-  // 640 × 960 design, which the window shows scaled to its height (a portrait window has no bars).
+  // A first start shows the privacy panel over the level; its agree button sits 130 design pixels
+  // right of the centre and 200 above the bottom of the 640 × 960 design, which the window shows
+  // scaled to its height (a portrait window has no bars). The services start on the agreement.
   double scale = double(h) / 960;
-  int x = int(w / 2.0 - 142 * scale), y = int(h - 200 * scale);
+  int x = int(w / 2.0 + 130 * scale), y = int(h - 200 * scale);
+  std::system(("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  bool agreed = false;
+  for (int i = 0; i < 500 && !(agreed = traced("analytics.Start")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(agreed) << "the click did not reach the privacy panel's agree button";
+  // The light-tip button sits 142 design pixels left of the centre and 200 above the bottom.
+  x = int(w / 2.0 - 142 * scale);
   std::system(("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
   bool reached = false;
   for (int i = 0; i < 500 && !(reached = traced("GameMainClickLightTipBtn")); ++i)

@@ -196,7 +196,7 @@ TEST_F(BtnTipsTest, OnlyAFailureOfItsOwnRequestArmsItAndTheNoticeSaysWhy) {
   EXPECT_FALSE(notice->activeSelf());
   fail(Messages::RewardedFailure::NotWatchedToEnd);
   EXPECT_TRUE(btn->isClick);
-  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, TestTips::kNotWatchedText);
+  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, "看完整个视频才能获得奖励");
 }
 
 }  // namespace

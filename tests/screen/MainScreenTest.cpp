@@ -80,6 +80,7 @@ constexpr const char* kMainScreen = R"({
 using MainScreenTest = StoreTest;
 
 TEST(UIGameMainTest, LabelIsTheUnwrappedNumber) {
+  velmora::test::TestWorld tw;  // the string table under the resources root
   EXPECT_EQ(UIGameMain::LevelLabel(1), "关卡 1");
   EXPECT_EQ(UIGameMain::LevelLabel(6), "关卡 6");
   EXPECT_EQ(UIGameMain::LevelLabel(31), "关卡 31");

@@ -141,7 +141,7 @@ TEST_F(TestTipsTest, ResetHidesBothMarks) {
 TEST_F(TestTipsTest, TheNoVideoNoticeShowsBrieflyAndARepeatKeepsItUp) {
   scene.testTips->ShowNoVideo();
   EXPECT_TRUE(notice->activeSelf());
-  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, TestTips::kNoVideoText);
+  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, "暂时没有可看的视频，请稍后再试");
   tw.Seconds(1.5);
   scene.testTips->ShowNoVideo();
   tw.Seconds(1.5);
