@@ -132,18 +132,18 @@ TEST_F(AutoplayTest, TheWholeRotationAndOnIntoTheWrap) {
 }
 
 TEST_F(AutoplayTest, ADeclinedRunOfTheRotationCallsNoOutsideService) {
-  for (int n = 1; n <= kLevelCount; ++n)
+  for (int n = 1; n <= LevelCount(); ++n)
     if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels" / (LevelName(n) + ".json")))
       GTEST_SKIP() << LevelName(n) << " is not written yet";
-  int code = Run("--headless --autoplay --levels 1-" + std::to_string(kLevelCount) + " --consent decline --data-dir " +
+  int code = Run("--headless --autoplay --levels 1-" + std::to_string(LevelCount()) + " --consent decline --data-dir " +
                  Path("data") + " --trace " + Path("trace.log") + " --console " + Path("console.log"));
   ASSERT_EQ(code, 0) << out() << err();
-  expectSolvedLines(1, kLevelCount);
+  expectSolvedLines(1, LevelCount());
   int sdk = 0;
   for (const std::string& line : lines(ReadText(dir / "trace.log")))
     if (TraceSpy::Parse(line).kind == "sdk") ++sdk;
   EXPECT_EQ(sdk, 0);
-  EXPECT_EQ(traced("GamePassLevelSetCount"), kLevelCount / 3) << "the interstitial turns end at once";
+  EXPECT_EQ(traced("GamePassLevelSetCount"), LevelCount() / 3) << "the interstitial turns end at once";
   for (const char* kept : {"device_id", "analytics.jsonl", "attribution.jsonl"})
     EXPECT_FALSE(fs::exists(dir / "data" / kept)) << kept;
   EXPECT_EQ(ReadText(dir / "console.log").find("permission requested"), std::string::npos);
