@@ -596,7 +596,7 @@ std::string ADManager::levelToString0000(int level) {
 
 bool ADManager::isNetWork() const { return Tools::IsNetWork(); }
 
-int ADManager::currentLevelNumber() const { return dmg->CurrentLevel() + 1; }
+int ADManager::currentLevelNumber() const { return dmg->LevelNumber(); }
 
 void ADManager::logBoth(const std::string& text) {
   Log::D(text);

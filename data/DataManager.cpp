@@ -44,6 +44,7 @@ DataManager::DataManager() {
 }
 
 void DataManager::SetPlayerCurrentLevel(int32_t level) {
+  level = ValidLevelIndex(level);
   playerData.currentLevel = level;
   engine::Prefs::SetInt(kCurrentLevel, level);
   if (level >= 2) {
@@ -128,6 +129,13 @@ void DataManager::ReadDatas() {
     isNewPlayer = true;
   }
   playerData.currentLevel = engine::Prefs::GetInt(kCurrentLevel, 0);
+  if (const int32_t valid = ValidLevelIndex(playerData.currentLevel); valid != playerData.currentLevel) {
+    // A negative index leaves the play area empty for good, one at the top overflows the number shown.
+    Log::W(std::string("saved ") + kCurrentLevel + " " + std::to_string(playerData.currentLevel) +
+           " cannot be a level; set to " + std::to_string(valid));
+    playerData.currentLevel = valid;
+    engine::Prefs::SetInt(kCurrentLevel, valid);
+  }
   playerData.BrushID = engine::Prefs::GetInt(kCurrentBrush, 0);
   playerData.ColorID = engine::Prefs::GetInt(kCurrentColor, 0);
   playerData.registerTackingIO = engine::Prefs::GetInt(kRegisterTackingIO, 0) != 0;

@@ -1,5 +1,6 @@
 // The progress store: the player's saved record, the run-time flags, the catalogue and the overlay queue.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -62,8 +63,15 @@ class DataManager : public Singleton<DataManager> {
   std::string language;
 
   /// `playerData.currentLevel`; the setter does not save.
+  /// The highest level index a player can hold: its number (index + 1) still fits an int32.
+  static constexpr int32_t kMaxLevelIndex = INT32_MAX - 1;
+  /// `level` put into 0..kMaxLevelIndex.
+  static int32_t ValidLevelIndex(int64_t level) { return int32_t(std::clamp<int64_t>(level, 0, kMaxLevelIndex)); }
+
   int32_t CurrentLevel() const { return playerData.currentLevel; }
-  void SetCurrentLevel(int32_t level) { playerData.currentLevel = level; }
+  void SetCurrentLevel(int32_t level) { playerData.currentLevel = ValidLevelIndex(level); }
+  /// The number the player sees, currentLevel + 1, computed without overflow.
+  int32_t LevelNumber() const { return int32_t(int64_t(ValidLevelIndex(playerData.currentLevel)) + 1); }
   int32_t MaxLevel() const { return maxLevel; }
   void SetMaxLevel(int32_t value) { maxLevel = value; }
   GameDataLib& GameData() { return gameDataLib; }
@@ -82,11 +90,11 @@ class DataManager : public Singleton<DataManager> {
   engine::Clock::time_point TimeDestroy() const { return timeDestroy; }
   void SetTimeDestroy(engine::Clock::time_point t) { timeDestroy = t; }
   /// True when the player is on the rotation's last level or beyond.
-  bool isMaxLevel() const { return playerData.currentLevel + 1 >= maxLevel; }
+  bool isMaxLevel() const { return LevelNumber() >= maxLevel; }
   const char* name() const { return "DataManager"; }
 
-  /// Moves the player to `level` and saves "currentlevel"; from index 2 on the player stops being new
-  /// ("newplayer" saved as 0).
+  /// Moves the player to `level` (put into 0..kMaxLevelIndex) and saves "currentlevel"; from index 2 on
+  /// the player stops being new ("newplayer" saved as 0).
   void SetPlayerCurrentLevel(int32_t level);
   /// Counts a solved level; every third pass in a row sets isShowAD, and while it is set passes are not
   /// counted. Called once per solved level, before the pass view.
@@ -113,6 +121,7 @@ class DataManager : public Singleton<DataManager> {
   /// Writes the nine keys in their fixed order, "newplayer" first (1 below level index 2, else 0).
   void SaveDatas();
   /// Loads every key (lists are appended to what they hold); a new player's level-join list is emptied.
+  /// A saved level index outside 0..kMaxLevelIndex is put right, saved back and warned about.
   void ReadDatas();
   /// Queues a line for the on-screen log while isDebugView is set, dropping the oldest beyond 501.
   void AddLog(const std::string& log);

@@ -1,6 +1,7 @@
 // Base of everything in a scene that can be destroyed, and the checked handle `Ref<T>` to it.
 #pragma once
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -30,8 +31,21 @@ class Object {
   std::shared_ptr<Liveness> life_;
 };
 
+/// What dereferencing an empty Ref throws (instead of touching nothing): handled like any hook error,
+/// whose line then names the component, the object and the field that holds the reference.
+class EmptyReference : public std::logic_error {
+ public:
+  explicit EmptyReference(const void* ref) : std::logic_error("an empty reference was used"), ref_(ref) {}
+  /// The address of the Ref that was empty.
+  const void* ref() const { return ref_; }
+
+ private:
+  const void* ref_;
+};
+
 /// A checked reference: reads as empty (false, nullptr) once its target has been destroyed, so a
-/// component can ask "is it set?" the way the game expects and never touches a dead object.
+/// component can ask "is it set?" the way the game expects and never touches a dead object. `->` and
+/// `*` on an empty one throw EmptyReference.
 template <class T>
 class Ref {
  public:
@@ -45,8 +59,8 @@ class Ref {
     if (!life_ || !life_->target) return nullptr;
     return ptr_;
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
   operator T*() const { return get(); }
   void reset(T* p = nullptr) {
@@ -61,6 +75,11 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
+  T* checked() const {
+    T* p = get();
+    if (!p) [[unlikely]] throw EmptyReference(this);
+    return p;
+  }
   T* ptr_ = nullptr;
   std::shared_ptr<Liveness> life_;
 };

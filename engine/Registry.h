@@ -63,6 +63,9 @@ struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Value&, LoadContext&)> read;
   std::function<Value(const Component&, SaveContext&)> write;
+  /// Where a member field lives in a component (none for accessor fields): names the field behind an
+  /// EmptyReference.
+  std::function<const void*(const Component&)> address;
 };
 
 struct ComponentType {
@@ -97,7 +100,8 @@ class Registry {
           },
           [member](const Component& c, SaveContext& ctx) {
             return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
-          }});
+          },
+          [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); }});
       return *this;
     }
     /// A field read and written through accessors (for values kept elsewhere, e.g. a transform's).

@@ -47,9 +47,36 @@ World& World::Current() {
 
 World* World::CurrentOrNull() { return g_current; }
 
+namespace {
+
+// The registered field of a live component that is the Ref at `ref`: "DragControl on /Game/Piece:
+// field "newParent"", or empty when no component holds it (a local Ref).
+std::string fieldHolding(const GameObject& go, const void* ref) {
+  for (const auto& comp : go.components()) {
+    if (!comp || !comp->componentType()) continue;
+    for (const FieldInfo& f : comp->componentType()->fields)
+      if (f.address && f.address(*comp) == ref)
+        return comp->typeName() + " on " + go.transform()->Path() + ": field \"" + f.name + "\"";
+  }
+  for (const auto& child : go.children())
+    if (std::string found = fieldHolding(*child, ref); !found.empty()) return found;
+  return {};
+}
+
+}  // namespace
+
 void World::ReportHookError(Component* c, const char* hook, const std::exception& e) {
   std::string where = c && c->gameObject() ? c->typeName() + " on " + c->transform()->Path() : "?";
-  Debug::LogError(where + ": " + hook + ": " + e.what());
+  std::string what = e.what();
+  if (const auto* empty = dynamic_cast<const EmptyReference*>(&e)) {
+    // The reference may belong to another component than the hook's (a message handler it broadcast to).
+    std::string field;
+    if (World* w = CurrentOrNull())
+      for (GameObject* root : w->roots())
+        if (field.empty()) field = fieldHolding(*root, empty->ref());
+    what = field.empty() ? what : field + " is empty (not set in the scene, or its object was destroyed)";
+  }
+  Debug::LogError(where + ": " + hook + ": " + what);
 }
 
 void World::callHook(Component* c, const char* name, void (Component::*hook)()) {

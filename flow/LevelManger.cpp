@@ -106,7 +106,7 @@ void LevelManger::loadNextLevel() {
   }
   if (txtNote) txtNote->text = entry.note;
 
-  const int joined = dmg->playerData.currentLevel + 1;
+  const int joined = dmg->LevelNumber();
   Log::D("准备添加00000： " + std::to_string(joined));
   if (dmg->IsInLevelJoin(joined)) return;
   Log::D("准备添加11111： " + std::to_string(joined));

@@ -36,7 +36,7 @@ void BtnNext::clickNext() {
   isClick = false;
   if (!dmg) dmg = DataManager::Instance();
   SoundManager::PlayEffect("Sounds/next button", false);
-  int32_t passed = dmg->CurrentLevel() + 1;
+  int32_t passed = dmg->LevelNumber();
   // The game manager's listener resets and hides the pass view before the level moves on.
   MsgCenter::Broadcast(MessageEventType::GameMainClickNextLevelBtn, int(passed));
   dmg->SetPlayerCurrentLevel(passed);

@@ -37,7 +37,7 @@ void BtnTips::OnPointerClick(engine::PointerEventData& /*eventData*/) {
     return;
   }
   DataManager* dmg = Singleton<DataManager>::Instance();
-  dmg->AddLog("直接提示 level " + std::to_string(dmg->CurrentLevel() + 1));
+  dmg->AddLog("直接提示 level " + std::to_string(dmg->LevelNumber()));
   MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtnReturn);
 }
 

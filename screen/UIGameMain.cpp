@@ -33,7 +33,7 @@ int32_t UIGameMain::CatalogueIndex(int32_t currentLevel, int32_t maxLevel) {
 
 void UIGameMain::showLabel() {
   if (!dmg) dmg = DataManager::Instance();
-  if (txtLevel) txtLevel->text = LevelLabel(dmg->CurrentLevel() + 1);
+  if (txtLevel) txtLevel->text = LevelLabel(dmg->LevelNumber());
 }
 
 void UIGameMain::showTint() {

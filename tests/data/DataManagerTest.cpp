@@ -118,6 +118,29 @@ TEST_F(DataManagerTest, AReturningPlayerGetsTheSavedRecord) {
   EXPECT_EQ(d->playerData.arrLevelJoin, (Ints{1, 2, 0}));
 }
 
+TEST_F(DataManagerTest, ASavedLevelIndexThatCannotBeRightIsPutRightAndSavedBack) {
+  struct Case {
+    int32_t saved, loaded, number;
+  };
+  for (const Case& c : {Case{-1, 0, 1}, Case{INT32_MIN, 0, 1}, Case{INT32_MAX, INT32_MAX - 1, INT32_MAX},
+                        Case{INT32_MAX - 1, INT32_MAX - 1, INT32_MAX}, Case{5, 5, 6}}) {
+    log.clear();
+    Prefs::SetInt("newplayer", 0);
+    Prefs::SetInt("currentlevel", c.saved);
+    DataManager* d = reopen();
+    EXPECT_EQ(d->CurrentLevel(), c.loaded) << c.saved;
+    EXPECT_EQ(d->LevelNumber(), c.number) << c.saved;
+    EXPECT_EQ(Prefs::GetInt("currentlevel", 7), c.loaded) << "saved back right, " << c.saved;
+    EXPECT_EQ(logged("saved currentlevel " + std::to_string(c.saved) + " cannot be a level"), c.saved != c.loaded);
+  }
+  DataManager* d = dm();
+  d->SetPlayerCurrentLevel(DataManager::kMaxLevelIndex);
+  d->SetPlayerCurrentLevel(d->LevelNumber());
+  EXPECT_EQ(d->CurrentLevel(), DataManager::kMaxLevelIndex) << "the next level of the last one stays in range";
+  d->SetCurrentLevel(-3);
+  EXPECT_EQ(d->CurrentLevel(), 0);
+}
+
 TEST_F(DataManagerTest, ANewPlayersLevelJoinListIsEmptiedAtLoad) {
   Prefs::SetInt("newplayer", 1);
   Prefs::SetString("leveljoin", "1|2|x");

@@ -219,6 +219,34 @@ TEST_F(GameManagerTest, PauseAndResumeAreLogged) {
   EXPECT_TRUE(tw->log().Logged("运行"));
 }
 
+/// Announces the pass view from its first Update, as the tips flow does from a scheduled call.
+class PassViewAnnouncer : public engine::Component {
+ public:
+  void Update() override {
+    if (done_) return;
+    done_ = true;
+    MsgCenter::Broadcast(MessageEventType::GameMainShowPassView);
+  }
+
+ private:
+  bool done_ = false;
+};
+
+TEST_F(GameManagerTest, WithoutItsPassViewTheErrorNamesTheFieldAndTheSaveIsKept) {
+  start();
+  engine::Destroy(passView);
+  tw->Frames(1);
+  DataManager* dmg = Singleton<DataManager>::Instance();
+  dmg->SetPlayerCurrentLevel(4);
+  engine::GameObject::Create("Announcer")->AddComponent<PassViewAnnouncer>();
+  tw->Frames(2);
+  EXPECT_TRUE(tw->log().Logged("Update: GameManager on Game/GameManager: field \"passLevelView\" is empty"));
+  dmg->playerData.currentLevel = 5;
+  engine::Destroy(gm->gameObject());
+  tw->Frames(1);
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel"), 5) << "the game went on and saved at the end";
+}
+
 TEST_F(GameManagerTest, ItsDestroySavesEveryKeyAndClosesTheStore) {
   start();
   tw->Frames(1);
