@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/InstallLayout.h"
 #include "engine/Application.h"
 #include "engine/Registry.h"
+#include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/ScriptRunner.h"
 #include "engine/Template.h"
@@ -44,7 +46,8 @@ constexpr const char* kUsage =
     "\n"
     "  --headless        no window: virtual time in 1/60 s frames (also when there is no display)\n"
     "  --data-dir DIR    where the preference store and logs live (default $XDG_DATA_HOME/velmora)\n"
-    "  --resources DIR   the content root (default: resources/ of the source tree)\n"
+    "  --resources DIR   the content root (default $VELMORA_RESOURCES, else the installed content\n"
+    "                    beside the executable: ../share/velmora/resources)\n"
     "  --script FILE     plays a script of gestures and waits, headless; exits when it ends\n"
     "  --trace FILE      one line per message, service call and script command, with the game time\n"
     "  --console FILE    the debug console goes to FILE instead of stderr\n"
@@ -97,12 +100,14 @@ bool parseSize(const std::string& text, int& width, int& height) {
 }
 
 // The content root of the run: --resources, else VELMORA_RESOURCES (read by the engine), else the
-// source tree's resources/.
+// installed content beside the executable (the build tree mirrors that layout): never a path of the
+// machine the game was built on.
 void setResourceRoot(const Options& o) {
   if (!o.resources.empty()) {
     engine::Resources::SetRoot(o.resources);
-  } else if (!std::getenv("VELMORA_RESOURCES")) {
-    engine::Resources::SetRoot(std::string(VELMORA_SOURCE_DIR) + "/resources");
+  } else if (InstallLayout installed = InstallLayout::Find(InstallLayout::Candidates());
+             !std::getenv("VELMORA_RESOURCES") && !installed.dataFolder.empty()) {
+    engine::Resources::SetRoot(installed.resources());
   }
 }
 
@@ -333,6 +338,9 @@ int run(Options o) {
   if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
   if (!o.language.empty()) engine::Application::SetPreferredLanguages({o.language});
   setResourceRoot(o);
+  // The packaged font, unless VELMORA_FONT names another.
+  std::string font = InstallLayout::Find(InstallLayout::Candidates()).font();
+  if (!font.empty() && !std::getenv("VELMORA_FONT")) engine::Renderer::SetFontPath(font);
   if (!o.trace.empty()) {
     std::string why;
     if (!engine::Trace::Open(o.trace, &why)) {

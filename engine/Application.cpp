@@ -57,6 +57,14 @@ std::string defaultDataDir() {
 
 }  // namespace
 
+std::string Application::executableFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return "";
+  std::string folder = base;
+  SDL_free(base);
+  return folder;
+}
+
 std::string Application::version() {
   std::lock_guard lock(app().mutex);
   return app().version;

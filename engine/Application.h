@@ -25,6 +25,9 @@ class Application {
   /// created on first use.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(const std::string& dir);
+  /// The running executable's folder, ending in '/' (SDL_GetBasePath, links resolved); "" where the
+  /// platform cannot tell. An installed game finds its files from here.
+  static std::string executableFolder();
   /// Called after each committed write to the data directory (the preference store, the service
   /// logs). A platform whose files live in memory until synced (the page's IndexedDB) sets a hook
   /// that syncs them; elsewhere every write is already on disk and there is none.

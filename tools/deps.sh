@@ -12,7 +12,7 @@ game=(
   pkg-config libunibreak-dev fonts-dejavu-core
 )
 bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
-tests=(libgtest-dev libgmock-dev xvfb xdotool "${bench[@]}")
+tests=(libgtest-dev libgmock-dev xvfb xdotool x11-utils "${bench[@]}")
 clang=(clang libclang-rt-dev)
 [ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package ..." >&2; exit 2; }
 packages=("${game[@]}")

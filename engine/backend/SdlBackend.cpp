@@ -2,11 +2,13 @@
 #include "engine/backend/SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -92,6 +94,7 @@ class SdlWindowBackend final : public SdlBackend {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail(error, "no window");
+    setIcon();
     const char* wanted = std::getenv("VELMORA_RENDERER");
     bool software = wanted && std::string(wanted) == "software";
     if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -147,6 +150,26 @@ class SdlWindowBackend final : public SdlBackend {
   }
 
   // Screen's size is the viewport's, so camera conversions and hit tests match what is drawn.
+  // A missing or broken icon leaves the window without one: the game still plays.
+  void setIcon() {
+    if (options_.icon.empty()) return;
+    static constexpr const char* svg[] = {".svg"};
+    std::string file = Resources::FindFile(options_.icon, svg);
+    std::vector<unsigned char> bytes;
+    SDL_Surface* icon = nullptr;
+    if (!file.empty() && Resources::ReadFile(file, bytes)) {
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+      if (rw) icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
+      if (rw) SDL_RWclose(rw);
+    }
+    if (!icon) {
+      Debug::Log("window icon " + options_.icon + " is missing or cannot be drawn: the window has none");
+      return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
   void updateScreen() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -12,6 +12,8 @@ struct SdlBackendOptions {
   int width = 480;
   int height = 720;
   std::string title = "Velmora";
+  /// The window's icon: an SVG content path, drawn at 128 × 128; "" for none.
+  std::string icon = "UI/app_icon";
   /// Folder for F12 screenshots ("" = the persistent data directory).
   std::string screenshotDir;
   /// SDL's display-less video drivers (dummy, offscreen) count as no display unless allowed: tests

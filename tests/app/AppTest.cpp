@@ -145,6 +145,23 @@ TEST_F(AppTest, HelpListsTheOptions) {
     EXPECT_NE(out().find(option), std::string::npos) << option;
 }
 
+// The executable finds its content in the data folder beside it, as installed under a prefix, from any
+// working directory: a copy of it in another tree uses that tree's (empty) content, not the source's.
+TEST_F(AppTest, ACopyOfTheExecutableUsesTheDataFolderBesideIt) {
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "share" / "velmora" / "resources");
+  fs::create_directories(dir / "elsewhere");
+  std::error_code ec;
+  fs::create_hard_link(kBinary, dir / "bin" / "velmora", ec);
+  if (ec) fs::copy_file(kBinary, dir / "bin" / "velmora");
+  std::string cmd = "cd " + Path("elsewhere") + " && env -u VELMORA_RESOURCES " + Path("bin/velmora") +
+                    " --headless --frames 1 --data-dir " + Path("data") + " 2>" + Path("err.txt");
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << err();
+  EXPECT_NE(err().find("scene Scenes/Game not found under " + (dir / "share" / "velmora" / "resources").string()),
+            std::string::npos)
+      << err();
+}
+
 TEST_F(AppTest, VersionIsTheProjectsAndStartsNothing) {
   EXPECT_EQ(Run("--version --trace " + Path("trace.log")), 0) << err();
   EXPECT_EQ(out(), "velmora " VELMORA_VERSION "\n");

@@ -28,6 +28,7 @@
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/World.h"
 #include "engine/backend/SdlBackend.h"
@@ -221,6 +222,28 @@ TEST_F(XvfbTest, WindowTurnsAClickIntoAButtonPressAndF12IntoAScreenshot) {
   EXPECT_EQ(png->width(), 400);
   EXPECT_EQ(png->height(), 600);
   world.SetBackend(nullptr);
+}
+
+// The window carries the game's icon, drawn from its SVG; a missing icon leaves the window without one.
+TEST_F(XvfbTest, WindowHasTheGamesIconOrNoneWhenItIsMissing) {
+  if (!haveTool("xprop")) GTEST_SKIP() << "xprop is not installed (x11-utils; tools/deps.sh test installs it)";
+  Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
+  struct Case {
+    const char* icon;
+    const char* expected;
+  };
+  for (Case c : {Case{"UI/app_icon", "Icon (128 x 128)"}, Case{"UI/no_such_icon", "not found"}}) {
+    SdlBackendOptions options;
+    options.title = std::string("VelmoraIcon_") + (c.icon + 3);
+    options.icon = c.icon;
+    std::string why;
+    auto window = CreateSdlBackend(options, &why);
+    ASSERT_TRUE(window) << why;
+    std::string id = windowNamed(options.title);
+    ASSERT_FALSE(id.empty()) << "the window did not appear on the X server";
+    std::string icon = run("xprop -id " + id + " _NET_WM_ICON 2>&1 | head -c 200");
+    EXPECT_NE(icon.find(c.expected), std::string::npos) << c.icon << ": " << icon;
+  }
 }
 
 // A WAV of a loud square wave, for the binary test to hear.
