@@ -19,7 +19,7 @@ jobs=${VELMORA_JOBS:-$(nproc)}
 # The window tests run SDL on X11 and D-Bus, whose libraries keep process-wide allocations that nobody
 # frees, in code without frame pointers (the stacks end in an unknown module, so no suppression can
 # name them). They run in a second pass with the leak check off; every other check stays on.
-window='^XvfbTest\.'
+window='(^|/)Xvfb(Icon)?Test\.'
 status=0
 ctest --output-on-failure -j "$jobs" -E "$window" "$@" || status=$?
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$jobs" -R "$window" "$@" || status=$?

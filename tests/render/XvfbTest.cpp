@@ -225,26 +225,33 @@ TEST_F(XvfbTest, WindowTurnsAClickIntoAButtonPressAndF12IntoAScreenshot) {
 }
 
 // The window carries the game's icon, drawn from its SVG; a missing icon leaves the window without one.
-TEST_F(XvfbTest, WindowHasTheGamesIconOrNoneWhenItIsMissing) {
+struct IconCase {
+  const char* icon;
+  const char* expected;  ///< in what xprop says of the window's _NET_WM_ICON
+};
+
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.icon; }
+
+class XvfbIconTest : public XvfbTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(XvfbIconTest, WindowHasTheGamesIconOrNoneWhenItIsMissing) {
   if (!haveTool("xprop")) GTEST_SKIP() << "xprop is not installed (x11-utils; tools/deps.sh test installs it)";
   Resources::SetRoot(VELMORA_SOURCE_DIR "/resources");
-  struct Case {
-    const char* icon;
-    const char* expected;
-  };
-  for (Case c : {Case{"UI/app_icon", "Icon (128 x 128)"}, Case{"UI/no_such_icon", "not found"}}) {
-    SdlBackendOptions options;
-    options.title = std::string("VelmoraIcon_") + (c.icon + 3);
-    options.icon = c.icon;
-    std::string why;
-    auto window = CreateSdlBackend(options, &why);
-    ASSERT_TRUE(window) << why;
-    std::string id = windowNamed(options.title);
-    ASSERT_FALSE(id.empty()) << "the window did not appear on the X server";
-    std::string icon = run("xprop -id " + id + " _NET_WM_ICON 2>&1 | head -c 200");
-    EXPECT_NE(icon.find(c.expected), std::string::npos) << c.icon << ": " << icon;
-  }
+  SdlBackendOptions options;
+  options.title = "VelmoraIconTest";
+  options.icon = GetParam().icon;
+  std::string why;
+  auto window = CreateSdlBackend(options, &why);
+  ASSERT_TRUE(window) << why;
+  std::string id = windowNamed(options.title);
+  ASSERT_FALSE(id.empty()) << "the window did not appear on the X server";
+  std::string icon = run("xprop -id " + id + " _NET_WM_ICON 2>&1 | head -c 200");
+  EXPECT_NE(icon.find(GetParam().expected), std::string::npos) << icon;
 }
+
+INSTANTIATE_TEST_SUITE_P(Icons, XvfbIconTest,
+                         ::testing::Values(IconCase{"UI/app_icon", "Icon (128 x 128)"},
+                                           IconCase{"UI/no_such_icon", "not found"}));
 
 // A WAV of a loud square wave, for the binary test to hear.
 void writeTone(const fs::path& file) {
