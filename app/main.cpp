@@ -24,6 +24,13 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
 
+// The platform's entry point: on a phone SDL's own start calls main here (as SDL_main).
+#include <SDL_main.h>
+
+#ifdef __EMSCRIPTEN__
+#include "app/Page.h"
+#endif
+
 // The build defines these when the game and SDK libraries have sources; their generated lists register
 // every VELMORA_REGISTER of that layer.
 #ifdef VELMORA_HAS_SDK_LAYER
@@ -285,28 +292,91 @@ int runHeadless(engine::World& world, engine::HeadlessBackend& backend, const Op
   return code;
 }
 
-int runWindow(engine::World& world, engine::SdlBackend& backend, const Options& o) {
-  world.SetBackend(&backend);
-  loadScene(world, o.scene);
-  using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  const auto frameBudget = std::chrono::microseconds(16667);
-  // Frames here last as long as they really take, so the time limit reads the game clock.
-  while (!backend.quitRequested() && !engine::Application::isQuitting() &&
-         (o.frames < 0 || world.frameCount() < o.frames) && (o.seconds < 0 || world.time() < o.seconds - 1e-6)) {
+// The window's loop as one step a frame: the desktop loops over it; in the page the browser calls it
+// once per animation frame, since a page must not block.
+class WindowLoop {
+ public:
+  WindowLoop(engine::World& world, engine::SdlBackend& backend, const Options& o) : world_(world), backend_(backend), o_(o) {
+    world.SetBackend(&backend);
+    loadScene(world, o.scene);
+    last_ = clock::now();
+  }
+
+  /// One frame; false once the run is over (Finish then ends it).
+  bool Step() {
+    // Frames here last as long as they really take, so the time limit reads the game clock.
+    if (backend_.quitRequested() || engine::Application::isQuitting() ||
+        (o_.frames >= 0 && world_.frameCount() >= o_.frames) || (o_.seconds >= 0 && world_.time() >= o_.seconds - 1e-6))
+      return false;
     auto now = clock::now();
-    // A long stall (a debugger, a dragged window) should not become one giant step.
-    float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    world.Frame(world.frameCount() == 0 ? engine::HeadlessBackend::kFrameSeconds : dt);
+    // A long stall (a debugger, a dragged window, a hidden tab) should not become one giant step.
+    float dt = std::min(0.1f, std::chrono::duration<float>(now - last_).count());
+    last_ = now;
+    world_.Frame(world_.frameCount() == 0 ? engine::HeadlessBackend::kFrameSeconds : dt);
+    return true;
+  }
+
+  void Finish() {
+    world_.NotifyQuit();
+    world_.SetBackend(nullptr);
+  }
+
+  using clock = std::chrono::steady_clock;
+
+ private:
+  engine::World& world_;
+  engine::SdlBackend& backend_;
+  const Options& o_;
+  clock::time_point last_;
+};
+
+int runWindow(engine::World& world, engine::SdlBackend& backend, const Options& o) {
+  WindowLoop loop(world, backend, o);
+  const auto frameBudget = std::chrono::microseconds(16667);
+  for (;;) {
+    auto start = WindowLoop::clock::now();
+    if (!loop.Step()) break;
     // Without vsync (software renderer) the loop would spin; keep it near 60 frames a second.
-    auto spent = clock::now() - now;
+    auto spent = WindowLoop::clock::now() - start;
     if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
   }
-  world.NotifyQuit();
-  world.SetBackend(nullptr);
+  loop.Finish();
   return 0;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page: the game lives for the rest of the visit and the browser calls the loop's step once per
+// animation frame, so main returns at once and nothing here is ever destroyed.
+int runPage(const Options& given) {
+  auto* o = new Options(given);
+  engine::Application::SetVersion(VELMORA_VERSION);
+  engine::Application::SetPersistentDataPath(o->dataDir.empty() ? page::DataDir() : o->dataDir);
+  engine::Resources::SetRoot(o->resources.empty() ? "/resources" : o->resources);
+  if (!o->trace.empty()) {
+    std::string why;
+    if (!engine::Trace::Open(o->trace, &why)) engine::Debug::LogError(why);
+  }
+  registerComponents();
+  engine::SdlBackendOptions windowOptions;
+  page::ViewportSize(windowOptions.width, windowOptions.height);
+  std::string why;
+  engine::SdlBackend* window = engine::CreateSdlBackend(windowOptions, &why).release();
+  if (!window) {
+    engine::Debug::LogError("no window in the page: " + why);
+    return 1;
+  }
+  auto* world = new engine::World;
+  installServices(true);
+  auto* loop = new WindowLoop(*world, *window, *o);
+  page::Attach(*world, *window);
+  page::RunFrames([loop] {
+    if (loop->Step()) return true;
+    loop->Finish();
+    return false;
+  });
+  return 0;
+}
+#endif
 
 // Autoplay starts as a new player: in the folder given, which must be empty, or in a new temporary
 // one that is removed afterwards (returned, so the caller can remove it).
@@ -395,7 +465,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+#ifdef __EMSCRIPTEN__
+    return runPage(options);
+#else
     return run(options);
+#endif
   } catch (const std::exception& e) {
     // A broken scene template or resource path ends the start, naming the file and key.
     engine::Debug::LogError(e.what());

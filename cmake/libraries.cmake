@@ -1,4 +1,9 @@
-# The Debian libraries the engine links, through the CMake config targets their packages ship.
+# The Debian libraries the engine links, through the CMake config targets their packages ship; the web
+# build has its own copies of them (cmake/web.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web.cmake)
+  return()
+endif()
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)

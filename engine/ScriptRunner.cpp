@@ -301,7 +301,11 @@ void ScriptRunner::Drag(Vector2 from, Vector2 to, double seconds) {
   Up(to);
 }
 
-GameObject* ScriptRunner::FindObject(const std::string& path) const {
+GameObject* ScriptRunner::FindObject(const std::string& path) const { return FindObjectIn(world_, path); }
+
+Vector2 ScriptRunner::ObjectScreenPoint(const std::string& path) const { return ObjectScreenPointIn(world_, path); }
+
+GameObject* ScriptRunner::FindObjectIn(World& world, const std::string& path) {
   std::string p = path;
   while (!p.empty() && p.front() == '/') p.erase(p.begin());
   if (p.empty()) throw ScriptError("empty object path");
@@ -310,7 +314,7 @@ GameObject* ScriptRunner::FindObject(const std::string& path) const {
   std::string rest = slash == std::string::npos ? "" : p.substr(slash + 1);
   GameObject* inactive = nullptr;
   // Several roots may share a name; the first whose path resolves to an active object wins.
-  for (GameObject* root : world_.roots()) {
+  for (GameObject* root : world.roots()) {
     if (root->name() != rootName || root->IsDestroyPending()) continue;
     Transform* t = rest.empty() ? root->transform() : root->transform()->Find(rest);
     if (!t || t->gameObject()->IsDestroyPending()) continue;
@@ -321,8 +325,8 @@ GameObject* ScriptRunner::FindObject(const std::string& path) const {
   throw ScriptError("no object " + path);
 }
 
-Vector2 ScriptRunner::ObjectScreenPoint(const std::string& path) const {
-  GameObject* go = FindObject(path);
+Vector2 ScriptRunner::ObjectScreenPointIn(World& world, const std::string& path) {
+  GameObject* go = FindObjectIn(world, path);
   Vector3 centre = go->transform()->position();
   Camera* camera = nullptr;
   if (Canvas* canvas = go->GetComponentInParent<Canvas>()) {

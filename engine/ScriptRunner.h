@@ -106,6 +106,9 @@ class ScriptRunner {
   /// Screen point of the centre of the object's rectangle (its position for a plain transform), seen
   /// by its canvas's camera or the main camera; throws when no camera sees it or it is off screen.
   Vector2 ObjectScreenPoint(const std::string& path) const;
+  /// The same two for any world, without a runner (the page's test hooks play with real touches).
+  static GameObject* FindObjectIn(World& world, const std::string& path);
+  static Vector2 ObjectScreenPointIn(World& world, const std::string& path);
   /// A screenshot-style point (origin top left) as an engine screen point.
   static Vector2 FromTopLeft(Vector2 topLeft);
   /// A pixel point (origin top left) of a `design`-sized screen, drawn by a camera-mode canvas of

@@ -43,10 +43,30 @@ void trace(const std::string& text) { engine::Trace::Write("sdk", "ads." + text)
 // listener that blocks longer only delays its own answers; the game keeps running.
 constexpr auto kBatchWait = std::chrono::seconds(2);
 
+#ifdef __EMSCRIPTEN__
+// The page has no threads (a plain static server sends no headers for shared memory): the SDK's calls
+// run on the main thread from the world's timer pump, and their answers still go through the
+// main-thread posting path.
+constexpr bool kSdkThread = false;
+#else
+constexpr bool kSdkThread = true;
+#endif
+
+void runListenerCalls(std::vector<std::function<void()>>& batch) {
+  for (auto& call : batch) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(std::string("ad network stand-in: a listener threw: ") + e.what());
+    }
+  }
+}
+
 }  // namespace
 
-AdNetwork::AdNetwork(AdNetworkSettings settings)
-    : settings_(std::move(settings)), worker_([this] { workerLoop(); }) {}
+AdNetwork::AdNetwork(AdNetworkSettings settings) : settings_(std::move(settings)) {
+  if (kSdkThread) worker_ = std::thread([this] { workerLoop(); });
+}
 
 AdNetwork::~AdNetwork() {
   {
@@ -55,7 +75,7 @@ AdNetwork::~AdNetwork() {
     batches_.clear();
   }
   workCv_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
   if (overlay_) engine::Destroy(overlay_.get());
   if (bannerStrip_) engine::Destroy(bannerStrip_.get());
 }
@@ -68,13 +88,7 @@ void AdNetwork::workerLoop() {
     std::vector<std::function<void()>> batch = std::move(batches_.front());
     batches_.pop_front();
     lock.unlock();
-    for (auto& call : batch) {
-      try {
-        call();
-      } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("ad network stand-in: a listener threw: ") + e.what());
-      }
-    }
+    runListenerCalls(batch);
     lock.lock();
     ++batchesDone_;
     doneCv_.notify_all();
@@ -154,6 +168,10 @@ void AdNetwork::Pump(double now) {
   if (batch.empty()) return;
   // Lines the SDK thread writes carry the time of this frame.
   engine::Trace::SetTime(now);
+  if (!kSdkThread) {
+    runListenerCalls(batch);
+    return;
+  }
   std::unique_lock lock(workMutex_);
   batches_.push_back(std::move(batch));
   const uint64_t mine = ++batchesSent_;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one command needs; does nothing when all are present.
-#   tools/deps.sh play|test|asan|tsan|bench|fuzz|package ...   (more than one adds them up)
+#   tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test ...   (more than one adds them up)
 # play: the compiler, the game's libraries and its fonts. test: also the test and benchmark libraries
 # and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
-# benchmark libraries. package: the tools that make and check the .deb and its desktop files.
+# benchmark libraries. package: the tools that make and check the .deb and its desktop files. web: the
+# emscripten toolchain, and what fetches and builds the libraries' Debian sources and the font subset.
+# web-test: also the browser and node's package manager for its driver.
 set -euo pipefail
 game=(
   cmake g++ make ninja-build
@@ -14,7 +16,8 @@ game=(
 bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
 tests=(libgtest-dev libgmock-dev xvfb xdotool x11-utils "${bench[@]}")
 clang=(clang libclang-rt-dev)
-[ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package ..." >&2; exit 2; }
+web=(emscripten nodejs python3-fonttools dpkg-dev tcl)
+[ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test ..." >&2; exit 2; }
 packages=("${game[@]}")
 for command in "$@"; do
   case "$command" in
@@ -24,7 +27,9 @@ for command in "$@"; do
     bench) packages+=("${bench[@]}") ;;
     fuzz) packages+=("${clang[@]}") ;;
     package) packages+=(dpkg-dev appstream desktop-file-utils) ;;
-    *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz or package)" >&2; exit 2 ;;
+    web) packages+=("${web[@]}") ;;
+    web-test) packages+=("${web[@]}" chromium npm) ;;
+    *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz, package, web or web-test)" >&2; exit 2 ;;
   esac
 done
 missing=()

@@ -143,6 +143,14 @@ class SdlWindowBackend final : public SdlBackend {
 
   bool Screenshot(const std::string& file, std::string* error) override { return drawer_->SavePng(file, error); }
 
+  Vector2 WindowPoint(Vector2 screen) const override {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float px = screen.x + float(viewport_.x), py = float(viewport_.height) - screen.y + float(viewport_.y);
+    return {px * float(ww) / float(std::max(ow, 1)), py * float(wh) / float(std::max(oh, 1))};
+  }
+
  private:
   bool fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();

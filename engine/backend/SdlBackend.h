@@ -31,6 +31,9 @@ class SdlBackend : public Backend {
   /// Writes a PNG of what the renderer holds now (after Render, what was presented may be gone with
   /// some drivers); false and `error` when it cannot. F12 in the window does this after drawing.
   virtual bool Screenshot(const std::string& file, std::string* error = nullptr) = 0;
+  /// An engine screen point (pixels from the bottom left of the game's viewport) as a window point
+  /// (from the top left, in the window's own units: CSS pixels in a page), where a touch lands on it.
+  virtual Vector2 WindowPoint(Vector2 screen) const = 0;
 };
 
 /// Opens the window, renderer (hardware with vsync, else software) and the audio device (missing

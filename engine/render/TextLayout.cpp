@@ -17,6 +17,7 @@ std::string& fontOverride() {
   static std::string path;
   return path;
 }
+constexpr const char* kPackagedFont = "Fonts/Velmora";
 // Bumped by SetFontPath so every renderer drops layouts made with the old font.
 int& fontGeneration() {
   static int g = 0;
@@ -33,7 +34,13 @@ void Renderer::SetFontPath(const std::string& path) {
 std::string Renderer::FontPath() {
   if (!fontOverride().empty()) return fontOverride();
   if (const char* env = std::getenv("VELMORA_FONT"); env && *env) return env;
-  return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  static constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  // Where the desktop's font is missing (the page, a phone), the font packaged with the content: a
+  // subset holding the glyphs the game's texts use (tools/web/font_subset.py).
+  if (Resources::FileExists(kSystemFont)) return kSystemFont;
+  static constexpr const char* kFontExtensions[] = {".ttf", ".otf", ".ttc"};
+  std::string packaged = Resources::FindFile(kPackagedFont, kFontExtensions);
+  return packaged.empty() ? kSystemFont : packaged;
 }
 
 namespace render {

@@ -1,0 +1,150 @@
+// The page's side of the game: IndexedDB sync after each committed write, the viewport and safe area
+// from the browser, the frame loop driven by requestAnimationFrame, and the test hooks.
+#include "app/Page.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ScriptRunner.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/backend/SdlBackend.h"
+
+namespace page {
+
+namespace {
+
+engine::World* g_world = nullptr;
+engine::SdlBackend* g_window = nullptr;
+std::function<bool()> g_step;
+std::string g_reply;
+
+void frame() {
+  if (g_step && !g_step()) {
+    g_step = nullptr;
+    emscripten_cancel_main_loop();
+  }
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonPoint(engine::Vector2 p) {
+  return "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+}
+
+}  // namespace
+
+std::string DataDir() { return "/data"; }
+
+void ViewportSize(int& width, int& height) {
+  width = EM_ASM_INT({ return Math.max(1, Math.round(window.innerWidth)); });
+  height = EM_ASM_INT({ return Math.max(1, Math.round(window.innerHeight)); });
+}
+
+void Attach(engine::World& world, engine::SdlBackend& window) {
+  g_world = &world;
+  g_window = &window;
+  engine::Application::SetStorageWrittenHook([] { EM_ASM({ Module.velmoraSync && Module.velmoraSync(); }); });
+  // The notch and rounded corners, where the browser knows them (env(safe-area-inset-*)), as screen
+  // pixels from the bottom left of the game's viewport.
+  double top = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("top") : 0; });
+  double bottom = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("bottom") : 0; });
+  double left = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("left") : 0; });
+  double right = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("right") : 0; });
+  if (top > 0 || bottom > 0 || left > 0 || right > 0) {
+    engine::Vector2 topLeft = window.WindowPoint({0, float(engine::Screen::height())});
+    engine::Vector2 bottomRight = window.WindowPoint({float(engine::Screen::width()), 0});
+    float perCss = float(engine::Screen::width()) / std::max(1.0f, bottomRight.x - topLeft.x);
+    float x0 = std::max(0.0f, float(left) - topLeft.x) * perCss;
+    float x1 = std::max(0.0f, float(right) - (EM_ASM_INT({ return window.innerWidth; }) - bottomRight.x)) * perCss;
+    float y0 = std::max(0.0f, float(bottom) - (EM_ASM_INT({ return window.innerHeight; }) - bottomRight.y)) * perCss;
+    float y1 = std::max(0.0f, float(top) - topLeft.y) * perCss;
+    engine::Screen::SetSafeArea({x0, y0, float(engine::Screen::width()) - x0 - x1, float(engine::Screen::height()) - y0 - y1});
+  }
+}
+
+void RunFrames(std::function<bool()> step) {
+  g_step = std::move(step);
+  // 0: at the browser's own rate (requestAnimationFrame); the stack is not unwound.
+  emscripten_set_main_loop(frame, 0, 0);
+}
+
+}  // namespace page
+
+// The browser tests' view of the game: what an object shows and where a finger lands on it. Each
+// returns JSON text that lives until the next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* velmora_page_query(const char* path) {
+  using namespace engine;
+  page::g_reply = "{\"active\":false}";
+  if (!page::g_world) return page::g_reply.c_str();
+  try {
+    GameObject* go = ScriptRunner::FindObjectIn(*page::g_world, path);
+    std::string reply = "{\"active\":true";
+    if (auto* text = go->GetComponent<Text>()) reply += ",\"text\":" + page::jsonString(text->text);
+    reply += ",\"children\":[";
+    Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+      GameObject* child = t->GetChild(i)->gameObject();
+      if (child->IsDestroyPending()) continue;
+      if (reply.back() != '[') reply += ',';
+      reply += page::jsonString(child->name());
+    }
+    reply += "]";
+    try {
+      Vector2 at = page::g_window->WindowPoint(ScriptRunner::ObjectScreenPointIn(*page::g_world, path));
+      reply += ",\"point\":" + page::jsonPoint(at);
+    } catch (const std::exception&) {
+      // Not on screen: no point to touch.
+    }
+    page::g_reply = reply + "}";
+  } catch (const std::exception& e) {
+    page::g_reply = "{\"active\":false,\"why\":" + page::jsonString(e.what()) + "}";
+  }
+  return page::g_reply.c_str();
+}
+
+/// A point of the 640 × 960 design screen (origin top left), as solutions give them, where the UI
+/// camera shows it now.
+EMSCRIPTEN_KEEPALIVE const char* velmora_page_design_point(double x, double y) {
+  using namespace engine;
+  page::g_reply = "{}";
+  if (!page::g_world) return page::g_reply.c_str();
+  Camera* camera = Camera::Find("UI Camera");
+  Vector2 screen = camera ? ScriptRunner::FromDesignPoint({float(x), float(y)}, *camera, {640, 960})
+                          : ScriptRunner::FromTopLeft({float(x), float(y)});
+  page::g_reply = page::jsonPoint(page::g_window->WindowPoint(screen));
+  return page::g_reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double velmora_page_time() { return page::g_world ? page::g_world->time() : -1; }
+
+EMSCRIPTEN_KEEPALIVE double velmora_page_frames() {
+  return page::g_world ? double(page::g_world->frameCount()) : -1;
+}
+
+}  // extern "C"

@@ -1,0 +1,36 @@
+# The web build's libraries: built from Debian's source packages by tools/web/libs.sh into one prefix
+# (VELMORA_WEB_PREFIX), named with the same targets as the desktop's so the layers link alike.
+set(VELMORA_WEB_PREFIX "" CACHE PATH "the prefix tools/web/libs.sh built the web libraries into")
+if(NOT EXISTS "${VELMORA_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "VELMORA_WEB_PREFIX (${VELMORA_WEB_PREFIX}) holds no web libraries: run tools/web/build.sh")
+endif()
+
+# Exceptions are off by default in emscripten; the engine relies on them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+function(velmora_web_library target file)
+  add_library(${target} STATIC IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${VELMORA_WEB_PREFIX}/lib/${file}"
+    INTERFACE_INCLUDE_DIRECTORIES "${VELMORA_WEB_PREFIX}/include;${VELMORA_WEB_PREFIX}/include/SDL2"
+    INTERFACE_LINK_LIBRARIES "${ARGN}")
+endfunction()
+velmora_web_library(SDL2::SDL2 libSDL2.a)
+velmora_web_library(velmora_web_freetype libfreetype.a)
+velmora_web_library(SDL2_image::SDL2_image libSDL2_image.a SDL2::SDL2)
+velmora_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a SDL2::SDL2 velmora_web_freetype)
+velmora_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a SDL2::SDL2)
+velmora_web_library(box2d::box2d libbox2d.a)
+velmora_web_library(SQLite::SQLite3 libsqlite3.a)
+# Header-only: Debian's copy, outside the emscripten sysroot, added as the one folder it lives in.
+find_path(VELMORA_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+set(json_headers "${CMAKE_BINARY_DIR}/json-include")
+file(MAKE_DIRECTORY "${json_headers}")
+file(COPY "${VELMORA_JSON_INCLUDE}/nlohmann" DESTINATION "${json_headers}")
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${json_headers}")
+# No threads in the page: a plain static server gives no shared memory.
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+
+set(VELMORA_ENGINE_LIBRARIES SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer
+  box2d::box2d nlohmann_json::nlohmann_json SQLite::SQLite3 Threads::Threads)

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds the libraries the web build links (SDL2, SDL2_image, SDL2_ttf with freetype, SDL2_mixer, Box2D,
+# SQLite) with emscripten from Debian's own source packages, at the versions the native build uses.
+# Emscripten's ports would download from the internet, so they are not used. The result is cached
+# outside the clone, keyed by the versions and flags, and a second build reuses it.
+# Prints the prefix that holds include/ and lib/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+work=${1:?usage: libs.sh WORK_DIR}
+jobs=${VELMORA_JOBS:-$(nproc)}
+cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/velmora-web
+
+# Each library: the binary package whose source we build, so the version follows the native one.
+libs=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev libsqlite3-dev libfreetype-dev)
+flags="-O2 -fexceptions"
+emver=$(dpkg-query -W -f='${Version}' emscripten)
+key="emscripten=$emver;flags=$flags;recipe=$(sha256sum "$0" | cut -c1-16)"
+declare -A srcname srcver
+for p in "${libs[@]}"; do
+  read -r name ver < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' "$p")
+  srcname[$p]=$name
+  srcver[$p]=$ver
+  key+=";$name=$ver"
+done
+prefix=$cache_root/$(printf '%s' "$key" | sha256sum | cut -c1-16)
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# Debian's emscripten runs its JavaScript tools under the node on the PATH; another node finds their
+# modules (acorn) only in Debian's folder.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+log() { echo "web libs: $*" >&2; }
+log "building into $prefix ($key)"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+# A private apt configuration whose only entries are the deb-src twins of the machine's own sources;
+# the system's configuration stays as it is.
+apt_dir=$work/apt
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+: >"$apt_dir/sources.list"
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] || continue
+  sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+done
+if [ -f /etc/apt/sources.list ]; then
+  sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
+fi
+apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Get::List-Cleanup=0")
+if [ ! -f "$apt_dir/.updated" ]; then
+  apt-get "${apt_opts[@]}" update -qq >&2
+  touch "$apt_dir/.updated"
+fi
+
+src=$work/src
+mkdir -p "$src"
+# Unpacks one source package once; prints its folder.
+fetch() {
+  local name=$1 ver=$2 dir
+  dir=$(find "$src" -maxdepth 1 -type d -name "$name-*" | head -n1)
+  if [ -z "$dir" ]; then
+    (cd "$src" && apt-get "${apt_opts[@]}" source -qq "$name=$ver" >&2)
+    dir=$(find "$src" -maxdepth 1 -type d -name "$name-*" | head -n1)
+  fi
+  echo "$dir"
+}
+
+# Built in place; only a finished build is marked complete, an unfinished one is built again.
+stage=$prefix
+rm -rf "$stage"
+mkdir -p "$stage"
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage"
+  -DCMAKE_FIND_ROOT_PATH="$stage" -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags")
+cmake_lib() {
+  local dir=$1
+  shift
+  rm -rf "$dir/build-web"
+  emcmake cmake -S "$dir" -B "$dir/build-web" "${common[@]}" "$@" >&2
+  cmake --build "$dir/build-web" -j "$jobs" >&2
+  cmake --install "$dir/build-web" >&2
+}
+
+log "SDL2"
+d=$(fetch "${srcname[libsdl2-dev]}" "${srcver[libsdl2-dev]}")
+cmake_lib "$d" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+
+log "freetype"
+d=$(fetch "${srcname[libfreetype-dev]}" "${srcver[libfreetype-dev]}")
+cmake_lib "$d" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DFT_DISABLE_BROTLI=ON
+
+log "SDL2_ttf"
+d=$(fetch "${srcname[libsdl2-ttf-dev]}" "${srcver[libsdl2-ttf-dev]}")
+cmake_lib "$d" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+
+log "SDL2_image"
+d=$(fetch "${srcname[libsdl2-image-dev]}" "${srcver[libsdl2-image-dev]}")
+cmake_lib "$d" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JPG=OFF \
+  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON
+
+log "SDL2_mixer"
+d=$(fetch "${srcname[libsdl2-mixer-dev]}" "${srcver[libsdl2-mixer-dev]}")
+cmake_lib "$d" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVE=ON \
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF
+
+log "box2d"
+d=$(fetch "${srcname[libbox2d-dev]}" "${srcver[libbox2d-dev]}")
+cmake_lib "$d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+
+log "sqlite3"
+d=$(fetch "${srcname[libsqlite3-dev]}" "${srcver[libsqlite3-dev]}")
+"$here/sqlite.sh" "$d" "$stage" "$flags" >&2
+
+touch "$prefix/.complete"
+echo "$prefix"
