@@ -81,6 +81,7 @@ struct Options {
   bool headless = false;
   std::string dataDir, resources, script, trace, console, shots;
   std::string scene = "Scenes/Game";
+  bool sceneGiven = false;  ///< --scene was on the command line
   long long frames = -1;
   double seconds = -1;
   int width = 0, height = 0;  // 0: the backend's own
@@ -159,6 +160,7 @@ int parse(int argc, char** argv, Options& o) {
       value(o.console);
     } else if (a == "--scene") {
       value(o.scene);
+      o.sceneGiven = true;
     } else if (a == "--shots") {
       value(o.shots);
     } else if (a == "--size") {
@@ -236,11 +238,14 @@ void addScriptCommands([[maybe_unused]] engine::ScriptRunner& runner) {
 #endif
 }
 
-// A scene that does not exist yet is not an error: the world runs empty, so the binary is usable
-// before the content is. A broken one throws, naming the file and key.
-void loadScene(engine::World& world, const std::string& scene) {
+// The default scene that does not exist yet is not an error: the world runs empty, so the binary is
+// usable before the content is. A scene named by --scene must exist. A broken one throws, naming the
+// file and key.
+void loadScene(engine::World& world, const Options& o) {
+  const std::string& scene = o.scene;
   std::shared_ptr<engine::Template> t = engine::Resources::Load<engine::Template>(scene);
   if (!t) {
+    if (o.sceneGiven) throw std::runtime_error("--scene " + scene + ": not found under " + engine::Resources::Root());
     engine::Debug::Log("scene " + scene + " not found under " + engine::Resources::Root() + ": running an empty world");
     return;
   }
@@ -262,13 +267,13 @@ int runHeadless(engine::World& world, engine::HeadlessBackend& backend, const Op
   if (o.autoplay) {
     Autoplay play(world, backend, o.autoplayOptions);
     play.Prepare();
-    loadScene(world, o.scene);
+    loadScene(world, o);
     int code = play.Run(addScriptCommands);
     world.NotifyQuit();
     world.SetBackend(nullptr);
     return code;
   }
-  loadScene(world, o.scene);
+  loadScene(world, o);
   long long limit = frameLimit(o);
   int code = 0;
   if (!o.script.empty()) {
@@ -298,7 +303,7 @@ class WindowLoop {
  public:
   WindowLoop(engine::World& world, engine::SdlBackend& backend, const Options& o) : world_(world), backend_(backend), o_(o) {
     world.SetBackend(&backend);
-    loadScene(world, o.scene);
+    loadScene(world, o);
     last_ = clock::now();
   }
 
@@ -407,6 +412,9 @@ int run(Options o) {
   if (!o.console.empty()) engine::Debug::SetFile(o.console);
   if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
   if (!o.language.empty()) engine::Application::SetPreferredLanguages({o.language});
+  // A misspelt content root would otherwise run an empty world and report success.
+  if (std::error_code ec; !o.resources.empty() && !std::filesystem::is_directory(o.resources, ec))
+    throw std::runtime_error("--resources " + o.resources + ": no such folder");
   setResourceRoot(o);
   // The packaged font, unless VELMORA_FONT names another.
   std::string font = InstallLayout::Find(InstallLayout::Candidates()).font();

@@ -136,19 +136,21 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   bool string(string_t& s) override { return put(Value(std::move(s))); }
   bool binary(binary_t&) override { return put(Value()); }
   bool start_object(std::size_t) override {
-    stack_.push_back(Frame{Value::MakeObject(), {}, pathHere()});
+    push(Value::MakeObject());
     return true;
   }
   bool key(string_t& k) override {
     Frame& f = stack_.back();
-    if (f.value.find(k))
-      throw JsonError(source_ + ": duplicate key \"" + k + "\" in " + (f.path.empty() ? "/" : f.path));
+    if (f.value.find(k)) {
+      const std::string path = pathHere();
+      throw JsonError(source_ + ": duplicate key \"" + k + "\" in " + (path.empty() ? "/" : path));
+    }
     f.key = k;
     return true;
   }
   bool end_object() override { return pop(); }
   bool start_array(std::size_t) override {
-    stack_.push_back(Frame{Value::MakeArray(), {}, pathHere()});
+    push(Value::MakeArray());
     return true;
   }
   bool end_array() override { return pop(); }
@@ -164,14 +166,23 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   struct Frame {
     Value value;
     std::string key;
-    std::string path;
   };
-  // "/children/0/name": where a duplicate key sits, since the parser gives no position for keys.
+  void push(Value container) {
+    // Deeper trees are no content of ours, and each level costs a frame here and stack when the tree
+    // is copied, written or freed.
+    if (stack_.size() >= kMaxJsonDepth)
+      throw JsonError(source_ + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    stack_.push_back(Frame{std::move(container), {}});
+  }
+  // "/children/0": where the innermost open container sits, since the parser gives no position for
+  // keys. Made only for an error, from the frames' keys and sizes, so memory stays linear in depth.
   std::string pathHere() const {
-    if (stack_.empty()) return "";
-    const Frame& f = stack_.back();
-    if (f.value.isObject()) return f.path + "/" + f.key;
-    return f.path + "/" + std::to_string(f.value.size());
+    std::string path;
+    for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+      const Frame& f = stack_[i];
+      path += "/" + (f.value.isObject() ? f.key : std::to_string(f.value.size()));
+    }
+    return path;
   }
   bool put(Value v) {
     if (stack_.empty()) {

@@ -83,7 +83,11 @@ struct JsonError : std::runtime_error {
   std::string unquoted_;
 };
 
-/// Parses JSON text; `//` and `/* */` comments are allowed. `source` names the text in errors.
+/// Arrays and objects nested deeper than this are refused.
+inline constexpr size_t kMaxJsonDepth = 256;
+
+/// Parses JSON text; `//` and `/* */` comments are allowed. `source` names the text in errors, also
+/// the one for nesting deeper than kMaxJsonDepth.
 Value ParseJson(const std::string& text, const std::string& source = "<text>");
 /// Writes compact JSON (indent < 0) or indented JSON.
 std::string ToJson(const Value& v, int indent = -1);

@@ -90,6 +90,14 @@ TEST_F(AppTest, FramesLimitEndsARunInEitherBackend) {
   EXPECT_EQ(Run("--frames 3" + Resources()), 0) << err();
 }
 
+TEST_F(AppTest, AMissingResourcesFolderOrANamedSceneThatIsNotThereFailsWithALine) {
+  EXPECT_EQ(Run("--headless --frames 2 --resources " + Path("nowhere")), 1);
+  EXPECT_NE(err().find("--resources " + (dir / "nowhere").string() + ": no such folder"), std::string::npos) << err();
+  EXPECT_EQ(Run("--headless --frames 2 --scene Scenes/Nowhere" + Resources()), 1);
+  EXPECT_NE(err().find("--scene Scenes/Nowhere: not found under " + (dir / "resources").string()), std::string::npos)
+      << err();
+}
+
 TEST_F(AppTest, BrokenSceneIsNamed) {
   Write(dir / "resources" / "Scenes" / "Game.json", "{ \"name\": \"Game\", \"children\": [ }");
   EXPECT_EQ(Run("--headless --frames 1" + Resources()), 1);

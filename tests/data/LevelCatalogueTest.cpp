@@ -101,6 +101,16 @@ TEST(LevelCatalogueJsonTest, TextThatIsNotJsonNamesTheSource) {
   EXPECT_THROW(LevelDataByUnity::FromJson("", "levels.json"), LevelCatalogueError);
 }
 
+TEST(LevelCatalogueJsonTest, ACatalogueOfBracketsNestedTooDeepIsRefusedNamingTheFile) {
+  const std::string text = "{\"levels\": " + std::string(63000, '[') + std::string(63000, ']') + "}";
+  try {
+    LevelDataByUnity::FromJson(text, "/data/levels.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const LevelCatalogueError& e) {
+    EXPECT_EQ(std::string(e.what()), "/data/levels.json: nested deeper than 256 levels");
+  }
+}
+
 /// A world with a resources root and a data directory of its own, and the console captured.
 class ReadLevelDataTest : public ::testing::Test {
  protected:

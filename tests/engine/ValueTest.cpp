@@ -69,6 +69,17 @@ TEST(ValueTest, DuplicateKeyIsAnErrorNamingItsPlace) {
   EXPECT_NE(msg.find("/children/0"), std::string::npos) << msg;
 }
 
+TEST(ValueTest, NestingIsReadUpToItsLimitAndRefusedPastItNamingTheSource) {
+  const size_t limit = engine::kMaxJsonDepth;
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_EQ(engine::ParseJson(nested(limit), "deep.json").size(), 1u);
+  EXPECT_EQ(parseError(nested(limit + 1)), "level.json: nested deeper than 256 levels");
+  // A catalogue-sized text of brackets: refused at once instead of growing with the square of its depth.
+  EXPECT_EQ(parseError(std::string(63000, '[') + std::string(63000, ']')), "level.json: nested deeper than 256 levels");
+  EXPECT_EQ(parseError(R"({"a": )" + nested(limit) + "}"), "level.json: nested deeper than 256 levels")
+      << "objects count too";
+}
+
 TEST(ValueTest, TypedReadsNameExpectedAndActualType) {
   Value v = ParseJson(R"({"n": 1.5, "s": "x"})");
   try {
