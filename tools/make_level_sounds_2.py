@@ -1,102 +1,16 @@
 #!/usr/bin/env python3
 """Makes the sounds of levels 16 to 30 that the shared set lacks: short mono 16-bit WAV files.
 
-Each sound is synthesised here from tones, noise and a simple formant voice, with a fixed seed, so a
-run always writes the same bytes. Run from anywhere: python3 tools/make_level_sounds_2.py [OUTPUT_DIR]
+Each sound is synthesised with tools/synth.py from tones, noise and formant voices, with a fixed seed,
+so a run always writes the same bytes. Run from anywhere: python3 tools/make_level_sounds_2.py [OUTPUT_DIR]
 (default resources/Sounds). The levels name them without folder or extension, e.g. "level rain".
 """
-import math
 import os
 import random
-import struct
 import sys
-import wave
 
-RATE = 22050
-
-
-def envelope(n, attack, release):
-    a = max(1, int(attack * RATE))
-    r = max(1, int(release * RATE))
-    return [min(1.0, i / a) * min(1.0, (n - i) / r) for i in range(n)]
-
-
-def tone(freq, seconds, volume=0.5, attack=0.005, release=0.05, harmonics=(1.0,), glide_to=None):
-    n = int(seconds * RATE)
-    env = envelope(n, attack, release)
-    out, phase = [], 0.0
-    for i in range(n):
-        f = freq if glide_to is None else freq + (glide_to - freq) * i / max(1, n - 1)
-        phase += 2 * math.pi * f / RATE
-        out.append(volume * env[i] * sum(h * math.sin(phase * (k + 1)) for k, h in enumerate(harmonics)))
-    return out
-
-
-def bell(freq, seconds, volume=0.5, decay=6.0):
-    n = int(seconds * RATE)
-    out = []
-    for i in range(n):
-        t = i / RATE
-        g = math.exp(-t * decay) * min(1.0, i / (0.003 * RATE))
-        out.append(volume * g * (math.sin(2 * math.pi * freq * t) + 0.4 * math.sin(2 * math.pi * freq * 2.76 * t)))
-    return out
-
-
-def noise(seconds, volume, rng, lowpass=1.0, attack=0.002, decay=None, release=0.02):
-    """Seeded noise through a one-pole low-pass (`lowpass` 0..1, smaller is duller)."""
-    n = int(seconds * RATE)
-    env = envelope(n, attack, release)
-    out, y = [], 0.0
-    for i in range(n):
-        y += lowpass * (rng.uniform(-1, 1) - y)
-        g = env[i] * (math.exp(-(i / RATE) / decay) if decay else 1.0)
-        out.append(volume * g * y)
-    return out
-
-
-def voice(pitch, seconds, formants, volume=0.5, pitch_end=None, attack=0.03, release=0.1):
-    """A voice-like vowel: a sawtooth through resonances at the formant frequencies."""
-    n = int(seconds * RATE)
-    env = envelope(n, attack, release)
-    filters = []
-    for f, bw in formants:
-        r = math.exp(-math.pi * bw / RATE)
-        filters.append([2 * r * math.cos(2 * math.pi * f / RATE), -r * r, 0.0, 0.0])
-    out, phase = [], 0.0
-    for i in range(n):
-        p = pitch if pitch_end is None else pitch + (pitch_end - pitch) * i / max(1, n - 1)
-        phase = (phase + p / RATE) % 1.0
-        src = 1.0 - 2.0 * phase
-        acc = 0.0
-        for flt in filters:
-            y = src * (1 - flt[0] - flt[1]) * 0.25 + flt[0] * flt[2] + flt[1] * flt[3]
-            flt[3], flt[2] = flt[2], y
-            acc += y
-        out.append(acc * env[i])
-    peak = max(1e-9, max(abs(s) for s in out))
-    return [volume * s / peak for s in out]
-
-
-def mix(*tracks):
-    """Sums (offset seconds, samples) pairs."""
-    length = max(int(off * RATE) + len(s) for off, s in tracks)
-    out = [0.0] * length
-    for off, s in tracks:
-        start = int(off * RATE)
-        for i, v in enumerate(s):
-            out[start + i] += v
-    return out
-
-
-def save(path, samples, peak=0.85):
-    top = max(1e-9, max(abs(s) for s in samples))
-    gain = min(1.0, peak / top)
-    frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * gain)) * 32767)) for s in samples)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(frames)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from synth import RATE, bell, mix, noise, tone, voice, write  # noqa: E402
 
 
 def clue_sparkle():
@@ -104,11 +18,12 @@ def clue_sparkle():
     return mix((0.0, bell(1046, 0.4, 0.4)), (0.08, bell(1318, 0.4, 0.4)), (0.16, bell(1568, 0.6, 0.45)))
 
 
-def wolf_howl():
-    """A rising then falling "a-ooo"."""
-    rise = voice(300, 0.5, [(650, 120), (1100, 160)], 0.6, pitch_end=520, attack=0.08, release=0.02)
-    fall = voice(520, 0.8, [(400, 100), (800, 140)], 0.6, pitch_end=380, attack=0.01, release=0.3)
-    return rise + fall
+def wolf_howl(rng):
+    """A howl, "a-ooo": the pitch climbs, holds with a waver and sinks; the vowel closes from a to u."""
+    a = [(700, 120), (1150, 160), (2500, 250)]
+    u = [(380, 90), (780, 120), (2300, 250)]
+    return voice(1.3, [(0.0, 300), (0.35, 520), (0.7, 500), (1.0, 360)], [(0.0, a), (0.3, a), (0.65, u), (1.0, u)],
+                 0.6, attack=0.08, release=0.35, breath=0.08, vibrato=5.5, vibrato_depth=0.02, rng=rng)
 
 
 def cookie_crunch(rng):
@@ -145,14 +60,18 @@ def sand_pour(rng):
 
 def find_hint():
     """A soft double beep: getting close."""
-    return mix((0.0, tone(880, 0.08, 0.35, release=0.03)), (0.12, tone(880, 0.08, 0.35, release=0.03)))
+    return mix((0.0, tone(880, 0.08, 0.35, attack=0.01, release=0.03)), (0.12, tone(880, 0.08, 0.35, attack=0.01, release=0.03)))
 
 
-def cat_meow():
-    """A cat's "mi-aow": a voice gliding up then down."""
-    up = voice(500, 0.2, [(900, 140), (2200, 220)], 0.6, pitch_end=800, attack=0.02, release=0.01)
-    down = voice(800, 0.35, [(750, 120), (1600, 200)], 0.6, pitch_end=520, attack=0.005, release=0.15)
-    return up + down
+def cat_meow(rng):
+    """A cat's "mi-aow": a hummed m opening to i, a, then u, the pitch rising and falling."""
+    m = [(280, 60), (1300, 200), (2600, 300)]
+    i = [(400, 90), (2300, 200), (3200, 300)]
+    a = [(900, 140), (1550, 180), (3000, 300)]
+    u = [(500, 100), (950, 150), (2800, 300)]
+    return voice(0.62, [(0.0, 520), (0.35, 820), (0.7, 700), (1.0, 560)],
+                 [(0.0, m), (0.12, i), (0.45, a), (0.8, u), (1.0, u)],
+                 0.6, attack=0.03, release=0.15, breath=0.07, vibrato=6.0, rng=rng)
 
 
 def camera_shutter(rng):
@@ -165,13 +84,13 @@ def sounds():
     rng = random.Random(20261223)
     return {
         "level clue sparkle": clue_sparkle(),
-        "level wolf howl": wolf_howl(),
+        "level wolf howl": wolf_howl(rng),
         "level cookie crunch": cookie_crunch(rng),
         "level rain": rain(rng),
         "level fridge shut": fridge_shut(rng),
         "level sand pour": sand_pour(rng),
         "level find hint": find_hint(),
-        "level cat meow": cat_meow(),
+        "level cat meow": cat_meow(rng),
         "level camera shutter": camera_shutter(rng),
     }
 
@@ -181,7 +100,7 @@ def main(argv):
     os.makedirs(out_dir, exist_ok=True)
     for name, samples in sounds().items():
         path = os.path.join(out_dir, name + ".wav")
-        save(path, samples)
+        write(path, samples)
         print(f"{path}: {len(samples) / RATE:.2f} s")
     return 0
 
