@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one command needs; does nothing when all are present.
-#   tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test ...   (more than one adds them up)
+#   tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format ...   (more than one adds them up)
 # play: the compiler, the game's libraries and its fonts. test: also the test and benchmark libraries
 # and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
 # benchmark libraries. package: the tools that make and check the .deb and its desktop files. web: the
 # emscripten toolchain, and what fetches and builds the libraries' Debian sources and the font subset.
-# web-test: also the browser and node's package manager for its driver.
+# web-test: also the browser and node's package manager for its driver. format: clang-format and
+# git clang-format, for tools/check-format.sh.
 set -euo pipefail
 game=(
   cmake g++ make ninja-build
@@ -17,7 +18,7 @@ bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
 tests=(libgtest-dev libgmock-dev xvfb xdotool x11-utils "${bench[@]}")
 clang=(clang libclang-rt-dev)
 web=(emscripten nodejs python3-fonttools dpkg-dev tcl)
-[ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test ..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format ..." >&2; exit 2; }
 packages=("${game[@]}")
 for command in "$@"; do
   case "$command" in
@@ -29,7 +30,8 @@ for command in "$@"; do
     package) packages+=(dpkg-dev appstream desktop-file-utils) ;;
     web) packages+=("${web[@]}") ;;
     web-test) packages+=("${web[@]}" chromium npm) ;;
-    *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz, package, web or web-test)" >&2; exit 2 ;;
+    format) packages+=(clang-format) ;;
+    *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz, package, web, web-test or format)" >&2; exit 2 ;;
   esac
 done
 missing=()
