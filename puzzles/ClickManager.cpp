@@ -10,6 +10,7 @@ VELMORA_REGISTER(ClickManager) {
       .Field("clickPanel", &ClickManager::clickPanel)
       .Field("clickimg_obj", &ClickManager::clickimg_obj)
       .Field("mouseToo", &ClickManager::mouseToo)
+      .Field("onlyOver", &ClickManager::onlyOver)
       .Method("pointDownByEditor", &ClickManager::pointDownByEditor);
 }
 
@@ -41,6 +42,12 @@ void ClickManager::pointDownByEditor() {
 }
 
 void ClickManager::spawnAt(engine::Vector2 screen) {
+  if (onlyOver) {
+    std::vector<engine::RaycastResult> hits = engine::EventSystem::RaycastAll(screen);
+    if (!hits.empty() && hits.front().gameObject &&
+        !hits.front().gameObject->transform()->IsChildOf(onlyOver->transform()))
+      return;
+  }
   engine::Camera* camera = uiCamera ? uiCamera.get() : engine::Camera::main();
   if (!camera) return;
   engine::Vector3 point = camera->ScreenToWorldPoint(engine::Vector3(screen.x, screen.y, 0));

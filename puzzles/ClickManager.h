@@ -16,7 +16,10 @@ namespace Velmora {
 /// Scene-settable: "uiCamera" (optional), "clickPanel" (parent of the effects), "clickimg_obj" (the
 /// effect's template resource path; it carries an Animation with a clip "Click"), "mouseToo" (false:
 /// the frame poll reads touches only; true: with no finger down it takes the left mouse button as
-/// well, so a desktop window answers clicks as a phone answers taps). Template-callable:
+/// well, so a desktop window answers clicks as a phone answers taps), "onlyOver" (object, optional:
+/// then a touch is answered only when the topmost picture under it is this object or inside it, or
+/// there is none, so a tap on a panel or the pass view over the play area gets no ring under it).
+/// Template-callable:
 /// "pointDownByEditor" (the same for the left mouse button).
 class ClickManager : public engine::Component {
  public:
@@ -24,6 +27,7 @@ class ClickManager : public engine::Component {
   engine::Ref<engine::GameObject> clickPanel;
   std::shared_ptr<engine::Template> clickimg_obj;
   bool mouseToo = false;
+  engine::Ref<engine::GameObject> onlyOver;
   /// The effect made last.
   engine::Ref<engine::GameObject> clickimg;
 

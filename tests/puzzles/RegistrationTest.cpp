@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         Registered{"RoleControl", false, {"player"}, {}},
         Registered{"PointCircle", false, {"imgCorrection", "effectSoundName"}, {"show"}},
         Registered{"ClickPoint", false, {"rotateTime", "role"}, {"rotate"}},
-        Registered{"ClickManager", false, {"uiCamera", "clickPanel", "clickimg_obj", "mouseToo"}, {"pointDownByEditor"}},
+        Registered{"ClickManager", false, {"uiCamera", "clickPanel", "clickimg_obj", "mouseToo", "onlyOver"}, {"pointDownByEditor"}},
         Registered{"ImageClick_13", false,
                    {"showObject", "showObjectSound", "color", "isSource", "uiCamera"}, {"ShowSource"}}),
     [](const auto& info) { return std::string(info.param.name); });

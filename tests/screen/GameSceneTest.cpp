@@ -159,6 +159,11 @@ TEST_F(GameSceneTest, EveryTapOnThePlayAreaGetsARingThatFades) {
   EXPECT_EQ(panel->childCount(), 2) << "outside the play area";
   tw.Seconds(0.5);
   EXPECT_EQ(panel->childCount(), 0) << "gone once their quarter second is over";
+  // A panel over the play area takes its own taps: no ring under it.
+  tw.TapObject("Game/UIGameMain/TopBar/BtnSet");
+  tw.Seconds(0.5);
+  tw.Tap({320, 400});
+  EXPECT_EQ(panel->childCount(), 0) << "the tap was the settings panel's";
   EXPECT_TRUE(tw.log().NotLogged("ERROR"));
 }
 
