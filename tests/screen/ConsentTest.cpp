@@ -10,6 +10,7 @@
 #include "ads/ADManager.h"
 #include "data/DataManager.h"
 #include "screen/ConsentView.h"
+#include "screen/ScrollText.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
@@ -158,4 +159,19 @@ TEST_F(ConsentTest, TheScriptCommandTakesAgreeOrDecline) {
   tw->Run("consent decline");
   EXPECT_EQ(engine::Prefs::GetInt("privacyconsent", -1), 0);
   EXPECT_FALSE(tw->Active(kPanel));
+}
+
+TEST_F(ConsentTest, ThePolicyScrollsWithinItsLength) {
+  Start(-1).Frames(2);
+  auto* scroll = tw->Find("Game/UIGameMain/Consent/View/Panel/PolicyBox")->GetComponent<Velmora::ScrollText>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GT(scroll->maxOffset(), 100) << "the policy is longer than its box";
+  EXPECT_EQ(scroll->offset(), 0);
+  const engine::Vector2 at = tw->ScreenPoint("Game/UIGameMain/Consent/View/Panel/PolicyBox");
+  tw->Drag(at, at + engine::Vector2{0, 120}, 0.3);
+  EXPECT_GT(scroll->offset(), 60) << "a drag upwards shows what comes further down";
+  scroll->ScrollBy(1e6f);
+  EXPECT_EQ(scroll->offset(), scroll->maxOffset());
+  scroll->ScrollBy(-1e6f);
+  EXPECT_EQ(scroll->offset(), 0);
 }
