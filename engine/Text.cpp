@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/Application.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 
 namespace engine {
 
@@ -15,8 +17,11 @@ std::string latinFontPath;
 }  // namespace
 
 void Text::SetLatinFontPath(const std::string& path) {
+  // A missing file would leave the texts undrawn: they keep the CJK font, which has Latin letters too.
+  const bool usable = path.empty() || Resources::FileExists(path);
+  if (!usable) Debug::LogWarning("Latin font " + path + " not found: every text is drawn with the CJK font");
   std::lock_guard lock(latinFontMutex);
-  latinFontPath = path;
+  latinFontPath = usable ? path : "";
 }
 
 std::string Text::LatinFontPath() {

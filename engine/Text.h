@@ -51,7 +51,8 @@ class Text : public Graphic {
 
   /// When set, a text without a CJK character and without its own font is drawn with this font file
   /// instead of the CJK one (English reads better in a Latin face); a CJK text keeps the CJK font.
-  /// Empty, the default, draws every text with the CJK font. Thread-safe.
+  /// Empty, the default, draws every text with the CJK font; so does a file that does not exist (one
+  /// warning). Thread-safe.
   static void SetLatinFontPath(const std::string& path);
   static std::string LatinFontPath();
   /// $VELMORA_LATIN_FONT, else DejaVu Sans of Debian's fonts-dejavu-core.

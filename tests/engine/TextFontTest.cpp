@@ -1,0 +1,30 @@
+// Which font a text is drawn with: the Latin one for texts without CJK characters while it is set.
+#include <gtest/gtest.h>
+
+#include "engine/Render.h"
+#include "engine/Text.h"
+#include "tests/support/TestWorld.h"
+
+TEST(TextFontTest, TextsWithoutCjkUseTheLatinFontWhileOneIsSet) {
+  velmora::test::TestWorld tw;
+  engine::Text text;
+  text.text = "Level 1";
+  EXPECT_EQ(text.FontFile(), engine::Renderer::FontPath()) << "no Latin font set";
+  engine::Text::SetLatinFontPath(engine::Text::DefaultLatinFontPath());
+  EXPECT_EQ(text.FontFile(), engine::Text::DefaultLatinFontPath());
+  for (const char* cjk : {"关卡 1", "Level 1，", "ＡＢ", "かな"}) {
+    text.text = cjk;
+    EXPECT_EQ(text.FontFile(), engine::Renderer::FontPath()) << cjk;
+  }
+  engine::Text::SetLatinFontPath("");
+}
+
+TEST(TextFontTest, AMissingLatinFontLeavesEveryTextOnTheCjkFont) {
+  velmora::test::TestWorld tw;
+  engine::Text::SetLatinFontPath("/nowhere/Latin.ttf");
+  EXPECT_EQ(engine::Text::LatinFontPath(), "");
+  EXPECT_TRUE(tw.log().Logged("Latin font /nowhere/Latin.ttf not found"));
+  engine::Text text;
+  text.text = "Level 1";
+  EXPECT_EQ(text.FontFile(), engine::Renderer::FontPath());
+}
