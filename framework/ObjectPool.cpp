@@ -25,7 +25,7 @@ void ObjectPool::CreateInstance() {
 }
 
 void ObjectPool::Start() {
-  if (isInitialized || prefabsToPool.empty()) return;
+  if (isInitialized) return;
   engine::GameObject* holder = engine::GameObject::Find("DestroyIt_ObjectPool");
   if (!holder) holder = engine::GameObject::Create("DestroyIt_ObjectPool");
   container.reset(holder);

@@ -30,8 +30,8 @@ class ObjectPool : public engine::Component {
   /// first one is taken).
   static void CreateInstance();
 
-  /// The start step; runs once (also from the first Instance read). An empty list has nothing to pool
-  /// and leaves the pool uninitialised.
+  /// The start step; runs once (also from the first Instance read). An empty list pools nothing and
+  /// still initialises.
   void Start() override;
 
  private:

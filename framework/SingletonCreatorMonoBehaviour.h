@@ -25,7 +25,13 @@ class SingletonCreatorMonoBehaviour {
   static T* CreateSingletonMonoBehaviour() {
     static_assert(std::is_base_of_v<ISingleton, T> && std::is_base_of_v<engine::Component, T>);
     if (!engine::World::CurrentOrNull()) return nullptr;
-    T* instance = engine::GameObject::FindObjectOfType<T>();
+    T* instance = nullptr;
+    // One disposed earlier in this frame is still in the scene until the frame ends: not adopted again.
+    for (T* found : engine::GameObject::FindObjectsOfType<T>())
+      if (!IsGoing(found)) {
+        instance = found;
+        break;
+      }
     if (!instance) {
       if constexpr (requires { { T::SingletonPathAttribute() } -> std::convertible_to<const SingletonMonoBehaviourPath&>; }) {
         instance = CreateComponentOnGameObject<T>(T::SingletonPathAttribute().PathInHierarchy(), true);
@@ -37,6 +43,14 @@ class SingletonCreatorMonoBehaviour {
     }
     instance->OnSingletonInit();
     return instance;
+  }
+
+  /// True when the component, or an object it sits under, is to be destroyed at the end of the frame.
+  static bool IsGoing(const engine::Component* c) {
+    if (c->IsDestroyPending()) return true;
+    for (const engine::Transform* t = c->transform(); t; t = t->parent())
+      if (t->gameObject()->IsDestroyPending()) return true;
+    return false;
   }
 
   /// Adds a new T on the object at `path` (built where missing), or on a new object "Singleton of <T>"

@@ -2,6 +2,7 @@
 #include "screen/BtnColseByTips.h"
 
 #include "framework/Log.h"
+#include "platform/tween.h"
 #include "screen/BtnTips.h"
 #include "screen/SoundManager.h"
 
@@ -16,6 +17,8 @@ VELMORA_REGISTER(BtnColseByTips) {
 void BtnColseByTips::ClosePanel(engine::GameObject* goHideView, BtnTips* btnTips) {
   SoundManager::PlayEffect("Sounds/next button", false);
   if (goHideView) {
+    // A pop-in still running would grow the closed panel back.
+    engine::tween::Kill(goHideView->transform());
     goHideView->SetActive(false);
     // The next pop-in grows from here.
     goHideView->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});

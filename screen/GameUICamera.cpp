@@ -16,7 +16,9 @@ void GameUICamera::fit() {
   auto* camera = GetComponent<engine::Camera>();
   fittedWidth_ = engine::Screen::width();
   fittedHeight_ = engine::Screen::height();
-  if (!camera || fittedHeight_ <= 0) return;
+  // A screen with no width or height (a minimised window, a page not laid out yet) has no shape to
+  // fit: the size stays finite.
+  if (!camera || fittedWidth_ <= 0 || fittedHeight_ <= 0) return;
   float aspect = float(fittedWidth_) / float(fittedHeight_);
   camera->orthographicSize = sceneSize_;
   if (2.0f * sceneSize_ * aspect < devWidth) camera->orthographicSize = devWidth / (2.0f * aspect);

@@ -124,6 +124,19 @@ TEST_F(ObjectPoolTest, StartingMakesTheCopiesAtTheRootOnce) {
   EXPECT_EQ(countNamed("Star"), 3);
 }
 
+TEST_F(ObjectPoolTest, APoolWithAnEmptyListInitialisesOnce) {
+  GameObject* go =
+      engine::Instantiate(*engine::Template::FromText(R"({"name": "Pool", "components": [{"type": "ObjectPool"}]})", "pool"));
+  ObjectPool* pool = go->GetComponent<ObjectPool>();
+  EXPECT_EQ(ObjectPool::Instance(), pool);
+  EXPECT_TRUE(pool->isInitialized);
+  EXPECT_TRUE(pool->Pool.empty());
+  EXPECT_EQ(countNamed("DestroyIt_ObjectPool"), 1);
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(ObjectPool::Instance(), pool);
+  EXPECT_EQ(countNamed("DestroyIt_ObjectPool"), 1);
+}
+
 TEST_F(ObjectPoolTest, APoolEntryWithAnUnknownKeyIsATemplateError) {
   EXPECT_THROW(engine::Instantiate(*engine::Template::FromText(
                    R"({"name": "Pool", "components": [{"type": "ObjectPool", "prefabsToPool": [{"Prefab": "Pool/Star", "Cuont": 3}]}]})",
@@ -143,7 +156,7 @@ TEST_F(ObjectPoolTest, NoPoolOrSeveralAreErrors) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("在当前场景里找到多个ObjectPool的实例。实例必须唯一。"), std::string::npos);
   EXPECT_EQ(ObjectPool::Instance(), first);
-  EXPECT_FALSE(first->isInitialized);  // nothing listed: nothing to do
+  EXPECT_TRUE(first->isInitialized) << "an empty list initialises too";
 }
 
 struct Disposable : ClassBase {

@@ -97,6 +97,16 @@ TEST_F(SingletonComponentTest, DisPoseDestroysTheObjectAndForgetsTheInstance) {
   EXPECT_NE(AudioService::Instance(), nullptr);
 }
 
+TEST_F(SingletonComponentTest, OneDisposedInThisFrameIsNotAdoptedAgainBeforeItGoes) {
+  AudioService* first = AudioService::Instance();
+  first->DisPose();
+  AudioService* second = AudioService::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first) << "the disposed one is still in the scene until the frame ends";
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(AudioService::Instance(), second) << "the new one lives on";
+}
+
 TEST_F(SingletonComponentTest, InTestModeNothingIsKeptAndDisPoseTakesTheAncestorsToo) {
   SingletonCreatorMonoBehaviour::IsUnitTestMode = true;
   AudioService* made = AudioService::Instance();

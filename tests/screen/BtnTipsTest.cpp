@@ -105,6 +105,16 @@ TEST_F(BtnTipsTest, CloseButtonAndBackgroundCloseAlike) {
   }
 }
 
+TEST_F(BtnTipsTest, APanelClosedDuringItsPopInStaysClosedAndSmall) {
+  press();
+  grant();
+  tw.Seconds(0.1);
+  tw.TapObject("UIGameMain/TipPanel/BtnClose");
+  tw.Seconds(0.6);
+  EXPECT_FALSE(scene.panel->activeSelf());
+  EXPECT_FLOAT_EQ(scene.panel->transform()->localScale().x, 0.01f) << "the pop-in was stopped";
+}
+
 TEST_F(BtnTipsTest, CloseControlsWithoutWiringWarnAndStillRun) {
   auto* close = scene.find("TipPanel/BtnClose")->GetComponent<BtnColseByTips>();
   close->goHideView.reset();

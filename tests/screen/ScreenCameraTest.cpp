@@ -2,6 +2,9 @@
 // camera; and the Euler helpers under them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "platform/engine.h"
 #include "screen/EulerRotation.h"
 #include "screen/FollowCamera.h"
@@ -59,6 +62,22 @@ TEST(GameUICameraRefitTest, FollowsTheScreenWhenItChangesShape) {
   engine::Screen::SetSize(1000, 1000);
   tw.Frames(1);
   EXPECT_NEAR(camera->orthographicSize, 4.8f, 0.01f);
+}
+
+TEST(GameUICameraRefitTest, AScreenWithoutWidthOrHeightLeavesTheSizeFinite) {
+  TestWorld tw;
+  engine::Screen::SetSize(640, 960);
+  engine::GameObject* go = engine::GameObject::Create("UI Camera");
+  auto* camera = go->AddComponent<engine::Camera>();
+  camera->orthographicSize = 4.8f;
+  go->AddComponent<GameUICamera>();
+  tw.Frames(1);
+  for (auto [w, h] : {std::pair{0, 960}, std::pair{0, 0}, std::pair{640, 0}}) {
+    engine::Screen::SetSize(w, h);
+    tw.Frames(1);
+    EXPECT_TRUE(std::isfinite(camera->orthographicSize)) << w << "x" << h;
+    EXPECT_NEAR(camera->orthographicSize, 4.8f, 0.01f) << w << "x" << h;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameUICameraTest,
