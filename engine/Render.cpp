@@ -32,11 +32,12 @@ Viewport FitViewport(int width, int height) {
 // Declared in the order they are made: each part uses the ones above it.
 struct Renderer::Impl {
   render::DrawContext ctx;
-  render::TextureCache cache{ctx};
+  render::TextureCache cache{ctx, render::RasterPool::DefaultThreads()};
   render::Bakery bakery{ctx, cache};
   render::TextLayouts texts{ctx, cache};
   render::DrawWalk walk{ctx, cache, bakery, texts};
   Viewport viewport;
+  SDL_Color background{0, 0, 0, 255};
 
   render::DisplayList next, last;  // this frame's draw calls, and those the target holds
   int lastW = 0, lastH = 0;
@@ -137,26 +138,17 @@ Renderer::~Renderer() = default;
 
 void Renderer::Invalidate() { impl_->invalid = true; }
 
-bool Renderer::Draw(World& world) {
-  Impl& d = *impl_;
-  ++d.ctx.drawCount;
-  d.ctx.stats = {};
-  d.texts.FollowFontPath();
-  SDL_Renderer* target = d.ctx.target;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(target, &w, &h);
-  d.viewport = FitViewport(std::max(w, 1), std::max(h, 1));
-  const Viewport& vp = d.viewport;
+void Renderer::FinishRasters() { impl_->cache.FinishPending(); }
 
-  // The viewport shows the background of the lowest camera; the bars stay black.
-  SDL_Color bg{0, 0, 0, 255};
-  std::vector<Camera*> cameras = Camera::allCameras(world);
-  if (!cameras.empty()) {
-    Camera* back = *std::min_element(cameras.begin(), cameras.end(),
-                                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    bg = render::ToSdl(back->backgroundColor);
-    bg.a = 255;
-  }
+void Renderer::SetStraightforward(bool on) {
+  impl_->cache.SetStraightforward(on);
+  impl_->bakery.SetImmediate(on);
+}
+
+void Renderer::record(World& world, int w, int h) {
+  Impl& d = *impl_;
+  const Viewport& vp = d.viewport;
+  SDL_Color bg = d.background;
   d.walk.Begin(d.next);
   bool bars = vp.width != w || vp.height != h;
   render::Command clear{render::Command::Op::Clear};
@@ -189,6 +181,40 @@ bool Renderer::Draw(World& world) {
     for (Canvas* c : canvases)
       if (Camera* cam = c->camera(world)) c->UpdateLayout(cam, cam->aspect());
   d.walk.End();
+}
+
+bool Renderer::Draw(World& world) {
+  Impl& d = *impl_;
+  ++d.ctx.drawCount;
+  d.ctx.stats = {};
+  d.texts.FollowFontPath();
+  SDL_Renderer* target = d.ctx.target;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(target, &w, &h);
+  d.viewport = FitViewport(std::max(w, 1), std::max(h, 1));
+
+  // The viewport shows the background of the lowest camera; the bars stay black.
+  SDL_Color bg{0, 0, 0, 255};
+  std::vector<Camera*> cameras = Camera::allCameras(world);
+  if (!cameras.empty()) {
+    Camera* back = *std::min_element(cameras.begin(), cameras.end(),
+                                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    bg = render::ToSdl(back->backgroundColor);
+    bg.a = 255;
+  }
+  d.background = bg;
+  d.cache.BeginDraw();
+  // Pictures that must be there (new ones) are rasterised on the workers at once, and the frame is
+  // walked again once they are.
+  record(world, w, h);
+  if (d.cache.NeedsWait()) {
+    d.cache.WaitForNeeded();
+    Stats made = d.ctx.stats;
+    d.ctx.stats = {};
+    d.ctx.stats.rasterised = made.rasterised;
+    d.ctx.stats.fromDiskCache = made.fromDiskCache;
+    record(world, w, h);
+  }
 
   if (d.keepsPixels) d.next.ComputeBounds(w, h);
   bool kept = !d.invalid && w == d.lastW && h == d.lastH;

@@ -54,6 +54,13 @@ class Renderer {
   /// The next Draw draws the whole frame: the target lost its picture (a window was exposed, a
   /// hardware renderer's back buffer is not kept after a present) or someone else drew on it.
   void Invalidate();
+  /// Draws the plain way, the reference the tests compare the usual drawing with: every picture
+  /// rasterised at exactly the size shown before the frame is drawn, every tint and turn baked at
+  /// once, no disk cache.
+  void SetStraightforward(bool on);
+  /// Waits until the rasters on the workers are made; the next Draw shows them. For tests and
+  /// screenshots that want a frame without a picture still waiting for its raster.
+  void FinishRasters();
   /// The viewport of the last Draw.
   Viewport viewport() const;
   /// Writes what the target holds now (after Draw, before present) as a PNG file.
@@ -64,6 +71,7 @@ class Renderer {
     int quads = 0;        ///< sprites, fills, particles, attachments
     int texts = 0;        ///< text components drawn
     int rasterised = 0;   ///< textures made in this Draw (SVG rasterisations, PNG loads, text layouts)
+    int fromDiskCache = 0;  ///< of those, rasters read from the disk cache instead of made
     bool drawn = false;   ///< false when the frame equalled the last one and the target was left alone
     int replayed = 0;     ///< draw calls sent to the target (fewer than recorded when a kept layer served)
   };
@@ -76,6 +84,7 @@ class Renderer {
 
  private:
   friend class OffscreenRenderer;
+  void record(World& world, int w, int h);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

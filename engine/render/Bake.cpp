@@ -60,7 +60,8 @@ SDL_Texture* Bakery::Bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], 
     it->second.lastUsed = ctx_.drawCount;
     return it->second.texture;
   }
-  if (auto [it, first] = asked_.try_emplace(key, ctx_.drawCount); first || it->second < ctx_.drawCount - 1) {
+  if (immediate_) {
+  } else if (auto [it, first] = asked_.try_emplace(key, ctx_.drawCount); first || it->second < ctx_.drawCount - 1) {
     it->second = ctx_.drawCount;
     return nullptr;
   } else {

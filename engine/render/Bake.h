@@ -32,6 +32,8 @@ class Bakery {
                     float v0, float u1, float v1, SDL_Color col);
   /// Bakes of a moving tint (a fade) are used once each: they go two draws after their last use.
   void Evict();
+  /// Every bake made when first asked for (the reference drawing of the tests).
+  void SetImmediate(bool on) { immediate_ = on; }
   /// The bake's id, 0 for a texture that is no bake.
   int IdOf(SDL_Texture* texture) const;
 
@@ -49,7 +51,8 @@ class Bakery {
   TextureCache& cache_;
   std::map<Key, Baked> bakes_;
   std::unordered_map<SDL_Texture*, int> ids_;
-  std::map<Key, int64_t> asked_;  // bakes not made yet: the draw that last asked for each
+  std::map<Key, int64_t> asked_;
+  bool immediate_ = false;  // bakes not made yet: the draw that last asked for each
 };
 
 }  // namespace engine::render

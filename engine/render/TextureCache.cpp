@@ -5,19 +5,17 @@
 
 #include <stdexcept>
 
+#include "engine/Application.h"
 #include "engine/Sprite.h"
 
 namespace engine::render {
 
-namespace {
-// An SVG raster is reused while the shown size stays within this ratio of the size it was made at;
-// a scale tween then re-rasterises every few frames instead of every frame.
-constexpr float kRasterTolerance = 1.08f;
-}  // namespace
-
-TextureCache::TextureCache(DrawContext& context) : ctx_(context) {}
+TextureCache::TextureCache(DrawContext& context, int threads) : ctx_(context), pool_(threads) {}
 
 TextureCache::~TextureCache() {
+  pool_.WaitAll();
+  for (auto& job : pool_.Collect())
+    if (job->pixels) SDL_FreeSurface(job->pixels);
   onDestroyed = nullptr;
   for (auto& [k, e] : sprites_)
     for (auto& r : e.rasters) Destroy(r.texture);
@@ -98,13 +96,76 @@ SDL_Texture* TextureCache::FromSurface(SDL_Surface* s) {
   return t;
 }
 
+void TextureCache::BeginDraw() {
+  needed_ = false;
+  std::string dir = straightforward_ ? std::string() : Application::persistentDataPath();
+  cacheDir_ = dir.empty() ? dir : dir + "/rasters";
+  for (auto& job : pool_.Collect()) finish(std::move(job));
+}
+
+void TextureCache::WaitForNeeded() {
+  pool_.WaitAll();
+  for (auto& job : pool_.Collect()) finish(std::move(job));
+  needed_ = false;
+}
+
+void TextureCache::finish(std::unique_ptr<RasterJob> job) {
+  auto it = sprites_.find(job->sprite.get());
+  // The sprite went, or its address now belongs to another one: the raster is no one's.
+  if (it == sprites_.end() || it->second.sprite.lock() != job->sprite) {
+    if (job->pixels) SDL_FreeSurface(job->pixels);
+    return;
+  }
+  SpriteEntry& e = it->second;
+  std::erase(e.pending, std::make_pair(job->width, job->height));
+  if (job->fromCache) ++ctx_.stats.fromDiskCache;
+  SDL_Texture* t = job->pixels ? FromSurface(job->pixels) : nullptr;
+  if (!t) {
+    std::string why = job->pixels ? SDL_GetError() : job->error;
+    ctx_.ReportOnce("picture " + job->sprite->filePath() + " cannot be drawn: " + why);
+    e.broken = true;
+    return;
+  }
+  Raster r;
+  r.texture = t;
+  SDL_QueryTexture(t, nullptr, nullptr, &r.width, &r.height);
+  r.lastUsed = ctx_.drawCount;
+  e.rasters.push_back(r);
+}
+
+void TextureCache::request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite, int w, int h, bool needed) {
+  if (needed) needed_ = true;
+  if (std::find(e.pending.begin(), e.pending.end(), std::make_pair(w, h)) != e.pending.end()) return;
+  auto job = std::make_unique<RasterJob>();
+  try {
+    sprite->bytes();  // read here: the workers only look at them
+    if (!cacheDir_.empty() && sprite->kind() == Sprite::Kind::Svg)
+      job->cacheFile = cacheDir_ + "/" + RasterCacheName(*sprite, w, h);
+  } catch (const std::exception& ex) {
+    ctx_.ReportOnce("picture " + sprite->filePath() + " cannot be drawn: " + ex.what());
+    e.broken = true;
+    return;
+  }
+  job->sprite = sprite;
+  job->width = w;
+  job->height = h;
+  e.pending.emplace_back(w, h);
+  pool_.Submit(std::move(job));
+}
+
+namespace {
+// A raster is drawn up to this much larger than it was made while its picture's size moves.
+constexpr float kScaledUpTo = 1.25f;
+}  // namespace
+
 SDL_Texture* TextureCache::ForSprite(const std::shared_ptr<Sprite>& sprite, float w, float h, bool* broken) {
   *broken = false;
   if (sprite->filePath().empty()) return nullptr;
   SpriteEntry& e = sprites_[sprite.get()];
   if (e.sprite.expired()) {  // new entry, or an address reused by a new sprite
     for (auto& r : e.rasters) Destroy(r.texture);
-    e = SpriteEntry{sprite, {}, false};
+    e = SpriteEntry{};
+    e.sprite = sprite;
   }
   if (e.broken) {
     *broken = true;
@@ -115,74 +176,47 @@ SDL_Texture* TextureCache::ForSprite(const std::shared_ptr<Sprite>& sprite, floa
       e.rasters[0].lastUsed = ctx_.drawCount;
       return e.rasters[0].texture;
     }
-    return load(e, *sprite, 0, 0, broken);
+    request(e, sprite, 0, 0, true);
+    *broken = e.broken;
+    return nullptr;
   }
-  // SVG: made at the size it is shown (stretched too, when the rectangle has another aspect), so a
-  // still picture is copied pixel for pixel; capped at what any screen could show.
+  // Made at the size it is shown (stretched too, when the rectangle has another aspect), so a still
+  // picture is copied pixel for pixel; capped at what any screen could show.
   int rw = std::clamp(int(std::lround(w)), 1, 4096), rh = std::clamp(int(std::lround(h)), 1, 4096);
+  if (e.askedIn != ctx_.drawCount) {
+    e.askedLast = e.askedIn == ctx_.drawCount - 1 ? std::move(e.askedNow) : std::vector<std::pair<int, int>>{};
+    e.askedNow.clear();
+    e.askedIn = ctx_.drawCount;
+  }
+  e.askedNow.emplace_back(rw, rh);
+  Raster* nearest = nullptr;
+  float nearestOff = 0;
   for (auto& r : e.rasters) {
-    float ax = float(rw) / float(r.width), ay = float(rh) / float(r.height);
-    if (ax <= kRasterTolerance && ax >= 1.0f / kRasterTolerance && ay <= kRasterTolerance &&
-        ay >= 1.0f / kRasterTolerance) {
+    if (r.width == rw && r.height == rh) {
       r.lastUsed = ctx_.drawCount;
       return r.texture;
     }
-  }
-  return load(e, *sprite, rw, rh, broken);
-}
-
-SDL_Texture* TextureCache::load(SpriteEntry& e, const Sprite& sprite, int w, int h, bool* broken) {
-  SDL_Surface* surface = nullptr;
-  std::string why;
-  try {
-    const auto& bytes = sprite.bytes();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (rw) {
-      if (sprite.kind() == Sprite::Kind::Svg) {
-        // The rasteriser keeps the picture's aspect: make it large enough for both sides, then
-        // stretch to the exact size once here rather than on every frame.
-        float scale = std::max(float(w) / std::max(sprite.width(), 1.0f), float(h) / std::max(sprite.height(), 1.0f));
-        // Rounded down, so a picture that fills its box fills every pixel of the raster and stays
-        // opaque; the stretch below adds the missing fraction of a pixel.
-        int sw = std::max(1, int(std::floor(sprite.width() * scale + 0.01f)));
-        int sh = std::max(1, int(std::floor(sprite.height() * scale + 0.01f)));
-        SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, sw, sh);
-        surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (raw) SDL_FreeSurface(raw);
-        if (surface && (surface->w != w || surface->h != h)) {
-          SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-          if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
-            SDL_FreeSurface(surface);
-            surface = exact;
-          } else if (exact) {
-            SDL_FreeSurface(exact);
-          }
-        }
-      } else {
-        SDL_Surface* raw = IMG_Load_RW(rw, 0);
-        surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (raw) SDL_FreeSurface(raw);
-      }
-      SDL_RWclose(rw);
+    float off = std::fabs(std::log(float(r.width) / float(rw))) + std::fabs(std::log(float(r.height) / float(rh)));
+    if (!nearest || off < nearestOff) {
+      nearest = &r;
+      nearestOff = off;
     }
-    if (!surface) why = IMG_GetError();
-  } catch (const std::exception& ex) {
-    why = ex.what();
   }
-  SDL_Texture* t = surface ? FromSurface(surface) : nullptr;
-  if (!t) {
-    if (why.empty()) why = SDL_GetError();
-    ctx_.ReportOnce("picture " + sprite.filePath() + " cannot be drawn: " + why);
-    e.broken = true;
+  bool shownBefore = e.askedIn == ctx_.drawCount && !e.askedLast.empty();
+  bool atRest = std::find(e.askedLast.begin(), e.askedLast.end(), std::make_pair(rw, rh)) != e.askedLast.end();
+  bool needed = straightforward_ || !nearest || !shownBefore;
+  // While the size moves, a raster much smaller than shown (a pop-in from nothing) or far larger
+  // would look soft or grainy scaled: one of the size now is made meanwhile, one at a time.
+  bool poor = nearest && (float(nearest->width) * kScaledUpTo < float(rw) || float(nearest->height) * kScaledUpTo < float(rh) ||
+                          nearest->width > 2 * rw || nearest->height > 2 * rh);
+  if (needed || atRest || (poor && e.pending.empty())) request(e, sprite, rw, rh, needed);
+  if (e.broken) {
     *broken = true;
     return nullptr;
   }
-  Raster r;
-  r.texture = t;
-  SDL_QueryTexture(t, nullptr, nullptr, &r.width, &r.height);
-  r.lastUsed = ctx_.drawCount;
-  e.rasters.push_back(r);
-  return t;
+  if (!nearest) return nullptr;
+  nearest->lastUsed = ctx_.drawCount;
+  return nearest->texture;
 }
 
 SDL_Texture* TextureCache::ParticleDot() {

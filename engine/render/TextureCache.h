@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/DrawContext.h"
+#include "engine/render/RasterPool.h"
 
 namespace engine {
 class Sprite;
@@ -28,7 +29,8 @@ class TextureCache {
     SDL_Surface* pixels;
   };
 
-  explicit TextureCache(DrawContext& context);
+  /// `threads` raster workers (RasterPool::DefaultThreads() for the usual).
+  TextureCache(DrawContext& context, int threads);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -37,7 +39,22 @@ class TextureCache {
   SDL_Texture* FromSurface(SDL_Surface* surface);
   /// The sprite's texture for showing it `w` × `h` output pixels large; nullptr for a sprite without
   /// pixels (drawn as a plain rectangle) or a broken file (reported once, then not drawn).
+  ///
+  /// An SVG is drawn from a raster made at the size it is shown. While that size changes from draw
+  /// to draw (a scale tween) it is drawn scaled from the nearest raster it has; once the size holds
+  /// for a draw, a raster of that size is made on the workers and used when it is ready. A picture
+  /// with no raster yet, or shown again after a draw without it, is needed now: see NeedsWait.
   SDL_Texture* ForSprite(const std::shared_ptr<Sprite>& sprite, float w, float h, bool* broken);
+  /// Uploads the rasters the workers finished; the start of each draw.
+  void BeginDraw();
+  /// Whether this draw asked for a raster it cannot do without: then WaitForNeeded, and walk again.
+  bool NeedsWait() const { return needed_; }
+  void WaitForNeeded();
+  /// Waits for every raster on the workers; the next BeginDraw uploads them.
+  void FinishPending() { pool_.WaitAll(); }
+  /// Every picture at exactly the size shown, made before it is drawn (the reference drawing the
+  /// tests compare with); no disk cache.
+  void SetStraightforward(bool on) { straightforward_ = on; }
   /// The soft round particle of a system that has no sprite.
   SDL_Texture* ParticleDot();
 
@@ -64,14 +81,21 @@ class TextureCache {
     std::weak_ptr<Sprite> sprite;
     std::vector<Raster> rasters;
     bool broken = false;
+    std::vector<std::pair<int, int>> pending;  // sizes on the workers
+    std::vector<std::pair<int, int>> askedLast, askedNow;  // sizes shown in the last draw and this one
+    int64_t askedIn = -1;                      // the draw that filled askedNow
   };
 
-  SDL_Texture* load(SpriteEntry& e, const Sprite& sprite, int w, int h, bool* broken);
+  void request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite, int w, int h, bool needed);
+  void finish(std::unique_ptr<RasterJob> job);
 
   DrawContext& ctx_;
   std::unordered_map<const Sprite*, SpriteEntry> sprites_;
   std::unordered_map<SDL_Texture*, Info> textures_;
   SDL_Texture* dot_ = nullptr;
+  RasterPool pool_;
+  std::string cacheDir_;  // rasters kept on disk: the data folder's "rasters", "" for none
+  bool needed_ = false, straightforward_ = false;
 };
 
 /// Cached textures not used for this many draws are freed.

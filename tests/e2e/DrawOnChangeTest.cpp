@@ -73,7 +73,9 @@ TEST(DrawOnChangeFramesTest, EveryFrameThatChangesIsDrawnAndLooksAsIfDrawnWhole)
     bool differs = largestDifference(whole, before) > 0;
     changed += differs;
     drawn += drew;
-    if (differs) EXPECT_TRUE(drew) << "frame " << i << " changed and was not drawn";
+    if (differs) {
+      EXPECT_TRUE(drew) << "frame " << i << " changed and was not drawn";
+    }
     worst = std::max(worst, largestDifference(out, whole));
   }
   EXPECT_GT(changed, 120) << "the run moves";

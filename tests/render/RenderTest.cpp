@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -432,7 +433,16 @@ TEST_F(RenderTest, SvgIsRasterisedAtTheSizeShown) {
   EXPECT_EQ(out.renderer().stats().rasterised, 0) << "a small change reuses it";
   go->transform()->SetLocalScale({1.5f, 1.5f, 1});
   Draw();
-  EXPECT_EQ(out.renderer().stats().rasterised, 1) << "a large one makes a new raster";
+  EXPECT_EQ(out.renderer().stats().rasterised, 0) << "while the size changes, the raster it has is drawn scaled";
+  // Once the size holds, a raster of it is made on the workers and shown when ready.
+  int made = 0;
+  for (int i = 0; i < 400 && made == 0; ++i) {
+    Draw();
+    made += out.renderer().stats().rasterised;
+    if (made == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(made, 1) << "at rest, a raster of the size shown";
+  Draw();
   EXPECT_TRUE(Near(At(-3, 0), kWhite, 2));
   EXPECT_TRUE(Near(At(3, 0), kBlue, 2));
 }

@@ -1,0 +1,254 @@
+// The raster workers, the rasteriser they run and the disk cache of rasters.
+#include "engine/render/RasterPool.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Sprite.h"
+
+namespace engine::render {
+
+namespace {
+
+uint64_t fnv1a(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
+  auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// A cached raster: this header, then the pixels as runs of (count, ARGB value); pictures are flat
+// colours mostly, so the runs are few.
+struct CacheHeader {
+  char magic[4];
+  uint32_t width, height, runs;
+  uint64_t checksum;  // of the runs
+};
+constexpr char kMagic[4] = {'V', 'R', 'S', '1'};
+
+}  // namespace
+
+SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why) {
+  SDL_Surface* surface = nullptr;
+  const auto& bytes = sprite.bytes();
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  if (sprite.kind() == Sprite::Kind::Svg) {
+    // The rasteriser keeps the picture's aspect: make it large enough for both sides, then stretch to
+    // the exact size once here rather than on every frame.
+    float scale = std::max(float(w) / std::max(sprite.width(), 1.0f), float(h) / std::max(sprite.height(), 1.0f));
+    // Rounded down, so a picture that fills its box fills every pixel of the raster and stays
+    // opaque; the stretch below adds the missing fraction of a pixel.
+    int sw = std::max(1, int(std::floor(sprite.width() * scale + 0.01f)));
+    int sh = std::max(1, int(std::floor(sprite.height() * scale + 0.01f)));
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, sw, sh);
+    surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (surface && (surface->w != w || surface->h != h)) {
+      SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
+        SDL_FreeSurface(surface);
+        surface = exact;
+      } else if (exact) {
+        SDL_FreeSurface(exact);
+      }
+    }
+  } else {
+    SDL_Surface* raw = IMG_Load_RW(rw, 0);
+    surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+  }
+  SDL_RWclose(rw);
+  if (!surface) *why = IMG_GetError();
+  return surface;
+}
+
+std::string RasterCacheName(const Sprite& sprite, int width, int height) {
+  const auto& bytes = sprite.bytes();
+  uint64_t h = fnv1a(bytes.data(), bytes.size());
+  int size[2] = {width, height};
+  h = fnv1a(size, sizeof size, h);
+  char name[48];
+  std::snprintf(name, sizeof name, "%016llx-%dx%d.px", static_cast<unsigned long long>(h), width, height);
+  return name;
+}
+
+SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  CacheHeader head{};
+  if (!in.read(reinterpret_cast<char*>(&head), sizeof head) || std::memcmp(head.magic, kMagic, 4) != 0 ||
+      int(head.width) != width || int(head.height) != height || head.runs == 0 ||
+      head.runs > uint64_t(width) * uint64_t(height))
+    return nullptr;
+  std::vector<uint32_t> runs(size_t(head.runs) * 2);
+  if (!in.read(reinterpret_cast<char*>(runs.data()), std::streamsize(runs.size() * 4)) ||
+      fnv1a(runs.data(), runs.size() * 4) != head.checksum)
+    return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  const size_t total = size_t(width) * size_t(height);
+  if (s->pitch != width * 4) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  size_t at = 0;
+  for (size_t r = 0; r < runs.size(); r += 2) {
+    size_t count = runs[r];
+    if (count > total - at) break;
+    std::fill(px + at, px + at + count, runs[r + 1]);
+    at += count;
+  }
+  if (at != total) {  // runs that do not fill the picture: damaged
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  std::vector<uint32_t> runs;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < s->w; ++x) {
+      if (!runs.empty() && runs[runs.size() - 1] == row[x]) ++runs[runs.size() - 2];
+      else runs.insert(runs.end(), {1, row[x]});
+    }
+  }
+  CacheHeader head{};
+  std::memcpy(head.magic, kMagic, 4);
+  head.width = uint32_t(s->w);
+  head.height = uint32_t(s->h);
+  head.runs = uint32_t(runs.size() / 2);
+  head.checksum = fnv1a(runs.data(), runs.size() * 4);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  // A name of this thread's own, so two workers writing the same raster do not mix their bytes.
+  std::string part = file + ".part" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(&head), sizeof head);
+    out.write(reinterpret_cast<const char*>(runs.data()), std::streamsize(runs.size() * 4));
+    if (!out) {
+      out.close();
+      std::filesystem::remove(part, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(part, file, ec);
+  if (ec) std::filesystem::remove(part, ec);
+  return !ec;
+}
+
+int RasterPool::DefaultThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;
+#else
+  if (const char* env = std::getenv("VELMORA_RASTER_THREADS"); env && *env)
+    return std::clamp(std::atoi(env), 0, 16);
+  int cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, 4);
+#endif
+}
+
+RasterPool::RasterPool(int threads) {
+  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+}
+
+RasterPool::~RasterPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+  for (auto& j : queue_)
+    if (j->pixels) SDL_FreeSurface(j->pixels);
+  for (auto& j : finished_)
+    if (j->pixels) SDL_FreeSurface(j->pixels);
+}
+
+void RasterPool::run(RasterJob& job) {
+  if (!job.cacheFile.empty()) {
+    job.pixels = ReadCachedRaster(job.cacheFile, job.width, job.height);
+    job.fromCache = job.pixels != nullptr;
+  }
+  if (!job.pixels) {
+    try {
+      job.pixels = Rasterise(*job.sprite, job.width, job.height, &job.error);
+    } catch (const std::exception& e) {
+      job.error = e.what();
+    }
+    // A PNG is read from its own file quickly; only SVG rasters are worth keeping.
+    if (job.pixels && !job.cacheFile.empty()) WriteCachedRaster(job.cacheFile, job.pixels);
+  }
+}
+
+void RasterPool::work() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    std::unique_ptr<RasterJob> job = std::move(queue_.front());
+    queue_.pop_front();
+    ++running_;
+    lock.unlock();
+    run(*job);
+    lock.lock();
+    --running_;
+    finished_.push_back(std::move(job));
+    done_.notify_all();
+  }
+}
+
+void RasterPool::Submit(std::unique_ptr<RasterJob> job) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
+  if (workers_.empty()) WaitAll();
+  std::lock_guard lock(mutex_);
+  return std::exchange(finished_, {});
+}
+
+void RasterPool::WaitAll() {
+  std::unique_lock lock(mutex_);
+  while (!queue_.empty() || running_ > 0) {
+    if (!queue_.empty()) {
+      std::unique_ptr<RasterJob> job = std::move(queue_.front());
+      queue_.pop_front();
+      ++running_;
+      lock.unlock();
+      run(*job);
+      lock.lock();
+      --running_;
+      finished_.push_back(std::move(job));
+      done_.notify_all();
+    } else {
+      done_.wait(lock);
+    }
+  }
+}
+
+bool RasterPool::idle() {
+  std::lock_guard lock(mutex_);
+  return queue_.empty() && running_ == 0;
+}
+
+}  // namespace engine::render

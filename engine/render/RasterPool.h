@@ -1,0 +1,79 @@
+// Pictures made into pixels off the main thread: a small pool of workers takes raster jobs (an SVG
+// at a size, a PNG decoded), each first looked up in the disk cache of rasters; the main thread
+// collects the finished ones and uploads them. With no threads (a build or a run without them: the
+// web build, VELMORA_RASTER_THREADS=0) the jobs run on the main thread when it collects or waits.
+#pragma once
+#include "engine/internal/Private.h"
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+class Sprite;
+}
+
+namespace engine::render {
+
+struct RasterJob {
+  // In: the picture (its bytes already read), the size (0 × 0: a PNG's own), the cache file ("" none).
+  std::shared_ptr<const Sprite> sprite;
+  int width = 0, height = 0;
+  std::string cacheFile;
+  // Out: ARGB8888 pixels, or nullptr with `error` saying why.
+  SDL_Surface* pixels = nullptr;
+  std::string error;
+  bool fromCache = false;
+};
+
+/// The picture's pixels at `width` × `height` (an SVG; a PNG at its own size), ARGB8888; nullptr with
+/// `why` set when it cannot be read. Safe on any thread.
+SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string* why);
+
+/// The disk cache file name of a picture at a size: its content and size, hashed.
+std::string RasterCacheName(const Sprite& sprite, int width, int height);
+/// Reads a cached raster; nullptr when the file is missing, damaged or of another size.
+SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height);
+/// Writes a raster for ReadCachedRaster (aside, then renamed into place); false when it cannot.
+bool WriteCachedRaster(const std::string& file, SDL_Surface* pixels);
+
+class RasterPool {
+ public:
+  /// `threads` workers; 0 runs every job on the caller, in Collect and WaitAll.
+  explicit RasterPool(int threads);
+  ~RasterPool();
+  RasterPool(const RasterPool&) = delete;
+  RasterPool& operator=(const RasterPool&) = delete;
+
+  /// The workers of a pool made with DefaultThreads(): $VELMORA_RASTER_THREADS when set, else one
+  /// fewer than the cores (at least one, at most four); 0 where the build has no threads.
+  static int DefaultThreads();
+  int threads() const { return int(workers_.size()); }
+
+  void Submit(std::unique_ptr<RasterJob> job);
+  /// The jobs finished since the last call (without threads: every job submitted, run now).
+  std::vector<std::unique_ptr<RasterJob>> Collect();
+  /// Until every job submitted is finished; the caller takes jobs from the queue too.
+  void WaitAll();
+  bool idle();
+
+ private:
+  void work();
+  static void run(RasterJob& job);
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::unique_ptr<RasterJob>> queue_;
+  std::vector<std::unique_ptr<RasterJob>> finished_;
+  int running_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace engine::render
