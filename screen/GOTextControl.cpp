@@ -3,6 +3,7 @@
 
 #include "data/DataManager.h"
 #include "framework/Log.h"
+#include "framework/StringTable.h"
 #include "platform/tween.h"
 #include "screen/TextShowAnimation.h"
 #include "screen/UIGameMain.h"
@@ -11,6 +12,7 @@ namespace Velmora {
 
 void GOTextControl::Start() {
   dmg = DataManager::Instance();
+  generation_ = StringTable::Generation();
   if (transform()->childCount() > 1) txt = transform()->GetChild(1)->GetComponent<TextShowAnimation>();
   if (!txt) {
     Log::W(transform()->Path() + ": the speech bubble's second child has no TextShowAnimation");
@@ -22,6 +24,16 @@ void GOTextControl::Start() {
     txt->afterEffectSound = afterEffectSound;
   }
   VELMORA_INVOKE(changeScale, afterTime);
+}
+
+void GOTextControl::Update() {
+  if (generation_ == StringTable::Generation()) return;
+  generation_ = StringTable::Generation();
+  if (!txt || index < 0 || index > 4) return;
+  const std::string line = dmg->LevelInfoAt(UIGameMain::CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel)).says.Line(index);
+  // A line still being typed finishes in the language it began in.
+  if (txt->text && txt->text->text == txt->str) txt->text->text = line;
+  txt->str = line;
 }
 
 void GOTextControl::changeScale() {

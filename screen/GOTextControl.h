@@ -24,8 +24,13 @@ class GOTextControl : public engine::Component {
   std::string afterEffectSound = "lloo";
 
   void Start() override;
+  /// After a language switch: the line in the new language; one already typed out is replaced at once.
+  void Update() override;
   /// Grows the bubble to scale 1 in showTime, then activates the text (which starts typing).
   void changeScale();
+
+ private:
+  int generation_ = 0;
 };
 
 }  // namespace Velmora

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/ReadLevelData.h"
+#include "screen/BtnLanguageBySetView.h"
 #include "framework/StringTable.h"
 #include "tests/support/TestWorld.h"
 
@@ -69,6 +70,20 @@ TEST_F(LanguageTest, TheSettingsSwitchChangesEveryShownTextAndIsStored) {
   EXPECT_EQ(engine::Prefs::GetString("language"), "zh");
   EXPECT_EQ(TextOf(kLabel), "关卡 1");
   EXPECT_EQ(TextOf("Game/UIGameMain/SetView/Panel/BtnLanguage/Text"), "语言：中文");
+}
+
+TEST_F(LanguageTest, ASpeechLineAlreadyTypedChangesWithTheSwitch) {
+  velmora::test::TestWorldOptions o;
+  o.languages = {"zh_CN"};
+  tw = std::make_unique<velmora::test::TestWorld>(o);
+  engine::Prefs::SetInt("currentlevel", 15);  // level 16: the dog's bubble
+  tw->LoadScene("Scenes/Game");
+  tw->Seconds(8);
+  const std::string line = "Game/UIGameMain/GameMainScene/Level00016/Bubble/Text";
+  ASSERT_EQ(TextOf(line), "桥立起来了，过不去！");
+  Velmora::BtnLanguageBySetView::Use("en");
+  tw->Frames(2);
+  EXPECT_EQ(TextOf(line), "The bridge is up!");
 }
 
 TEST(CatalogueTranslationTest, ATextTheTranslationLacksStaysChineseWithAWarningNamingIt) {
