@@ -3,6 +3,9 @@
 # game (bench/startup.cpp) against a minimal SDL program drawing one frame (tools/startup_sdl.cpp),
 # in turns in the same run. Prints the medians over the rounds and each phase of the game's start.
 #   tools/startup.sh [ROUNDS]      (default 20; VELMORA_BUILD_DIR as for tools/build.sh)
+# Each round also starts the game a second time on the data folder of its first start (a returning
+# player, the disk cache of rasters filled). VELMORA_COMPARE_BUILD=DIR also starts the bench/startup
+# of another build folder (an earlier commit), on the resources/ beside it, in the same turns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-20}
@@ -22,11 +25,22 @@ launch() {
   ( t=$EPOCHREALTIME; export VELMORA_T0_US=${t/[.,]/}; exec "$@" )
 }
 
+other=
+if [ -n "${VELMORA_COMPARE_BUILD:-}" ]; then
+  other=$(cd "$VELMORA_COMPARE_BUILD" && pwd)
+  [ -x "$other/bench/startup" ] || { echo "startup: no $other/bench/startup" >&2; exit 1; }
+fi
 for ((i = 0; i < rounds; i++)); do
   launch "$build/startup_sdl" >>"$work/sdl"
   # A new player each time: an empty data folder, as on the first start after install.
   rm -rf "$work/data" && mkdir "$work/data"
   launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$work/game" 2>>"$work/err"
+  launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$work/again" 2>>"$work/err"
+  if [ -n "$other" ]; then
+    rm -rf "$work/data" && mkdir "$work/data"
+    launch "$other/bench/startup" --resources "$(dirname "$other")/resources" --data-dir "$work/data" >>"$work/other" 2>>"$work/err"
+    launch "$other/bench/startup" --resources "$(dirname "$other")/resources" --data-dir "$work/data" >>"$work/otheragain" 2>>"$work/err"
+  fi
 done
 if [ -s "$work/err" ]; then sort -u "$work/err" | head -5 >&2; fi
 
@@ -46,4 +60,17 @@ printf '  game, first frame of %s drawn:    %8s ms   (%s x the SDL program)\n' "
 printf '  game phases (ms after exec): main %s, components registered %s, scene %s loaded %s,\n' \
   "$(median "$work/game" main)" "$(median "$work/game" components)" "$scene" "$(median "$work/game" scene)"
 printf '    level present after %s frames %s, drawn %s\n' "$frames" "$(median "$work/game" level)" "$game"
+ratio() { awk -v a="$1" -v b="$sdl" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }'; }
+again=$(median "$work/again" ms)
+printf '  game, second start (same data folder):  %8s ms   (%s x)\n' "$again" "$(ratio "$again")"
+printf '    phases: main %s, scene %s, level %s, drawn %s\n' "$(median "$work/again" main)" \
+  "$(median "$work/again" scene)" "$(median "$work/again" level)" "$again"
+if [ -n "$other" ]; then
+  for f in other otheragain; do
+    t=$(median "$work/$f" ms)
+    label="first start"; [ $f = otheragain ] && label="second start"
+    printf '  %s, %s:  %8s ms   (%s x)   main %s, scene %s, level %s\n' "$other" "$label" "$t" "$(ratio "$t")" \
+      "$(median "$work/$f" main)" "$(median "$work/$f" scene)" "$(median "$work/$f" level)"
+  done
+fi
 [ "$level" = "none" ] && echo "  note: no level appeared under the level parent; the figure is the scene's first frame" || true

@@ -60,11 +60,14 @@ SDL_Texture* Bakery::Bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], 
     it->second.lastUsed = ctx_.drawCount;
     return it->second.texture;
   }
-  if (immediate_) {
-  } else if (auto [it, first] = asked_.try_emplace(key, ctx_.drawCount); first || it->second < ctx_.drawCount - 1) {
-    it->second = ctx_.drawCount;
-    return nullptr;
-  } else {
+  if (!immediate_) {
+    // Made when the previous draw asked for it too; a second walk of the same draw does not count.
+    auto [it, first] = asked_.try_emplace(key, ctx_.drawCount);
+    if (first) return nullptr;
+    if (it->second != ctx_.drawCount - 1) {
+      it->second = ctx_.drawCount;
+      return nullptr;
+    }
     asked_.erase(it);
   }
   SDL_Surface* src = info->pixels;

@@ -34,6 +34,8 @@ constexpr char kMagic[4] = {'V', 'R', 'S', '1'};
 
 }  // namespace
 
+uint64_t CacheHash(const void* data, size_t size, uint64_t seed) { return fnv1a(data, size, seed); }
+
 SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why) {
   SDL_Surface* surface = nullptr;
   const auto& bytes = sprite.bytes();
@@ -86,8 +88,12 @@ SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return nullptr;
   CacheHeader head{};
-  if (!in.read(reinterpret_cast<char*>(&head), sizeof head) || std::memcmp(head.magic, kMagic, 4) != 0 ||
-      int(head.width) != width || int(head.height) != height || head.runs == 0 ||
+  if (!in.read(reinterpret_cast<char*>(&head), sizeof head) || std::memcmp(head.magic, kMagic, 4) != 0) return nullptr;
+  if (width == 0 && height == 0 && head.width > 0 && head.width <= 4096 && head.height > 0 && head.height <= 4096) {
+    width = int(head.width);
+    height = int(head.height);
+  }
+  if (int(head.width) != width || int(head.height) != height || head.runs == 0 ||
       head.runs > uint64_t(width) * uint64_t(height))
     return nullptr;
   std::vector<uint32_t> runs(size_t(head.runs) * 2);

@@ -38,8 +38,10 @@ SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string*
 
 /// The disk cache file name of a picture at a size: its content and size, hashed.
 std::string RasterCacheName(const Sprite& sprite, int width, int height);
-/// Reads a cached raster; nullptr when the file is missing, damaged or of another size.
+/// Reads a cached raster; nullptr when the file is missing, damaged or of another size (0 × 0: any).
 SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height);
+/// FNV-1a of bytes, for cache names.
+uint64_t CacheHash(const void* data, size_t size, uint64_t seed = 1469598103934665603ull);
 /// Writes a raster for ReadCachedRaster (aside, then renamed into place); false when it cannot.
 bool WriteCachedRaster(const std::string& file, SDL_Surface* pixels);
 

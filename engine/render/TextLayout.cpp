@@ -5,6 +5,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/LineBreak.h"
 #include "engine/Resources.h"
@@ -96,7 +100,18 @@ std::string TextLayouts::FontFileFor(const Text& text) {
 TTF_Font* TextLayouts::font(const std::string& path, int px) {
   auto key = std::make_pair(path, px);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = ttfStarted_ ? TTF_OpenFont(path.c_str(), px) : nullptr;
+  // The font file is read once and opened from memory at each size: FreeType reading a file through
+  // a stream seeks and reads for every table and glyph, tens of thousands of calls for a CJK font.
+  TTF_Font* f = nullptr;
+  if (ttfStarted_) {
+    auto& bytes = fontFiles_[path];
+    if (bytes.empty()) {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    f = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
+  }
   if (!f && ttfStarted_) ctx_.ReportOnce("font " + path + " cannot be opened: " + TTF_GetError());
   fonts_[key] = f;
   return f;
@@ -109,6 +124,28 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   if (auto it = blocks_.find(key); it != blocks_.end()) {
     it->second.lastUsed = ctx_.drawCount;
     return &it->second;
+  }
+  // Kept on disk like the pictures, under the layout's key and the font file's size and time.
+  std::string cacheFile;
+  if (!cache_.cacheDir().empty()) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(fontPath, ec);
+    auto time = std::filesystem::last_write_time(fontPath, ec).time_since_epoch().count();
+    uint64_t h = CacheHash(key.data(), key.size());
+    h = CacheHash(&size, sizeof size, h);
+    h = CacheHash(&time, sizeof time, h);
+    char name[40];
+    std::snprintf(name, sizeof name, "/t%016llx.px", static_cast<unsigned long long>(h));
+    cacheFile = cache_.cacheDir() + name;
+    if (SDL_Surface* kept = ReadCachedRaster(cacheFile, 0, 0)) {
+      TextBlock out;
+      out.width = kept->w;
+      out.height = kept->h;
+      out.texture = cache_.FromSurface(kept);
+      if (!out.texture) return nullptr;
+      out.lastUsed = ctx_.drawCount;
+      return &(blocks_[key] = out);
+    }
   }
   TTF_Font* f = font(fontPath, px);
   if (!f) return nullptr;
@@ -143,6 +180,7 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   }
   for (SDL_Surface* s : rendered)
     if (s) SDL_FreeSurface(s);
+  if (block && !cacheFile.empty()) WriteCachedRaster(cacheFile, block);
   TextBlock out;
   out.texture = cache_.FromSurface(block);
   if (!out.texture) return nullptr;

@@ -55,6 +55,7 @@ class TextLayouts {
   bool ttfStarted_ = false;
   int fontGeneration_ = 0;
   std::map<std::string, TextBlock> blocks_;
+  std::map<std::string, std::vector<char>> fontFiles_;  // the bytes the fonts read, kept while they are open
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
 };
 

@@ -55,6 +55,8 @@ class TextureCache {
   /// Every picture at exactly the size shown, made before it is drawn (the reference drawing the
   /// tests compare with); no disk cache.
   void SetStraightforward(bool on) { straightforward_ = on; }
+  /// The disk cache folder of this draw ("" for none).
+  const std::string& cacheDir() const { return cacheDir_; }
   /// The soft round particle of a system that has no sprite.
   SDL_Texture* ParticleDot();
 
