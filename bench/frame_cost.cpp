@@ -17,6 +17,7 @@
 
 #include "bench/GameStart.h"
 #include "engine/Application.h"
+#include "engine/Prefs.h"
 #include "engine/Registry.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
   try {
     Options o = parse(argc, argv);
     o.dataDir = velmora::bench::StartGame(o.resources, o.dataDir, "velmora-frames");
+    // A player who answered the privacy panel on an earlier start: the run plays the level at once.
+    engine::Prefs::SetInt("privacyconsent", 1);
 
     engine::HeadlessBackend headless;
     std::unique_ptr<engine::OffscreenRenderer> draw;

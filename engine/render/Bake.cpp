@@ -1,6 +1,8 @@
 // Tinted and turned pictures drawn once on the CPU for the software renderer.
 #include "engine/render/Bake.h"
 
+#include <utility>
+
 namespace engine::render {
 
 Bakery::Bakery(DrawContext& context, TextureCache& cache) : ctx_(context), cache_(cache) {
@@ -24,12 +26,23 @@ void Bakery::forget(int textureId) {
   }
 }
 
+bool Bakery::Turning(SDL_Texture* tex) const {
+  const TextureCache::Info* info = cache_.InfoOf(tex);
+  if (!info) return false;
+  auto it = turnedIn_.find(info->id);
+  return it != turnedIn_.end() && it->second.first == ctx_.drawCount - 1;
+}
+
 int Bakery::IdOf(SDL_Texture* texture) const {
   auto it = ids_.find(texture);
   return it == ids_.end() ? 0 : it->second;
 }
 
 void Bakery::Evict() {
+  for (auto it = turnedIn_.begin(); it != turnedIn_.end();) {
+    if (ctx_.drawCount - it->second.second > 2) it = turnedIn_.erase(it);
+    else ++it;
+  }
   for (auto it = asked_.begin(); it != asked_.end();) {
     if (ctx_.drawCount - it->second > 2) it = asked_.erase(it);
     else ++it;
@@ -49,6 +62,10 @@ SDL_Texture* Bakery::Bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], 
                           float v0, float u1, float v1, SDL_Color col) {
   const TextureCache::Info* info = cache_.InfoOf(tex);
   if (!info || !info->pixels) return nullptr;
+  if (turned) {
+    auto& [before, last] = turnedIn_[info->id];
+    if (last != ctx_.drawCount) before = std::exchange(last, ctx_.drawCount);
+  }
   auto q = [](float u) { return int32_t(std::lround(u * 65536)); };
   auto r = [&](float v, int o) { return int32_t(std::lround(v)) - o; };
   Key key{info->id, int32_t(uint32_t(col.r) << 24 | uint32_t(col.g) << 16 | uint32_t(col.b) << 8 | col.a),

@@ -34,6 +34,8 @@ class Bakery {
   void Evict();
   /// Every bake made when first asked for (the reference drawing of the tests).
   void SetImmediate(bool on) { immediate_ = on; }
+  /// Whether the texture was asked for turned in the previous draw too: it turns from frame to frame.
+  bool Turning(SDL_Texture* tex) const;
   /// The bake's id, 0 for a texture that is no bake.
   int IdOf(SDL_Texture* texture) const;
 
@@ -52,7 +54,8 @@ class Bakery {
   std::map<Key, Baked> bakes_;
   std::unordered_map<SDL_Texture*, int> ids_;
   std::map<Key, int64_t> asked_;
-  bool immediate_ = false;  // bakes not made yet: the draw that last asked for each
+  bool immediate_ = false;
+  std::unordered_map<int, std::pair<int64_t, int64_t>> turnedIn_;  // texture id: the last two draws that turned it  // bakes not made yet: the draw that last asked for each
 };
 
 }  // namespace engine::render

@@ -40,7 +40,7 @@ bool DisplayList::same(size_t i, const DisplayList& other, size_t j) const {
   const Command& b = other.commands_[j];
   if (a.op != b.op || a.blend != b.blend || !sameColor(a.col, b.col) || a.textureId != b.textureId ||
       !sameRect(a.src, b.src) || !sameFRect(a.dst, b.dst) || a.vertexCount != b.vertexCount ||
-      a.indexCount != b.indexCount || a.angle != b.angle || a.flip != b.flip)
+      a.indexCount != b.indexCount || a.angle != b.angle || a.flip != b.flip || a.fast != b.fast)
     return false;
   for (int k = 0; k < a.vertexCount; ++k)
     if (!sameVertex(vertices_[size_t(a.firstVertex + k)], other.vertices_[size_t(b.firstVertex + k)])) return false;
@@ -226,7 +226,9 @@ void DisplayList::Replay(SDL_Renderer* target, size_t from, size_t to) const {
         SDL_SetTextureColorMod(c.texture, c.col.r, c.col.g, c.col.b);
         SDL_SetTextureAlphaMod(c.texture, c.col.a);
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        if (c.fast) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
         SDL_RenderCopyExF(target, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+        if (c.fast) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
         break;
       case Command::Op::CopyWhole:
         SDL_SetTextureColorMod(c.texture, 255, 255, 255);

@@ -22,6 +22,7 @@ struct Command {
   SDL_FRect dst{};    // Fill, Copy, CopyTurned (the box before its turn)
   double angle = 0;   // CopyTurned: degrees clockwise on screen, about the box's centre
   SDL_RendererFlip flip = SDL_FLIP_NONE;
+  bool fast = false;  // CopyTurned: without filtering (a picture turning from frame to frame)
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
 };
 

@@ -88,6 +88,9 @@ bool DrawWalk::turnedCopy(SDL_Texture* tex, const SDL_FPoint c[4], float u0, flo
   cmd.dst = SDL_FRect{cx - w / 2, cy - h / 2, w, h};
   cmd.angle = (mirrored ? std::atan2(-ey, -ex) : std::atan2(ey, ex)) * 180.0 / M_PI;
   cmd.flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  // Turning from frame to frame (a still turned picture is baked from its second draw on): the
+  // software renderer turns it several times faster unfiltered, and in motion that does not show.
+  cmd.fast = bakery_.Turning(tex);
   list_->Add(cmd);
   return true;
 }
