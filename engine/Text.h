@@ -25,7 +25,7 @@ struct TextMetrics {
 };
 
 /// Lines break at "\n" and, when wider than the rectangle, where the Unicode line breaking rules allow
-/// (engine/LineBreak.h): between words, between CJK characters. Text takes no hits unless
+/// (engine/internal/LineBreak.h): between words, between CJK characters. Text takes no hits unless
 /// raycastTarget is set.
 class Text : public Graphic {
  public:

@@ -5,10 +5,10 @@
 #include <map>
 #include <mutex>
 
-#include "engine/LineBreak.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
+#include "engine/internal/LineBreak.h"
 
 namespace engine {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/LineBreak.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
+#include "engine/internal/LineBreak.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LineBreak.h"
+#include "engine/internal/LineBreak.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Line breaking by the Unicode rules (libunibreak): where a text may break to fit a box.
 #pragma once
+#include "engine/internal/Private.h"
+
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // Greedy line filling over libunibreak's break opportunities.
-#include "engine/LineBreak.h"
+#include "engine/internal/LineBreak.h"
 
 #include <linebreak.h>
 
