@@ -7,9 +7,9 @@
 
 #include "engine/Application.h"
 
-std::string InstallLayout::font() const {
+std::string InstallLayout::fontFile(const char* name) const {
   std::error_code ec;
-  std::string file = dataFolder + "/fonts/" VELMORA_FONT_NAME;
+  std::string file = dataFolder + "/fonts/" + name;
   return !dataFolder.empty() && std::filesystem::is_regular_file(file, ec) ? file : "";
 }
 

@@ -19,6 +19,7 @@
 #include "engine/Resources.h"
 #include "engine/ScriptRunner.h"
 #include "engine/Template.h"
+#include "engine/Text.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
 #include "engine/backend/HeadlessBackend.h"
@@ -416,9 +417,10 @@ int run(Options o) {
   if (std::error_code ec; !o.resources.empty() && !std::filesystem::is_directory(o.resources, ec))
     throw std::runtime_error("--resources " + o.resources + ": no such folder");
   setResourceRoot(o);
-  // The packaged font, unless VELMORA_FONT names another.
-  std::string font = InstallLayout::Find(InstallLayout::Candidates()).font();
-  if (!font.empty() && !std::getenv("VELMORA_FONT")) engine::Renderer::SetFontPath(font);
+  // The packaged fonts, unless VELMORA_FONT or VELMORA_LATIN_FONT name others.
+  InstallLayout installed = InstallLayout::Find(InstallLayout::Candidates());
+  if (!installed.font().empty() && !std::getenv("VELMORA_FONT")) engine::Renderer::SetFontPath(installed.font());
+  if (!installed.latinFont().empty()) engine::Text::SetPackagedLatinFontPath(installed.latinFont());
   if (!o.trace.empty()) {
     std::string why;
     if (!engine::Trace::Open(o.trace, &why)) {

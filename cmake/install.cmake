@@ -1,30 +1,36 @@
 # Where an installed game keeps its files, and the rules that put them there. The executable finds its
 # data folder relative to its own folder (VELMORA_DATA_FROM_BIN), so a package unpacked under any prefix
-# runs; the build tree mirrors the layout (app/../share/velmora, links to resources/ and the font).
+# runs; the build tree mirrors the layout (app/../share/velmora, links to resources/ and the fonts).
 include(GNUInstallDirs)
 set(VELMORA_APP_ID org.velmora.Velmora)
 set(VELMORA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/velmora)
 file(RELATIVE_PATH VELMORA_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/velmora)
 
-# The packaged font: WenQuanYi Micro Hei from its Debian package unless another file is named.
-set(VELMORA_FONT_FILE /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH "the font packaged with the game")
-get_filename_component(VELMORA_FONT_NAME ${VELMORA_FONT_FILE} NAME)
-if(NOT EXISTS ${VELMORA_FONT_FILE})
-  message(WARNING "no font at ${VELMORA_FONT_FILE} (fonts-wqy-microhei): the game is installed without one")
-endif()
-
 cmake_path(ABSOLUTE_PATH VELMORA_DATA_FROM_BIN BASE_DIRECTORY ${CMAKE_BINARY_DIR}/app NORMALIZE
   OUTPUT_VARIABLE build_data)
 file(MAKE_DIRECTORY ${build_data}/fonts)
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/resources ${build_data}/resources SYMBOLIC)
-if(EXISTS ${VELMORA_FONT_FILE})
-  file(CREATE_LINK ${VELMORA_FONT_FILE} ${build_data}/fonts/${VELMORA_FONT_NAME} SYMBOLIC)
-endif()
-
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources DESTINATION ${VELMORA_DATA_DIR})
-if(EXISTS ${VELMORA_FONT_FILE})
-  install(FILES ${VELMORA_FONT_FILE} DESTINATION ${VELMORA_DATA_DIR}/fonts)
-endif()
+
+# The packaged fonts, each with its licence, from their Debian packages unless other files are named:
+# the CJK face every text is drawn with, and the Latin face English is drawn with.
+set(VELMORA_FONT_FILE /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH "the CJK font packaged with the game")
+set(VELMORA_FONT_LICENSE /usr/share/doc/fonts-wqy-microhei/copyright CACHE FILEPATH "its licence")
+set(VELMORA_LATIN_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "the Latin font packaged with the game")
+set(VELMORA_LATIN_FONT_LICENSE /usr/share/doc/fonts-dejavu-core/copyright CACHE FILEPATH "its licence")
+foreach(font FONT LATIN_FONT)
+  set(file ${VELMORA_${font}_FILE})
+  get_filename_component(VELMORA_${font}_NAME ${file} NAME)
+  if(NOT EXISTS ${file})
+    message(WARNING "no font at ${file} (VELMORA_${font}_FILE): the game is installed without it")
+    continue()
+  endif()
+  file(CREATE_LINK ${file} ${build_data}/fonts/${VELMORA_${font}_NAME} SYMBOLIC)
+  install(FILES ${file} DESTINATION ${VELMORA_DATA_DIR}/fonts)
+  if(EXISTS ${VELMORA_${font}_LICENSE})
+    install(FILES ${VELMORA_${font}_LICENSE} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME ${VELMORA_${font}_NAME}.copyright)
+  endif()
+endforeach()
 
 # The desktop's entries: the menu entry, the store's description and the icon at the usual sizes,
 # rasterised from the one SVG the window icon uses too.
@@ -47,8 +53,3 @@ foreach(size 16 24 32 48 64 128 256)
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(velmora_icons ALL DEPENDS ${icon_pngs})
-
-set(VELMORA_FONT_LICENSE /usr/share/doc/fonts-wqy-microhei/copyright CACHE FILEPATH "the packaged font's licence")
-if(EXISTS ${VELMORA_FONT_FILE} AND EXISTS ${VELMORA_FONT_LICENSE})
-  install(FILES ${VELMORA_FONT_LICENSE} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME font-copyright)
-endif()

@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 std::mutex latinFontMutex;
 std::string latinFontPath;
+std::string packagedLatinFontPath;
 }  // namespace
 
 void Text::SetLatinFontPath(const std::string& path) {
@@ -31,7 +32,14 @@ std::string Text::LatinFontPath() {
 
 std::string Text::DefaultLatinFontPath() {
   if (const char* env = std::getenv("VELMORA_LATIN_FONT"); env && *env) return env;
+  std::lock_guard lock(latinFontMutex);
+  if (!packagedLatinFontPath.empty()) return packagedLatinFontPath;
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+void Text::SetPackagedLatinFontPath(const std::string& path) {
+  std::lock_guard lock(latinFontMutex);
+  packagedLatinFontPath = path;
 }
 
 bool Text::HasCjk(const std::string& text) {

@@ -55,8 +55,10 @@ class Text : public Graphic {
   /// warning). Thread-safe.
   static void SetLatinFontPath(const std::string& path);
   static std::string LatinFontPath();
-  /// $VELMORA_LATIN_FONT, else DejaVu Sans of Debian's fonts-dejavu-core.
+  /// $VELMORA_LATIN_FONT, else the packaged one an installed game sets, else DejaVu Sans of Debian's
+  /// fonts-dejavu-core.
   static std::string DefaultLatinFontPath();
+  static void SetPackagedLatinFontPath(const std::string& path);
   /// True when `text` holds a CJK ideograph, kana, hangul or a CJK punctuation or full-width form.
   static bool HasCjk(const std::string& text);
 };

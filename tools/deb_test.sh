@@ -31,13 +31,16 @@ for size in 16 24 32 48 64 128 256; do
   read -r w h < <(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$png is ${w}x$h, not ${size}x$size"
 done
-[ -s "$usr/share/velmora/fonts/wqy-microhei.ttc" ] || fail "no packaged font"
+for font in wqy-microhei.ttc DejaVuSans.ttf; do
+  [ -s "$usr/share/velmora/fonts/$font" ] || fail "no packaged font $font"
+  [ -s "$usr/share/doc/velmora/$font.copyright" ] || fail "no licence of the packaged font $font"
+done
 
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
-got=$(env -u VELMORA_RESOURCES -u VELMORA_FONT "$usr/bin/velmora" --version)
+got=$(env -u VELMORA_RESOURCES "$usr/bin/velmora" --version)
 [ "$got" = "velmora $version" ] || fail "--version says \"$got\", not \"velmora $version\""
-env -u VELMORA_RESOURCES -u VELMORA_FONT HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+env -u VELMORA_RESOURCES -u VELMORA_FONT -u VELMORA_LATIN_FONT HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   "$usr/bin/velmora" --headless --autoplay --levels 1-3 --shots "$work/shots" --console "$work/console.log" \
   >"$work/autoplay.txt" || { tail -20 "$work/console.log" "$work/autoplay.txt" >&2; fail "levels 1-3 did not play"; }
 grep -q '^autoplay: 3 of 3 levels solved' "$work/autoplay.txt" || { cat "$work/autoplay.txt" >&2; fail "levels 1-3 not solved"; }

@@ -669,4 +669,15 @@ TEST(FontPathTest, SetterThenEnvironmentThenThePackagedFont) {
   unsetenv("VELMORA_FONT");
 }
 
+TEST(FontPathTest, LatinFontFromTheEnvironmentThenTheInstalledPackageThenTheSystem) {
+  unsetenv("VELMORA_LATIN_FONT");
+  EXPECT_EQ(Text::DefaultLatinFontPath(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  Text::SetPackagedLatinFontPath("/opt/velmora/share/velmora/fonts/DejaVuSans.ttf");
+  EXPECT_EQ(Text::DefaultLatinFontPath(), "/opt/velmora/share/velmora/fonts/DejaVuSans.ttf");
+  setenv("VELMORA_LATIN_FONT", "/tmp/latin.ttf", 1);
+  EXPECT_EQ(Text::DefaultLatinFontPath(), "/tmp/latin.ttf");
+  unsetenv("VELMORA_LATIN_FONT");
+  Text::SetPackagedLatinFontPath("");
+}
+
 }  // namespace
