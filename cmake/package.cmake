@@ -1,5 +1,6 @@
 # `cpack` in the build folder makes a .deb of what `cmake --install` puts under the prefix, with the
-# library packages it needs found by dpkg-shlibdeps (dpkg-dev: tools/deps.sh package).
+# library packages it needs found by dpkg-shlibdeps (dpkg-dev: tools/deps.sh package). Both fonts are
+# in the package (cmake/install.cmake), so it depends on no font package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "The Velmora developers")
@@ -14,7 +15,4 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# English is drawn with DejaVu Sans from its system path (engine::Text::DefaultLatinFontPath); without
-# it English falls back to the packaged CJK font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 include(CPack)
