@@ -36,6 +36,10 @@ for ((i = 0; i < rounds; i++)); do
   rm -rf "$work/data" && mkdir "$work/data"
   launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$work/game" 2>>"$work/err"
   launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$work/again" 2>>"$work/err"
+  # The same new player with every raster made on the main thread, as a build without threads does.
+  rm -rf "$work/data" && mkdir "$work/data"
+  VELMORA_RASTER_THREADS=0 launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" \
+    >>"$work/nothreads" 2>>"$work/err"
   if [ -n "$other" ]; then
     rm -rf "$work/data" && mkdir "$work/data"
     launch "$other/bench/startup" --resources "$(dirname "$other")/resources" --data-dir "$work/data" >>"$work/other" 2>>"$work/err"
@@ -65,6 +69,9 @@ again=$(median "$work/again" ms)
 printf '  game, second start (same data folder):  %8s ms   (%s x)\n' "$again" "$(ratio "$again")"
 printf '    phases: main %s, scene %s, level %s, drawn %s\n' "$(median "$work/again" main)" \
   "$(median "$work/again" scene)" "$(median "$work/again" level)" "$again"
+nothreads=$(median "$work/nothreads" ms)
+printf '  game, first start, rasters on the main thread:  %8s ms   (%s x)   level %s\n' "$nothreads" \
+  "$(ratio "$nothreads")" "$(median "$work/nothreads" level)"
 if [ -n "$other" ]; then
   for f in other otheragain; do
     t=$(median "$work/$f" ms)

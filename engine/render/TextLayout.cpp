@@ -56,7 +56,8 @@ TextLayouts::TextLayouts(DrawContext& context, TextureCache& cache) : ctx_(conte
 
 TextLayouts::~TextLayouts() {
   dropAll();
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [k, f] : fonts_)
+    if (f.font) TTF_CloseFont(f.font);
   if (ttfStarted_) TTF_Quit();
 }
 
@@ -98,23 +99,28 @@ std::string TextLayouts::FontFileFor(const Text& text) {
 }
 
 TTF_Font* TextLayouts::font(const std::string& path, int px) {
-  auto key = std::make_pair(path, px);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  // The font file is read once and opened from memory at each size: FreeType reading a file through
-  // a stream seeks and reads for every table and glyph, tens of thousands of calls for a CJK font.
-  TTF_Font* f = nullptr;
-  if (ttfStarted_) {
+  // One face per font file, read once and opened from memory, and set to each layout's size:
+  // FreeType reading a file through a stream seeks and reads for every table and glyph (tens of
+  // thousands of calls for a CJK font), and opening the face again for every size parses it again.
+  auto [it, added] = fonts_.try_emplace(path);
+  OpenFont& open = it->second;
+  if (added && ttfStarted_) {
     auto& bytes = fontFiles_[path];
-    if (bytes.empty()) {
-      std::ifstream in(path, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    f = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
+    open.font = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
+    open.px = px;
+    if (!open.font) ctx_.ReportOnce("font " + path + " cannot be opened: " + TTF_GetError());
   }
-  if (!f && ttfStarted_) ctx_.ReportOnce("font " + path + " cannot be opened: " + TTF_GetError());
-  fonts_[key] = f;
-  return f;
+  if (open.font && open.px != px) {
+    if (TTF_SetFontSize(open.font, px) != 0) {
+      ctx_.ReportOnce("font " + path + " cannot be set to " + std::to_string(px) + " px: " + TTF_GetError());
+      return nullptr;
+    }
+    open.px = px;
+  }
+  return open.font;
 }
 
 const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, int wrapPx) {

@@ -56,7 +56,11 @@ class TextLayouts {
   int fontGeneration_ = 0;
   std::map<std::string, TextBlock> blocks_;
   std::map<std::string, std::vector<char>> fontFiles_;  // the bytes the fonts read, kept while they are open
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int px = 0;  // the size it is set to now
+  };
+  std::map<std::string, OpenFont> fonts_;  // one face per file, set to the size of each layout
 };
 
 }  // namespace engine::render
