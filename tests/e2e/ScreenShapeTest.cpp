@@ -24,9 +24,12 @@ namespace fs = std::filesystem;
 struct Shape {
   const char* name;
   int width, height;
+  bool turned;  // the game starts on the design's shape and the screen then changes to this one
 };
 
-constexpr Shape kShapes[] = {{"TallPhone", 1080, 2340}, {"Phone", 1080, 1920}, {"Tablet", 1536, 2048}};
+constexpr Shape kShapes[] = {{"TallPhone", 1080, 2340, true},          {"Phone", 1080, 1920, true},
+                             {"Tablet", 1536, 2048, true},             {"TallPhoneFromStart", 1080, 2340, false},
+                             {"PhoneFromStart", 1080, 1920, false},    {"TabletFromStart", 1536, 2048, false}};
 
 struct Box {
   std::string what;
@@ -35,7 +38,9 @@ struct Box {
 
 bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.name << " " << s.width << "x" << s.height << (s.turned ? ", turned after start" : "");
+}
 
 std::string describe(const Box& b) {
   return b.what + " [" + std::to_string(int(b.x0)) + ".." + std::to_string(int(b.x1)) + "] x [" +
@@ -51,11 +56,12 @@ class ScreenShapeTest : public testing::TestWithParam<std::tuple<Shape, int>> {
     options.serviceStandIns = true;
     tw_ = std::make_unique<TestWorld>(options);
     if (number_ > 1) engine::Prefs::SetInt("currentlevel", number_ - 1);
+    if (!shape_.turned) tw_->backend().SetScreenSize(shape_.width, shape_.height);
     tw_->LoadScene("Scenes/Game");
     tw_->Seconds(0.3);
-    // The game starts on the design's shape and the screen then changes (a phone turned, a window
-    // resized): the layout has to follow.
-    tw_->backend().SetScreenSize(shape_.width, shape_.height);
+    // Turned: the game started on the design's shape and the screen changes under it (a phone turned,
+    // a window resized); the layout has to follow.
+    if (shape_.turned) tw_->backend().SetScreenSize(shape_.width, shape_.height);
     tw_->Seconds(0.2);
     ASSERT_TRUE(tw_->Active(level())) << level() << " is on screen";
     // Solutions are written on the design screen; played here through the fitted camera.
