@@ -1,5 +1,6 @@
 // The velmora executable: command line, component registration, backend choice, scene load, main loop.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/Monkey.h"
 #include "app/InstallLayout.h"
 #include "engine/Application.h"
 #include "engine/Registry.h"
@@ -50,6 +52,7 @@ constexpr const char* kUsage =
     "usage: velmora [--headless] [--data-dir DIR] [--resources DIR] [--script FILE] [--trace FILE]\n"
     "               [--console FILE] [--scene PATH] [--frames N] [--seconds S] [--shots DIR]\n"
     "               [--size WxH] [--autoplay [--levels A-B] [--consent agree|decline]]\n"
+    "               [--monkey SEED]\n"
     "               [--language zh|en] [--help] [--version]\n"
     "\n"
     "  --headless        no window: virtual time in 1/60 s frames (also when there is no display)\n"
@@ -71,6 +74,10 @@ constexpr const char* kUsage =
     "                    screens. Exit code 1 when a solution did not solve its level\n"
     "  --levels A-B      the levels autoplay plays, by the player's count (default {rotation})\n"
     "  --consent ANSWER  autoplay's answer to the privacy panel, before anything starts (default agree)\n"
+    "  --monkey SEED     headless: random gestures, panels, background, network and advert outcomes\n"
+    "                    for --seconds of game time (default 60) from a fresh data directory, with\n"
+    "                    what a player relies on checked every frame; exit code 1 on a violation,\n"
+    "                    printed with the seed, the time and the last gestures\n"
     "  --language LANG   plays in zh (Chinese) or en (English) as if the system preferred it; the\n"
     "                    language stored by the settings switch still wins\n"
     "  --version         prints \"velmora\" and the version, and exits\n"
@@ -88,6 +95,8 @@ struct Options {
   int width = 0, height = 0;  // 0: the backend's own
   bool autoplay = false;
   AutoplayOptions autoplayOptions;
+  bool monkey = false;
+  MonkeyOptions monkeyOptions;
   std::string language;
 };
 
@@ -171,6 +180,15 @@ int parse(int argc, char** argv, Options& o) {
         throw std::invalid_argument("--size needs WxH in pixels, each 16 to 8192 (1080x2340), not \"" + text + "\"");
     } else if (a == "--autoplay") {
       o.autoplay = o.headless = true;
+    } else if (a == "--monkey") {
+      std::string text;
+      value(text);
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+      if (text.empty() || text[0] == '-' || *end || errno) throw std::invalid_argument("--monkey needs a whole number as its seed, not \"" + text + "\"");
+      o.monkey = o.headless = true;
+      o.monkeyOptions.seed = seed;
     } else if (a == "--levels") {
       std::string text, why;
       value(text);
@@ -202,6 +220,8 @@ int parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.autoplay && !o.script.empty()) throw std::invalid_argument("--autoplay plays the solutions; it takes no --script");
+  if (o.monkey && (o.autoplay || !o.script.empty())) throw std::invalid_argument("--monkey plays by itself; it takes no --script or --autoplay");
+  if (o.monkey && o.seconds >= 0) o.monkeyOptions.seconds = o.seconds;
   if (levelsGiven && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
   if (consentGiven && !o.autoplay) throw std::invalid_argument("--consent goes with --autoplay (scripts say `consent agree|decline`)");
   o.autoplayOptions.shotsDir = o.shots;
@@ -265,6 +285,15 @@ long long frameLimit(const Options& o) {
 
 int runHeadless(engine::World& world, engine::HeadlessBackend& backend, const Options& o) {
   world.SetBackend(&backend);
+  if (o.monkey) {
+    Monkey monkey(world, backend, o.monkeyOptions);
+    monkey.Prepare();
+    loadScene(world, o);
+    int code = monkey.Run(addScriptCommands);
+    world.NotifyQuit();
+    world.SetBackend(nullptr);
+    return code;
+  }
   if (o.autoplay) {
     Autoplay play(world, backend, o.autoplayOptions);
     play.Prepare();
@@ -402,7 +431,9 @@ std::string freshDataDir(Options& o) {
 
 int run(Options o) {
   engine::Application::SetVersion(VELMORA_VERSION);
-  std::string temporary = o.autoplay ? freshDataDir(o) : "";
+  std::string temporary = o.autoplay || o.monkey ? freshDataDir(o) : "";
+  // An hour of play writes a great many debug lines; the monkey reports what it finds itself.
+  if (o.monkey && o.console.empty()) engine::Debug::SetQuiet(true);
   struct RemoveAfter {
     std::string dir;
     ~RemoveAfter() {

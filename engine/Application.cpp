@@ -312,7 +312,16 @@ void write(const char* prefix, const std::string& line) {
 
 void Debug::Log(const std::string& line) { write("", line); }
 void Debug::LogWarning(const std::string& line) { write("warning: ", line); }
-void Debug::LogError(const std::string& line) { write("error: ", line); }
+namespace {
+std::atomic<uint64_t> g_errorLines{0};
+}  // namespace
+
+void Debug::LogError(const std::string& line) {
+  g_errorLines.fetch_add(1, std::memory_order_relaxed);
+  write("error: ", line);
+}
+
+uint64_t Debug::ErrorCount() { return g_errorLines.load(std::memory_order_relaxed); }
 
 void Debug::SetFile(const std::string& path) {
   Console& c = console();

@@ -98,6 +98,8 @@ class Debug {
   /// Every line also goes to the hook (tests capture log lines); nullptr removes it.
   static void SetHook(std::function<void(const std::string&)> hook);
   static void SetQuiet(bool quiet);  ///< keeps stderr clean in tests; the hook still sees lines
+  /// Error lines written since the process started.
+  static uint64_t ErrorCount();
 };
 
 }  // namespace engine
