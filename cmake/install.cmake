@@ -40,16 +40,19 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/${VELMORA_APP_ID}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/desktop/${VELMORA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${VELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${VELMORA_APP_ID}.svg)
-add_executable(icon_png ${CMAKE_SOURCE_DIR}/tools/icon_png.cpp)
-target_link_libraries(icon_png PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
-set(icon_pngs)
-foreach(size 16 24 32 48 64 128 256)
-  set(png ${CMAKE_BINARY_DIR}/desktop/icons/${size}x${size}/${VELMORA_APP_ID}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop/icons/${size}x${size}
-    COMMAND icon_png ${icon_svg} ${size} ${png}
-    DEPENDS icon_png ${icon_svg} VERBATIM)
-  list(APPEND icon_pngs ${png})
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-add_custom_target(velmora_icons ALL DEPENDS ${icon_pngs})
+# The page has no desktop to install into; its build makes no icon files.
+if(NOT EMSCRIPTEN)
+  add_executable(icon_png ${CMAKE_SOURCE_DIR}/tools/icon_png.cpp)
+  target_link_libraries(icon_png PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
+  set(icon_pngs)
+  foreach(size 16 24 32 48 64 128 256)
+    set(png ${CMAKE_BINARY_DIR}/desktop/icons/${size}x${size}/${VELMORA_APP_ID}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop/icons/${size}x${size}
+      COMMAND icon_png ${icon_svg} ${size} ${png}
+      DEPENDS icon_png ${icon_svg} VERBATIM)
+    list(APPEND icon_pngs ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(velmora_icons ALL DEPENDS ${icon_pngs})
+endif()
