@@ -10,6 +10,7 @@
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/ScriptRunner.h"
@@ -53,6 +54,23 @@ std::string jsonString(const std::string& text) {
 
 std::string jsonPoint(engine::Vector2 p) {
   return "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+}
+
+// The rectangle of a UI object in window points, as ",\"rect\":{...}", or "" for a plain transform.
+std::string jsonRect(engine::GameObject* go) {
+  using namespace engine;
+  RectTransform* rt = go->rectTransform();
+  Canvas* canvas = go->GetComponentInParent<Canvas>();
+  if (!rt || !canvas) return "";
+  Canvas* root = canvas->rootCanvas() ? canvas->rootCanvas() : canvas;
+  Camera* camera = root->camera() ? root->camera() : Camera::main();
+  if (!camera) return "";
+  Vector3 corners[4];
+  rt->GetWorldCorners(corners);
+  Vector3 a = camera->WorldToScreenPoint(corners[0]), b = camera->WorldToScreenPoint(corners[2]);
+  Vector2 p = g_window->WindowPoint({a.x, a.y}), q = g_window->WindowPoint({b.x, b.y});
+  return ",\"rect\":{\"left\":" + std::to_string(std::min(p.x, q.x)) + ",\"top\":" + std::to_string(std::min(p.y, q.y)) +
+         ",\"right\":" + std::to_string(std::max(p.x, q.x)) + ",\"bottom\":" + std::to_string(std::max(p.y, q.y)) + "}";
 }
 
 }  // namespace
@@ -121,6 +139,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_page_query(const char* path) {
     } catch (const std::exception&) {
       // Not on screen: no point to touch.
     }
+    reply += page::jsonRect(go);
     page::g_reply = reply + "}";
   } catch (const std::exception& e) {
     page::g_reply = "{\"active\":false,\"why\":" + page::jsonString(e.what()) + "}";

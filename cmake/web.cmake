@@ -22,6 +22,9 @@ velmora_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a SDL2::SDL2 velmora_web_free
 velmora_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a SDL2::SDL2)
 velmora_web_library(box2d::box2d libbox2d.a)
 velmora_web_library(SQLite::SQLite3 libsqlite3.a)
+# Debian's archive no longer serves libunibreak's source: the engine breaks lines by its own subset
+# of the rules here.
+add_compile_definitions(VELMORA_NO_UNIBREAK)
 # Header-only: Debian's copy, outside the emscripten sysroot, added as the one folder it lives in.
 find_path(VELMORA_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)

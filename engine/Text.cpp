@@ -32,9 +32,16 @@ std::string Text::LatinFontPath() {
 
 std::string Text::DefaultLatinFontPath() {
   if (const char* env = std::getenv("VELMORA_LATIN_FONT"); env && *env) return env;
-  std::lock_guard lock(latinFontMutex);
-  if (!packagedLatinFontPath.empty()) return packagedLatinFontPath;
-  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  {
+    std::lock_guard lock(latinFontMutex);
+    if (!packagedLatinFontPath.empty()) return packagedLatinFontPath;
+  }
+  static constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // Where the desktop's font is missing (the page, a phone), the subset packaged with the content.
+  if (Resources::FileExists(kSystemFont)) return kSystemFont;
+  static constexpr const char* kFontExtensions[] = {".ttf", ".otf"};
+  std::string packaged = Resources::FindFile("Fonts/VelmoraLatin", kFontExtensions);
+  return packaged.empty() ? kSystemFont : packaged;
 }
 
 void Text::SetPackagedLatinFontPath(const std::string& path) {

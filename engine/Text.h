@@ -56,7 +56,7 @@ class Text : public Graphic {
   static void SetLatinFontPath(const std::string& path);
   static std::string LatinFontPath();
   /// $VELMORA_LATIN_FONT, else the packaged one an installed game sets, else DejaVu Sans of Debian's
-  /// fonts-dejavu-core.
+  /// fonts-dejavu-core, else (the page, a phone) its subset packaged as "Fonts/VelmoraLatin" in the content.
   static std::string DefaultLatinFontPath();
   static void SetPackagedLatinFontPath(const std::string& path);
   /// True when `text` holds a CJK ideograph, kana, hangul or a CJK punctuation or full-width form.

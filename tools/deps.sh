@@ -29,7 +29,11 @@ for command in "$@"; do
     fuzz) packages+=("${clang[@]}") ;;
     package) packages+=(dpkg-dev appstream desktop-file-utils) ;;
     web) packages+=("${web[@]}") ;;
-    web-test) packages+=("${web[@]}" chromium npm) ;;
+    web-test)
+      packages+=("${web[@]}" chromium)
+      # A node from elsewhere brings its own npm, which Debian's package would conflict with.
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
     format) packages+=(clang-format) ;;
     *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz, package, web, web-test or format)" >&2; exit 2 ;;
   esac

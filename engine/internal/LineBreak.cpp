@@ -1,15 +1,35 @@
 // Greedy line filling over libunibreak's break opportunities.
 #include "engine/internal/LineBreak.h"
 
-#include <linebreak.h>
-
 #include <mutex>
+
+#ifdef VELMORA_NO_UNIBREAK
+#include "engine/internal/SimpleBreaks.h"
+#else
+#include <linebreak.h>
+#endif
 
 namespace engine {
 
 namespace {
 
+#ifdef VELMORA_NO_UNIBREAK
+constexpr char LINEBREAK_MUSTBREAK = internal::kMustBreak;
+constexpr char LINEBREAK_ALLOWBREAK = internal::kAllowBreak;
+void init_linebreak() {}
+#endif
+
 std::once_flag unibreakReady;
+
+std::vector<char> breakOpportunities(const std::string& para, [[maybe_unused]] const std::string& language) {
+#ifdef VELMORA_NO_UNIBREAK
+  return internal::SimpleBreakOpportunities(para);
+#else
+  std::vector<char> brks(para.size());
+  set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(para.data()), para.size(), language.c_str(), brks.data());
+  return brks;
+#endif
+}
 
 // Byte offsets where the code points of `s` start, and s.size() at the end.
 std::vector<size_t> codePointOffsets(const std::string& s) {
@@ -34,8 +54,7 @@ void breakParagraph(std::string para, int wrapPx, const std::function<int(const 
     // Spaces may hang past the edge: a line that fits up to a space breaks after it.
     size_t edge = cps[size_t(count)];
     while (edge < para.size() && isSpace(para[edge])) ++edge;
-    std::vector<char> brks(para.size());
-    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(para.data()), para.size(), language.c_str(), brks.data());
+    std::vector<char> brks = breakOpportunities(para, language);
     // brks[i] tells about a break after byte i; the last opportunity whose line ends by the edge wins.
     size_t cut = 0;
     for (size_t i = 0; i + 1 < para.size() && i < edge; ++i)

@@ -42,7 +42,7 @@ export function serve(dir) {
 
 export async function launch() {
   const args = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=no-user-gesture-required",
-    "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"];
+    "--disable-background-timer-throttling", "--lang=zh-CN", "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: process.env.VELMORA_CHROMIUM || "/usr/bin/chromium", headless: true, args });
@@ -56,6 +56,9 @@ export async function open(browser, url, phone, context) {
   page.on("console", (m) => page.velmoraConsole.push(m.text()));
   page.on("pageerror", (e) => page.velmoraConsole.push("page error: " + e.message));
   await page.setViewport(phone);
+  // A phone set to Chinese, the game's first language.
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setLocaleOverride", { locale: "zh-CN" });
   await page.goto(url + "?trace", { waitUntil: "load" });
   return { page, context: ctx };
 }
@@ -171,4 +174,99 @@ export async function playSolution(page, text) {
       throw new Error(`the page's player has no command ${command} (line "${line}")`);
     }
   }
+}
+
+export const PATHS = {
+  label: "Game/UIGameMain/TopBar/TxtLevel",
+  levels: "Game/UIGameMain/GameMainScene",
+  rightMark: "Game/UIGameMain/TipCorrect",
+  next: "Game/UIGameMain/PassView/BtnNext",
+  help: "Game/UIGameMain/BottomBar/BtnHelp",
+  tips: "Game/UIGameMain/BottomBar/BtnTips",
+  consent: "Game/UIGameMain/Consent",
+  agree: "Game/UIGameMain/Consent/View/Panel/BtnAgree",
+  advert: "AdOverlay",
+  advertClose: "AdOverlay/BtnClose",
+};
+
+/// Waits for level `n` ("关卡 n") with its instance on screen; agrees to the privacy panel of a new
+/// player on the way. Returns the level's template name ("Level00001").
+export async function waitForLevel(page, n, seconds = 30) {
+  return waitFor(`level ${n}`, async () => {
+    const consent = await query(page, PATHS.agree);
+    if (consent.active && consent.point) {
+      await tap(page, consent.point);
+      return false;
+    }
+    const label = await query(page, PATHS.label);
+    const levels = await query(page, PATHS.levels);
+    return (label.text === `关卡 ${n}` || label.text === `Level ${n}`) && levels.children && levels.children.length ? levels.children[0] : false;
+  }, seconds);
+}
+
+/// After the right mark: the pass decision, an interstitial every third pass (closed as a player
+/// would once its countdown allows), then the next-level button, pressed once it has popped in.
+export async function passToNext(page, seconds = 60) {
+  let adverts = 0;
+  const next = await waitFor("the next-level button", async () => {
+    const advert = await query(page, PATHS.advertClose);
+    if (advert.active && advert.point) {
+      const label = await query(page, PATHS.advertClose + "/Label");
+      if (label.text && /^(关闭|Close)/.test(label.text)) {
+        await tap(page, advert.point);
+        adverts++;
+      }
+      return false;
+    }
+    const q = await query(page, PATHS.next);
+    return q.active && q.point ? q : false;
+  }, seconds);
+  await waitGame(page, 0.8);
+  await tap(page, (await query(page, PATHS.next)).point || next.point);
+  return adverts;
+}
+
+/// Pixels of a PNG screenshot (8-bit RGB or RGBA, as Chromium writes them): { width, height, rgba }.
+export async function decodePng(buffer) {
+  const zlib = await import("node:zlib");
+  let at = 8, width = 0, height = 0, colorType = 0;
+  const idat = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at), type = buffer.toString("ascii", at + 4, at + 8);
+    const data = buffer.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      colorType = data[9];
+    } else if (type === "IDAT") {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const channels = colorType === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, rgba = new Uint8Array(width * height * 4);
+  const prev = new Uint8Array(stride), line = new Uint8Array(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x++) {
+      const v = raw[y * (stride + 1) + 1 + x], a = x >= channels ? line[x - channels] : 0, b = prev[x];
+      const c = x >= channels ? prev[x - channels] : 0;
+      let out = v;
+      if (filter === 1) out = v + a;
+      else if (filter === 2) out = v + b;
+      else if (filter === 3) out = v + ((a + b) >> 1);
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        out = v + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+      }
+      line[x] = out & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 3; k++) rgba[(y * width + x) * 4 + k] = line[x * channels + k];
+      rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    prev.set(line);
+  }
+  return { width, height, rgba };
 }

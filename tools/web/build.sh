@@ -25,6 +25,9 @@ text_roots=("$root/resources" "$root/framework" "$root/data" "$root/flow" "$root
   "$root/ads" "$root/sdk" "$root/app")
 /usr/bin/python3 "$root/tools/web/font_subset.py" make --font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc \
   --out "$content.new/Fonts/Velmora.ttf" "${text_roots[@]}" 2> >(grep -v "NOT subset" >&2)
+# English is drawn in a Latin face (DejaVu Sans, Debian's fonts-dejavu-core): its subset too.
+/usr/bin/python3 "$root/tools/web/font_subset.py" make --latin --font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+  --out "$content.new/Fonts/VelmoraLatin.ttf" "${text_roots[@]}" 2> >(grep -v "NOT subset" >&2)
 stamp=$(cd "$content.new" && find . -type f -print0 | sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
 if [ "$(cat "$content.stamp" 2>/dev/null)" != "$stamp" ]; then
   rm -rf "$content"

@@ -7,8 +7,13 @@ texts the code composes, such as the level label). Printable ASCII is always kep
 names are composed at run time.
 
   font_subset.py make --font SRC.ttc --out Velmora.ttf DIR...
-  font_subset.py check --font Velmora.ttf DIR...   # exit 1, naming file, line and character, for
-                                                   # every text character the font has no glyph for
+  font_subset.py make --latin --font DejaVuSans.ttf --out VelmoraLatin.ttf DIR...
+  font_subset.py check --font Velmora.ttf [--latin-font VelmoraLatin.ttf] DIR...
+      exit 1, naming file, line and character, for every text character the CJK font has no glyph
+      for, and for every character of a text without CJK that the Latin font lacks (the game draws
+      such texts in it)
+
+--latin keeps the characters of the texts without CJK characters only: the Latin face draws those.
 """
 import argparse
 import os
@@ -54,9 +59,21 @@ def texts(roots):
                     yield path, number, line
 
 
-def characters(roots):
+def has_cjk(text):
+    """As the engine decides (Text::HasCjk): a text with any CJK character is drawn in the CJK font."""
+    for ch in text:
+        c = ord(ch)
+        if 0x3000 <= c <= 0x9FFF or 0xAC00 <= c <= 0xD7AF or 0xF900 <= c <= 0xFAFF or 0xFF00 <= c <= 0xFFEF \
+                or c >= 0x20000:
+            return True
+    return False
+
+
+def characters(roots, latin=False):
     chars = {chr(c) for c in range(0x20, 0x7F)}
     for _, _, text in texts(roots):
+        if latin and has_cjk(text):
+            continue
         chars.update(ch for ch in text if drawn(ch))
     return chars
 
@@ -65,7 +82,7 @@ def make(args):
     from fontTools import subset
     from fontTools.ttLib import TTFont
 
-    chars = characters(args.roots)
+    chars = characters(args.roots, args.latin)
     font = TTFont(args.font, fontNumber=args.font_number, lazy=False)
     cmap = font.getBestCmap()
     missing = sorted(ch for ch in chars if ord(ch) not in cmap)
@@ -92,18 +109,23 @@ def check(args):
     from fontTools.ttLib import TTFont
 
     cmap = TTFont(args.font, fontNumber=args.font_number, lazy=True).getBestCmap()
+    latin = TTFont(args.latin_font, lazy=True).getBestCmap() if args.latin_font else None
     faults = 0
     seen = set()
     for path, number, text in texts(args.roots):
+        fonts = [(args.font, cmap)]
+        if latin is not None and not has_cjk(text):
+            fonts.append((args.latin_font, latin))
         for ch in text:
-            if drawn(ch) and ord(ch) not in cmap and (path, ch) not in seen:
-                seen.add((path, ch))
-                faults += 1
-                print(f"{path}:{number}: {ch!r} (U+{ord(ch):04X}) has no glyph in the packaged font {args.font}")
+            for name, table in fonts:
+                if drawn(ch) and ord(ch) not in table and (path, ch, name) not in seen:
+                    seen.add((path, ch, name))
+                    faults += 1
+                    print(f"{path}:{number}: {ch!r} (U+{ord(ch):04X}) has no glyph in the packaged font {name}")
     if faults:
         print(f"font check: {faults} characters without a glyph", file=sys.stderr)
         return 1
-    print(f"font check: every text character has a glyph in {args.font}")
+    print(f"font check: every text character has a glyph in {args.font}" + (f" and {args.latin_font}" if latin else ""))
     return 0
 
 
@@ -113,6 +135,8 @@ def main():
     parser.add_argument("--font", required=True)
     parser.add_argument("--font-number", type=int, default=0, help="the face inside a collection (.ttc)")
     parser.add_argument("--out", help="make: the subset font to write")
+    parser.add_argument("--latin", action="store_true", help="make: only the characters of texts without CJK")
+    parser.add_argument("--latin-font", help="check: the Latin subset too")
     parser.add_argument("roots", nargs="+", help="content folders and source folders whose texts are drawn")
     args = parser.parse_args()
     if args.command == "make" and not args.out:

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links (SDL2, SDL2_image, SDL2_ttf with freetype, SDL2_mixer, Box2D,
 # SQLite) with emscripten from Debian's own source packages, at the versions the native build uses.
+# libunibreak is not among them: the archive no longer serves its source, and the web build breaks
+# lines by the engine's own subset of the rules (VELMORA_NO_UNIBREAK).
 # Emscripten's ports would download from the internet, so they are not used. The result is cached
 # outside the clone, keyed by the versions and flags, and a second build reuses it.
 # Prints the prefix that holds include/ and lib/.
@@ -61,10 +63,10 @@ mkdir -p "$src"
 # Unpacks one source package once; prints its folder.
 fetch() {
   local name=$1 ver=$2 dir
-  dir=$(find "$src" -maxdepth 1 -type d -name "$name-*" | head -n1)
+  dir=$(find "$src" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n1)
   if [ -z "$dir" ]; then
     (cd "$src" && apt-get "${apt_opts[@]}" source -qq "$name=$ver" >&2)
-    dir=$(find "$src" -maxdepth 1 -type d -name "$name-*" | head -n1)
+    dir=$(find "$src" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n1)
   fi
   echo "$dir"
 }

@@ -1,0 +1,74 @@
+// Levels 1 to 30 played in the page at a phone viewport by their shipped solutions, with real touches,
+// an interstitial every third pass; the start and solved screens are taken and checked on the way.
+// VELMORA_WEB_LEVELS=N plays levels 1 to N (a quicker run); the default is all thirty.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import * as h from "./harness.mjs";
+
+const pageDir = process.env.VELMORA_PAGE_DIR;
+const solutions = path.join(process.env.VELMORA_SOURCE_DIR, "resources", "Solutions");
+const shots = process.env.VELMORA_WEB_SHOTS || "";
+const first = 1, last = Number(process.env.VELMORA_WEB_LEVELS || 30);
+
+let server, browser;
+before(async () => {
+  server = await h.serve(pageDir);
+  browser = await h.launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+/// A screen that shows the level as a player sees it: not blank, the level across the width, the
+/// question and the buttons inside the viewport.
+async function checkScreen(page, level, phone, file) {
+  const png = await page.screenshot({ type: "png", ...(file ? { path: file } : {}) });
+  const { width, height, rgba } = await h.decodePng(png);
+  assert.equal(width, phone.width * phone.deviceScaleFactor, "the screen is sharp at the device pixel ratio");
+  assert.equal(height, phone.height * phone.deviceScaleFactor);
+  const colours = new Set();
+  for (let i = 0; i < rgba.length; i += 4 * 97) colours.add((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+  assert.ok(colours.size > 50, `${level}: the screen is not blank (${colours.size} colours)`);
+  const inside = (r) => r && r.left >= -1 && r.top >= -1 && r.right <= phone.width + 1 && r.bottom <= phone.height + 1;
+  const shown = await h.query(page, `${h.PATHS.levels}/${level}`);
+  assert.ok(shown.rect, `${level} has a rectangle`);
+  assert.ok(shown.rect.right - shown.rect.left >= 0.9 * phone.width, `${level} spans the width: ${JSON.stringify(shown.rect)}`);
+  for (const p of [`${h.PATHS.levels}/${level}/Question`, h.PATHS.help, h.PATHS.tips, h.PATHS.label]) {
+    const q = await h.query(page, p);
+    assert.ok(q.active && inside(q.rect), `${p} is on screen: ${JSON.stringify(q.rect)}`);
+  }
+}
+
+test(`levels ${first} to ${last} by their solutions with real touches`, { timeout: 40 * 60 * 1000 }, async () => {
+  const phone = h.PHONES.tall;
+  const { page, context } = await h.open(browser, server.url, phone);
+  if (shots) fs.mkdirSync(shots, { recursive: true });
+  let adverts = 0;
+  const failures = [];
+  for (let n = first; n <= last; n++) {
+    const level = await h.waitForLevel(page, n);
+    await h.waitGame(page, 0.1);
+    const stem = shots ? path.join(shots, `${String(n).padStart(3, "0")}-${level}`) : "";
+    await checkScreen(page, level, phone, stem && `${stem}-start.png`);
+    const solution = fs.readFileSync(path.join(solutions, `${level}.txt`), "utf8");
+    try {
+      await h.playSolution(page, solution);
+      await h.waitFor(`${level}'s right mark`, async () => (await h.query(page, h.PATHS.rightMark)).active, 20);
+    } catch (e) {
+      failures.push(`level ${n} (${level}): ${e.message}`);
+      await h.tap(page, await h.pointOf(page, h.PATHS.help));
+      await h.waitFor(`${level} solved by the help answer`, async () => (await h.query(page, h.PATHS.rightMark)).active, 60);
+    }
+    await h.waitGame(page, 1.0);
+    if (stem) await page.screenshot({ path: `${stem}-solved.png` });
+    const shown = await h.passToNext(page);
+    adverts += shown;
+    assert.equal(shown, n % 3 === 0 ? 1 : 0, `level ${n}: an interstitial every third pass`);
+  }
+  assert.deepEqual(failures, [], "every solution solved its level");
+  assert.equal(adverts, Math.floor(last / 3));
+  await context.close();
+});

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the web version and runs the browser tests (tests/web/*.test.mjs) with node's test runner in
+# Debian's headless chromium, driven by npm's puppeteer-core (no browser download).
+#   VELMORA_WEB_LEVELS=N   the level run plays levels 1..N (default 30)
+#   VELMORA_WEB_SHOTS=DIR  the level run keeps each level's start and solved screens there
+# Extra arguments go to node's test runner (for example --test-name-pattern=reload).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${VELMORA_WEB_BUILD_DIR:-$root/build-web}
+"$root/tools/deps.sh" web-test
+"$root/tools/web/build.sh"
+build=$(cd "$build" && pwd)
+npm_dir=$build/npm
+if ! cmp -s "$root/tests/web/package.json" "$npm_dir/package.json" || [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
+  mkdir -p "$npm_dir"
+  cp "$root/tests/web/package.json" "$npm_dir/package.json"
+  # No lock file: it would name the registry; the one dependency is pinned to its version.
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$npm_dir" --no-audit --no-fund --no-package-lock --loglevel=error
+fi
+export VELMORA_NPM_DIR=$npm_dir VELMORA_PAGE_DIR=$build/page/app VELMORA_WEB_CONTENT=$build/content
+export VELMORA_SOURCE_DIR=$root
+cd "$root/tests/web"
+# One file at a time: each starts its own browser, and the level run is long.
+exec node --test --test-concurrency=1 "$@" ./*.test.mjs
