@@ -131,6 +131,8 @@ export async function drag(page, from, to, seconds = 0.3) {
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
     if (u >= 1) break;
   }
+  // The finger rests a frame at the end, as the native runner's drag does, before it lifts.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
   await page.touchscreen.touchEnd();
 }
 
@@ -204,18 +206,25 @@ export async function waitForLevel(page, n, seconds = 30) {
   }, seconds);
 }
 
+/// A full-screen advert on screen is closed as a player would once its countdown allows:
+/// "closed" when it was, "showing" while it counts down, "" when there is none.
+export async function closeAdvert(page) {
+  const advert = await query(page, PATHS.advertClose);
+  if (!advert.active || !advert.point) return "";
+  const label = await query(page, PATHS.advertClose + "/Label");
+  if (!label.text || !/^(关闭|Close)/.test(label.text)) return "showing";
+  await tap(page, advert.point);
+  return "closed";
+}
+
 /// After the right mark: the pass decision, an interstitial every third pass (closed as a player
 /// would once its countdown allows), then the next-level button, pressed once it has popped in.
 export async function passToNext(page, seconds = 60) {
   let adverts = 0;
   const next = await waitFor("the next-level button", async () => {
-    const advert = await query(page, PATHS.advertClose);
-    if (advert.active && advert.point) {
-      const label = await query(page, PATHS.advertClose + "/Label");
-      if (label.text && /^(关闭|Close)/.test(label.text)) {
-        await tap(page, advert.point);
-        adverts++;
-      }
+    const advert = await closeAdvert(page);
+    if (advert) {
+      adverts += advert === "closed";
       return false;
     }
     const q = await query(page, PATHS.next);

@@ -60,7 +60,10 @@ test(`levels ${first} to ${last} by their solutions with real touches`, { timeou
     } catch (e) {
       failures.push(`level ${n} (${level}): ${e.message}`);
       await h.tap(page, await h.pointOf(page, h.PATHS.help));
-      await h.waitFor(`${level} solved by the help answer`, async () => (await h.query(page, h.PATHS.rightMark)).active, 60);
+      await h.waitFor(`${level} solved by the help answer`, async () => {
+        await h.closeAdvert(page);
+        return (await h.query(page, h.PATHS.rightMark)).active;
+      }, 60);
     }
     await h.waitGame(page, 1.0);
     if (stem) await page.screenshot({ path: `${stem}-solved.png` });
