@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -27,12 +28,17 @@ engine::World* g_world = nullptr;
 engine::SdlBackend* g_window = nullptr;
 std::function<bool()> g_step;
 std::string g_reply;
+// What the last frames cost in the page (the step alone, not the browser's compositing), for the figures.
+double g_frameMs[120] = {};
+long long g_frames = 0;
 
 void frame() {
+  double start = emscripten_get_now();
   if (g_step && !g_step()) {
     g_step = nullptr;
     emscripten_cancel_main_loop();
   }
+  g_frameMs[g_frames++ % 120] = emscripten_get_now() - start;
 }
 
 std::string jsonString(const std::string& text) {
@@ -161,6 +167,14 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_page_design_point(double x, double y) {
 }
 
 EMSCRIPTEN_KEEPALIVE double velmora_page_time() { return page::g_world ? page::g_world->time() : -1; }
+
+/// The mean cost in milliseconds of the last `count` frames (at most 120).
+EMSCRIPTEN_KEEPALIVE double velmora_page_frame_ms(int count) {
+  long long n = std::min<long long>(std::min(count, 120), page::g_frames);
+  double sum = 0;
+  for (long long i = 0; i < n; ++i) sum += page::g_frameMs[(page::g_frames - 1 - i) % 120];
+  return n > 0 ? sum / double(n) : -1;
+}
 
 EMSCRIPTEN_KEEPALIVE double velmora_page_frames() {
   return page::g_world ? double(page::g_world->frameCount()) : -1;

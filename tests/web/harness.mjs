@@ -214,6 +214,7 @@ export async function closeAdvert(page) {
   const label = await query(page, PATHS.advertClose + "/Label");
   if (!label.text || !/^(关闭|Close)/.test(label.text)) return "showing";
   await tap(page, advert.point);
+  await waitFor("the advert to close", async () => !(await query(page, PATHS.advertClose)).active, 10);
   return "closed";
 }
 
