@@ -94,6 +94,18 @@ TEST_P(ClueLevelTest, APickBeforeTheCluesShowsTheEvidenceAndTheNextTapIsTakenOnl
   EXPECT_EQ(Broadcasts("GameMainControlFail"), 0);
 }
 
+TEST_P(ClueLevelTest, AWrongPickIsTakenAgainExactlyOneAndAHalfSecondsLater) {
+  const ClueLevel& c = GetParam();
+  collectClues();
+  tap(c.wrong);
+  ASSERT_EQ(Broadcasts("GameMainControlFail"), 1);
+  tw.Frames(90 - 3);  // the tap itself took two frames; one frame short of 1.5 s
+  tap(c.wrong);
+  EXPECT_EQ(Broadcasts("GameMainControlFail"), 1) << "within the cool-down";
+  tap(c.wrong);
+  EXPECT_EQ(Broadcasts("GameMainControlFail"), 2) << "past 1.5 s";
+}
+
 TEST_P(ClueLevelTest, WithoutACluesCountEveryPickShowsTheEvidence) {
   const ClueLevel& c = GetParam();
   Get<Velmora::LevelControl>("Board")->countStep = -1;

@@ -121,6 +121,16 @@ TEST_F(DragControl_00007Test, AZoneEntryOnTheLeftFadesTheMarkLiftsThePieceAndSho
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
 }
 
+TEST_F(DragControl_00007Test, TheGlideBackTakesOneSecondToTheFrame) {
+  DragBy({-1, -1}, {0.5f, -2});
+  tw.Frames(59);
+  EXPECT_FALSE(Near(WorldOf(kPiece00007), {-1, -1}, 1e-5f)) << "a frame before 1.0 s";
+  EXPECT_FALSE(piece->isDrag);
+  tw.Frames(1);
+  EXPECT_TRUE(Near(WorldOf(kPiece00007), {-1, -1}, 1e-5f)) << "home at 1.0 s";
+  EXPECT_TRUE(piece->isDrag);
+}
+
 TEST_F(DragControl_00007Test, AZoneEntryDuringTheGlideBackStopsTheGlideAndTheSuccessMotionEndsAtItsPlace) {
   DragBy({-1, -1}, {2, -2});
   tw.Seconds(0.2);

@@ -76,6 +76,19 @@ INSTANTIATE_TEST_SUITE_P(Distances, Level00010RockTest,
                                            RockCase{"by 0.11", 0.11f, true}, RockCase{"by 0.2", 0.2f, true}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+TEST_F(Level00010Test, ARockMovedExactlyATenthIsNotMovedEnough) {
+  auto* rock = Get<Velmora::DragRockControl_00010>("Board/Canvas/Rock");
+  engine::PointerEventData release;
+  // Placed, not dragged, so the distance is exactly 0.1 (the rock starts at x = 0).
+  ASSERT_EQ(WorldOf("Board/Canvas/Rock").x, 0.0f);
+  rock->transform()->SetPosition(WorldOf("Board/Canvas/Rock") + Vector3(0.1f, 0, 0));
+  rock->OnEndDrag(release);
+  EXPECT_FALSE(rock->isJump);
+  rock->transform()->SetPosition(WorldOf("Board/Canvas/Rock") + Vector3(1e-6f, 0, 0));
+  rock->OnEndDrag(release);
+  EXPECT_TRUE(rock->isJump) << "just past a tenth";
+}
+
 class Level00010HopTest : public LevelScriptTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(Level00010HopTest, TwoHopsOfFourHalvesWhileTheFrogGlidesSidewaysOverTheSameTime) {

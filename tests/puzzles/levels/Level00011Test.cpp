@@ -115,6 +115,21 @@ TEST_F(Level00011Test, ADropOneHundredthTooFarGlidesBackAfterATenthOfASecond) {
   EXPECT_FALSE(drag->IsMoveEnd());
 }
 
+TEST_F(Level00011Test, ADropExactlyOneAwayFromAMarkerIsAMissAndJustInsideIsAHit) {
+  // Placed, not dragged, so the distance is exactly what it says.
+  const Vector3 marker = WorldOf("Board/Canvas/RoleA/Marker");
+  engine::PointerEventData release;
+  Find(kBottle)->transform()->SetPosition(marker - Vector3(0, 1, 0));
+  drag->OnEndDrag(release);
+  EXPECT_EQ(Broadcasts("GameMainDragEnterRange2"), 0) << "exactly 1.0 away";
+  EXPECT_FALSE(role("RoleA")->IsEnter());
+  tw.Frames(1);
+  drag->SetIsMoveEnd(false);
+  Find(kBottle)->transform()->SetPosition(marker - Vector3(0, 0.9999f, 0));
+  drag->OnEndDrag(release);
+  EXPECT_EQ(Broadcasts("GameMainDragEnterRange2"), 1) << "just inside";
+}
+
 TEST_F(Level00011Test, ADropNearTwoMarkersHandlesBothEachWithAPourOfItsOwn) {
   dropBy({0.75f, 3.5f});  // 0.75 from B's marker and from C's
   EXPECT_EQ(Broadcasts("GameMainDragEnterRange2"), 2);
@@ -374,6 +389,15 @@ TEST_F(Level00011Test, TheContactLoggersWriteTheBottlesTriggerContacts) {
   EXPECT_EQ(Broadcasts("GameMainDragEnterRange2"), 0);
   Release({1.5f, 1.3f});
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 0);
+}
+
+TEST_F(Level00011Test, TheRecentVisitLastsSixSecondsToTheFrame) {
+  RoleControl_00011* b = role("RoleB");
+  b->SetIsEnter(true);
+  tw.Frames(359);
+  EXPECT_TRUE(b->IsEnter()) << "a frame before 6.0 s";
+  tw.Frames(1);
+  EXPECT_FALSE(b->IsEnter()) << "at 6.0 s";
 }
 
 TEST_F(Level00011Test, TheRecentVisitWearsOffSixSecondsAfterEachFlag) {
