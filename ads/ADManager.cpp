@@ -271,6 +271,12 @@ void ADManager::interstitialBound() {
   }
 }
 
+void ADManager::retryInterstitialShow() {
+  if (interstitialState_ != InterstitialState::Loading) return;
+  if (interstitialTopOn->IsReady()) showInterstitial();
+  else waitForInterstitial();
+}
+
 void ADManager::reloadInterstitial() {
   if (interstitialTopOn) interstitialTopOn->LoadInterstitialAD();
 }
@@ -308,10 +314,14 @@ void ADManager::InterstitialAdFailedToShow() {
       if (engine::Time::timeAsDouble() >= turnDeadline_) {
         // The turn's own wait is over: no second attempt.
         endInterstitialTurn(InterstitialState::Idle);
-      } else if (interstitialTopOn->IsReady()) {
-        showInterstitial();
-      } else {
+      } else if (!interstitialTopOn->IsReady()) {
         waitForInterstitial();
+      } else {
+        // Asked again at once, a ready advert whose show fails at once (another advert on screen)
+        // would spin without end inside one frame: a moment later, within the turn's wait.
+        setInterstitialState(InterstitialState::Loading, std::max(0.0, turnDeadline_ - engine::Time::timeAsDouble()));
+        VELMORA_CANCEL_INVOKE(retryInterstitialShow);
+        VELMORA_INVOKE(retryInterstitialShow, interstitialRetrySeconds);
       }
       return;
     case InterstitialState::Overdue:

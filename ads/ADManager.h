@@ -174,6 +174,8 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void endInterstitialTurn(InterstitialState next);
   /// The bound of the state the turn is in has run out.
   void interstitialBound();
+  /// After a failed show: shows again if an advert is ready, else waits for a load.
+  void retryInterstitialShow();
   void reloadInterstitial();
 
   // The rewarded request.

@@ -175,4 +175,18 @@ TEST_F(AdsTest, AShowThatFailsAfterTheTurnsWaitEndsTheTurn) {
   EXPECT_FALSE(admg->isInterstitialTurn());
 }
 
+TEST_F(AdsTest, ATurnWhoseShowsFailAtOnceWhileAnotherAdvertIsUpRetriesAFewTimesAndEnds) {
+  settings.rewardedVideo.autoClose = false;
+  StartGame();
+  MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
+  tw.Frames(3);
+  ASSERT_EQ(network->Showing(), sdk::AdFormat::RewardedVideo);
+  for (int i = 0; i < 3; ++i) PassLevelLikeTheTipsFlow();
+  ClearMessages();
+  tw.Seconds(admg->interstitialWaitSeconds + 1);
+  EXPECT_GE(SdkCount("ads.cb OnInterstitialAdFailedToShow"), 2) << "the ready advert cannot show over the video";
+  EXPECT_LE(SdkCount("ads.ShowInterstitialAd"), 6) << "no spinning: one try a second at most";
+  EXPECT_EQ(Count("GameMainShowPassView"), 1) << "the turn ended with its wait";
+}
+
 }  // namespace
