@@ -67,6 +67,10 @@ TEST(DrawOnChangeFramesTest, EveryFrameThatChangesIsDrawnAndLooksAsIfDrawnWhole)
     before.Draw(tw.world());  // the last frame, drawn whole: what a frame is told apart from
     before.renderer().Invalidate();
     tw.Frames(1);
+    // Both renderers take the rasters their workers made before this frame, so the two differ only
+    // in what one keeps from frame to frame, not in their workers' timing.
+    out.renderer().FinishRasters();
+    whole.renderer().FinishRasters();
     whole.renderer().Invalidate();
     ASSERT_TRUE(whole.Draw(tw.world()));
     bool drew = out.Draw(tw.world());
