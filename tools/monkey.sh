@@ -27,7 +27,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 start=$(date +%s)
 running=0
 for seed in $seeds; do
-  ( "$velmora" --headless --monkey "$seed" --seconds "$seconds" >"$work/$seed.out" 2>&1; echo $? >"$work/$seed.rc" ) &
+  # A hang inside one frame is no violation the monkey can see: a run may take a minute per 300 s.
+  limit=$(( (seconds / 300 + 1) * 60 ))
+  ( timeout "$limit" "$velmora" --headless --monkey "$seed" --seconds "$seconds" >"$work/$seed.out" 2>&1
+    rc=$?; [ $rc = 124 ] && echo "monkey: seed $seed: no end after $limit s wall: a hang" >>"$work/$seed.out"
+    echo $rc >"$work/$seed.rc" ) &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
 done
