@@ -73,7 +73,7 @@ TEST_F(BtnHelpTest, ATurnedAwayRequestArmsItAndTheNoticeSaysWhyWhileTheTipsFailu
                        Messages::RewardedFailure::TurnedAway);
   EXPECT_TRUE(btn->isClick);
   EXPECT_TRUE(notice->activeSelf());
-  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, "上一个视频还在加载，请稍候");
+  EXPECT_EQ(scene.find("Marks/NoVideo/Text")->GetComponent<engine::Text>()->text, "上一个视频还没结束，请稍候");
 }
 
 TEST_F(BtnHelpTest, WithoutAWiredNoticeItFindsTheScreensTips) {
