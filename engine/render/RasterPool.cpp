@@ -159,6 +159,31 @@ bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
   return !ec;
 }
 
+void PruneRasterCache(const std::string& dir, uintmax_t maxBytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  struct Entry {
+    fs::path path;
+    fs::file_time_type written;
+    uintmax_t size;
+  };
+  std::vector<Entry> entries;
+  uintmax_t total = 0;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != ".px" || !it->is_regular_file(ec)) continue;
+    Entry e{it->path(), it->last_write_time(ec), it->file_size(ec)};
+    if (ec) continue;
+    total += e.size;
+    entries.push_back(std::move(e));
+  }
+  if (total <= maxBytes) return;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
+  for (const Entry& e : entries) {
+    if (total <= maxBytes) break;
+    if (fs::remove(e.path, ec)) total -= e.size;
+  }
+}
+
 int RasterPool::DefaultThreads() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return 0;

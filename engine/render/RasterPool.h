@@ -45,6 +45,9 @@ uint64_t CacheHash(const void* data, size_t size, uint64_t seed = 14695981039346
 /// Writes a raster for ReadCachedRaster (aside, then renamed into place); false when it cannot.
 bool WriteCachedRaster(const std::string& file, SDL_Surface* pixels);
 
+/// Keeps the cache folder under `maxBytes`: its least recently written entries go first.
+void PruneRasterCache(const std::string& dir, uintmax_t maxBytes);
+
 class RasterPool {
  public:
   /// `threads` workers; 0 runs every job on the caller, in Collect and WaitAll.

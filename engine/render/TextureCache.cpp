@@ -16,6 +16,10 @@ TextureCache::~TextureCache() {
   pool_.WaitAll();
   for (auto& job : pool_.Collect())
     if (job->pixels) SDL_FreeSurface(job->pixels);
+  // Every size a picture rested at stays on disk; what has not been written for longest goes when
+  // the folder grows past this, once per renderer, when it is done.
+  constexpr uintmax_t kCacheBytes = uintmax_t(32) << 20;
+  if (!cacheDir_.empty()) PruneRasterCache(cacheDir_, kCacheBytes);
   onDestroyed = nullptr;
   for (auto& [k, e] : sprites_)
     for (auto& r : e.rasters) Destroy(r.texture);

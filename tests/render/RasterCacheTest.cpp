@@ -2,6 +2,7 @@
 // folder: a second renderer reads what the first made; a damaged entry is ignored and made again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,29 @@ TEST_F(DiskCacheTest, ADamagedOrForeignEntryIsIgnoredAndMadeAgain) {
     EXPECT_EQ(row, made) << d.what << ": drawn right all the same";
     EXPECT_EQ(drawFresh(), 1) << d.what << ": made again, and read the next time";
   }
+}
+
+TEST(RasterCachePruneTest, TheOldestEntriesGoUntilTheFolderFits) {
+  fs::path dir = fs::temp_directory_path() / ("velmora-prune-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 5; ++i) {
+    fs::path f = dir / ("e" + std::to_string(i) + ".px");
+    std::ofstream(f, std::ios::binary) << std::string(1000, 'x');
+    fs::last_write_time(f, now - std::chrono::hours(10 - i));  // e0 the oldest
+  }
+  std::ofstream(dir / "notes.txt") << std::string(5000, 'y');  // not an entry: left alone
+  render::PruneRasterCache(dir.string(), 2500);
+  EXPECT_FALSE(fs::exists(dir / "e0.px"));
+  EXPECT_FALSE(fs::exists(dir / "e1.px"));
+  EXPECT_FALSE(fs::exists(dir / "e2.px"));
+  EXPECT_TRUE(fs::exists(dir / "e3.px"));
+  EXPECT_TRUE(fs::exists(dir / "e4.px"));
+  EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+  render::PruneRasterCache(dir.string(), 2500);
+  EXPECT_TRUE(fs::exists(dir / "e3.px")) << "a folder that fits is left as it is";
+  fs::remove_all(dir);
 }
 
 }  // namespace
