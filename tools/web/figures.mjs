@@ -25,7 +25,7 @@ console.log(`page transfer: ${(raw / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFi
 
 const server = await h.serve(pageDir);
 const browser = await h.launch();
-const page_ms = [], native_ms = [];
+const page_ms = [], native_ms = [], main_ms = [];
 for (let i = 0; i < rounds; i++) {
   // Native: the game's start path to level 1's first frame drawn (bench/startup), a new player.
   const data = fs.mkdtempSync("/tmp/velmora-figures-");
@@ -43,6 +43,7 @@ for (let i = 0; i < rounds; i++) {
     const watch = () => {
       try {
         if (window.Module && Module.calledRun) {
+          if (!window.velmoraMainAt) window.velmoraMainAt = performance.now();
           const q = JSON.parse(Module.ccall("velmora_page_query", "string", ["string"], ["Game/UIGameMain/GameMainScene"]));
           if (q.children && q.children.length) {
             requestAnimationFrame(() => { window.velmoraLevelAt = performance.now(); });
@@ -57,10 +58,12 @@ for (let i = 0; i < rounds; i++) {
   await page.setViewport(h.PHONES.tall);
   await page.goto(server.url, { waitUntil: "load" });
   page_ms.push(await h.waitFor("level 1", () => page.evaluate(() => window.velmoraLevelAt), 60));
+  main_ms.push(await page.evaluate(() => window.velmoraMainAt));
   await context.close();
 }
 const nav = median(page_ms), native = median(native_ms);
 console.log(`navigation to level 1 drawn: median ${nav.toFixed(0)} ms of ${rounds} (${page_ms.map((v) => v.toFixed(0)).join(", ")})`);
+console.log(`  of which until main has run (download, wasm compile, IndexedDB load, the game's start): median ${median(main_ms).toFixed(0)} ms`);
 console.log(`native start-up to level 1 drawn: median ${native.toFixed(0)} ms (${native_ms.map((v) => v.toFixed(0)).join(", ")})`);
 console.log(`ratio page / native: ${(nav / native).toFixed(1)}`);
 
