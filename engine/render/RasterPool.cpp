@@ -233,16 +233,20 @@ void RasterPool::work() {
   while (true) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    std::unique_ptr<RasterJob> job = std::move(queue_.front());
-    queue_.pop_front();
-    ++running_;
-    lock.unlock();
-    run(*job);
-    lock.lock();
-    --running_;
-    finished_.push_back(std::move(job));
-    done_.notify_all();
+    runFirst(lock);
   }
+}
+
+void RasterPool::runFirst(std::unique_lock<std::mutex>& lock) {
+  std::unique_ptr<RasterJob> job = std::move(queue_.front());
+  queue_.pop_front();
+  ++running_;
+  lock.unlock();
+  run(*job);
+  lock.lock();
+  --running_;
+  finished_.push_back(std::move(job));
+  done_.notify_all();
 }
 
 void RasterPool::Submit(std::unique_ptr<RasterJob> job) {
@@ -262,19 +266,8 @@ std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
 void RasterPool::WaitAll() {
   std::unique_lock lock(mutex_);
   while (!queue_.empty() || running_ > 0) {
-    if (!queue_.empty()) {
-      std::unique_ptr<RasterJob> job = std::move(queue_.front());
-      queue_.pop_front();
-      ++running_;
-      lock.unlock();
-      run(*job);
-      lock.lock();
-      --running_;
-      finished_.push_back(std::move(job));
-      done_.notify_all();
-    } else {
-      done_.wait(lock);
-    }
+    if (!queue_.empty()) runFirst(lock);
+    else done_.wait(lock);
   }
 }
 

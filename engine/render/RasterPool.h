@@ -70,6 +70,8 @@ class RasterPool {
 
  private:
   void work();
+  /// Runs the first job of the queue with the lock let go meanwhile; the queue is not empty.
+  void runFirst(std::unique_lock<std::mutex>& lock);
   static void run(RasterJob& job);
 
   std::mutex mutex_;
