@@ -42,6 +42,20 @@ async function checkScreen(page, level, phone, file) {
   }
 }
 
+test("level 1's start and solved screens at the smaller phone", async () => {
+  const phone = h.PHONES.small;
+  if (shots) fs.mkdirSync(shots, { recursive: true });
+  const { page, context } = await h.open(browser, server.url, phone);
+  const level = await h.waitForLevel(page, 1);
+  await h.waitGame(page, 0.1);
+  await checkScreen(page, level, phone, shots && path.join(shots, "small-Level00001-start.png"));
+  await h.tap(page, await h.pointOf(page, `${h.PATHS.levels}/${level}/ImgStar`));
+  await h.waitFor("the right mark", async () => (await h.query(page, h.PATHS.rightMark)).active, 10);
+  await h.waitGame(page, 1.0);
+  await checkScreen(page, level, phone, shots && path.join(shots, "small-Level00001-solved.png"));
+  await context.close();
+});
+
 test(`levels ${first} to ${last} by their solutions with real touches`, { timeout: 40 * 60 * 1000 }, async () => {
   const phone = h.PHONES.tall;
   const { page, context } = await h.open(browser, server.url, phone);
