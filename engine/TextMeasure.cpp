@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
+#include "engine/internal/FontFile.h"
 #include "engine/internal/LineBreak.h"
 
 namespace engine {
@@ -18,6 +20,9 @@ struct MeasureFonts {
   std::mutex mutex;
   bool started = false;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::vector<std::shared_ptr<const std::vector<char>>> files;  // the bytes the fonts read
+  // Texts measured again at the same width (a panel's text when it is shown and scrolled to its top).
+  std::map<std::string, TextMetrics> measured;
   ~MeasureFonts() {
     for (auto& [key, font] : fonts)
       if (font) TTF_CloseFont(font);
@@ -36,7 +41,11 @@ TTF_Font* measureFont(const std::string& path, int px) {
   if (!m.started) return nullptr;
   auto key = std::make_pair(path, px);
   if (auto it = m.fonts.find(key); it != m.fonts.end()) return it->second;
-  return m.fonts[key] = TTF_OpenFont(path.c_str(), px);
+  auto bytes = FontFileBytes(path);
+  SDL_RWops* rw = bytes->empty() ? nullptr : SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
+  if (f && rw) m.files.push_back(std::move(bytes));
+  return m.fonts[key] = f;
 }
 
 }  // namespace
@@ -57,10 +66,15 @@ std::string Text::FontFile() const {
 
 TextMetrics Text::Measure(float boxWidth) const {
   TextMetrics out;
-  std::lock_guard lock(measureFonts().mutex);
-  TTF_Font* f = measureFont(FontFile(), std::max(1, fontSize));
+  MeasureFonts& m = measureFonts();
+  std::lock_guard lock(m.mutex);
+  const std::string path = FontFile();
+  TTF_Font* f = measureFont(path, std::max(1, fontSize));
   if (!f) return out;
   int wrapPx = int(std::floor(boxWidth));
+  const std::string key = path + '\n' + std::to_string(std::max(1, fontSize)) + ' ' + std::to_string(wrapPx) + ' ' +
+                          std::to_string(lineSpacing) + '\n' + text;
+  if (auto it = m.measured.find(key); it != m.measured.end()) return it->second;
   BrokenLines broken = BreakLines(text, wrapPx, [&](const std::string& line) {
     int extent = 0, count = 0;
     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) == 0 ? count : -1;
@@ -76,6 +90,8 @@ TextMetrics Text::Measure(float boxWidth) const {
   out.width = float(width);
   out.height = float(std::max(1, lineStep * (int(out.lines.size()) - 1) + TTF_FontHeight(f)));
   out.measured = true;
+  if (m.measured.size() >= 64) m.measured.clear();
+  m.measured.emplace(key, out);
   return out;
 }
 

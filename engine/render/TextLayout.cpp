@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/Resources.h"
 #include "engine/Text.h"
+#include "engine/internal/FontFile.h"
 #include "engine/internal/LineBreak.h"
 
 namespace engine {
@@ -105,10 +104,9 @@ TTF_Font* TextLayouts::font(const std::string& path, int px) {
   auto [it, added] = fonts_.try_emplace(path);
   OpenFont& open = it->second;
   if (added && ttfStarted_) {
-    auto& bytes = fontFiles_[path];
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    auto bytes = FontFileBytes(path);
+    fontFiles_[path] = bytes;
+    SDL_RWops* rw = bytes->empty() ? nullptr : SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     open.font = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
     open.px = px;
     if (!open.font) ctx_.ReportOnce("font " + path + " cannot be opened: " + TTF_GetError());
