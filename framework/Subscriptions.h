@@ -21,7 +21,9 @@ namespace Velmora::Messages {
 ///
 /// Removal runs in the order the listeners were added. Removing from inside a broadcast is allowed, as
 /// with MsgCenter::RemoveListener: the broadcast in progress still calls the listeners it started with.
-/// Not copyable: a copy would remove the same listeners twice.
+/// Not copyable: a copy would remove the same listeners twice. For the same reason, what this list added
+/// is not removed by hand with MsgCenter::RemoveListener: the list would remove it again, from an entry
+/// that may be gone, which the message center rejects (and a destructor cannot report).
 class Subscriptions {
  public:
   Subscriptions() = default;
