@@ -3,9 +3,10 @@
 #include "engine/internal/FontFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
+
+#include "engine/Resources.h"
 
 namespace engine {
 
@@ -16,20 +17,17 @@ std::shared_ptr<const std::vector<char>> FontFileBytes(const std::string& path) 
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
-  const std::string key = path + '\n' + std::to_string(ec ? 0 : size) + ' ' + std::to_string(ec ? 0 : time);
+  // The clock's count may be wider than long long (libc++ counts file times in 128 bits).
+  const std::string key = path + '\n' + std::to_string(ec ? 0ULL : (unsigned long long)size) + ' ' +
+                          std::to_string(ec ? 0LL : (long long)time);
   std::lock_guard lock(mutex);
   auto& kept = files[key];
   if (kept) return kept;
   // In one read: copying a CJK font (5 MB) byte by byte through stream iterators took longer than
   // everything else the first draw does on the main thread.
+  // Through the one content reader, so a font packed in an APK's assets reads too.
   auto bytes = std::make_shared<std::vector<char>>();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff length = in ? std::streamoff(in.tellg()) : 0;
-  if (length > 0) {
-    bytes->resize(size_t(length));
-    in.seekg(0);
-    if (!in.read(bytes->data(), std::streamsize(bytes->size()))) bytes->clear();
-  }
+  if (!Resources::ReadFile(path, *bytes)) bytes->clear();
   // A file that could not be read is tried again next time (it may appear later).
   if (bytes->empty()) files.erase(key);
   else kept = bytes;
