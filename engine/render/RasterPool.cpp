@@ -196,7 +196,13 @@ int RasterPool::DefaultThreads() {
 }
 
 RasterPool::RasterPool(int threads) {
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  // SDL keeps its error text per thread; a thread it did not start must free that itself, or every
+  // failed picture leaves the buffer behind when its worker ends.
+  for (int i = 0; i < threads; ++i)
+    workers_.emplace_back([this] {
+      work();
+      SDL_TLSCleanup();
+    });
 }
 
 RasterPool::~RasterPool() {

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -74,6 +77,34 @@ TEST(RasterPoolTest, WithoutThreadsCollectRunsWhatWasSubmitted) {
   ASSERT_EQ(done.size(), 1u);
   EXPECT_NE(done[0]->pixels, nullptr);
   SDL_FreeSurface(done[0]->pixels);
+}
+
+// A picture that fails on a worker sets SDL's error text on that thread; the worker must free it when
+// it ends (the leak check of the sanitizer suite sees it otherwise).
+TEST(RasterPoolTest, AWorkerThatFailsAPictureLeavesNothingBehindWhenItEnds) {
+  std::string file = (fs::temp_directory_path() / ("velmora-worker-broken-" + std::to_string(::getpid()) + ".png")).string();
+  {
+    std::ofstream f(file, std::ios::binary);
+    const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    f.write(reinterpret_cast<const char*>(head), sizeof head);
+    f << "this is not image data";
+  }
+  {
+    render::RasterPool pool(1);
+    auto job = std::make_unique<render::RasterJob>();
+    job->sprite = Sprite::LoadFile(file);
+    pool.Submit(std::move(job));
+    // Collect, not WaitAll: a waiting caller could take the job itself, and then no worker failed.
+    std::vector<std::unique_ptr<render::RasterJob>> done;
+    while (done.empty()) {
+      done = pool.Collect();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(done[0]->pixels, nullptr);
+    EXPECT_FALSE(done[0]->error.empty());
+  }
+  fs::remove(file);
 }
 
 class DiskCacheTest : public testing::Test {
