@@ -75,7 +75,7 @@ TextMetrics Text::Measure(float boxWidth) const {
   const std::string key = path + '\n' + std::to_string(std::max(1, fontSize)) + ' ' + std::to_string(wrapPx) + ' ' +
                           std::to_string(lineSpacing) + '\n' + text;
   if (auto it = m.measured.find(key); it != m.measured.end()) return it->second;
-  BrokenLines broken = BreakFontLines(path, std::max(1, fontSize), text, wrapPx, [&](const std::string& line) {
+  BrokenLines broken = BreakLines(text, wrapPx, [&](const std::string& line) {
     int extent = 0, count = 0;
     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) == 0 ? count : -1;
   });

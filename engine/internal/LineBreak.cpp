@@ -1,7 +1,6 @@
 // Greedy line filling over libunibreak's break opportunities.
 #include "engine/internal/LineBreak.h"
 
-#include <map>
 #include <mutex>
 
 #ifdef VELMORA_NO_UNIBREAK
@@ -88,22 +87,6 @@ BrokenLines BreakLines(const std::string& text, int wrapPx, const std::function<
     if (nl == std::string::npos) break;
     from = nl + 1;
   }
-  return out;
-}
-
-BrokenLines BreakFontLines(const std::string& fontPath, int px, const std::string& text, int wrapPx,
-                           const std::function<int(const std::string& line)>& fitting) {
-  static std::mutex mutex;
-  static std::map<std::string, BrokenLines> kept;
-  const std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + '\n' + text;
-  {
-    std::lock_guard lock(mutex);
-    if (auto it = kept.find(key); it != kept.end()) return it->second;
-  }
-  BrokenLines out = BreakLines(text, wrapPx, fitting);
-  std::lock_guard lock(mutex);
-  if (kept.size() >= 64) kept.clear();
-  kept.emplace(key, out);
   return out;
 }
 

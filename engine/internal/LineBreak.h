@@ -24,10 +24,4 @@ struct BrokenLines {
 BrokenLines BreakLines(const std::string& text, int wrapPx, const std::function<int(const std::string& line)>& fitting,
                        const std::string& language = "");
 
-/// BreakLines for `text` set in the font file `fontPath` at `px` pixels, where `fitting` measures with
-/// that font; the last results are remembered for the process, so a text measured (Text::Measure) and
-/// then drawn is broken once. Thread-safe.
-BrokenLines BreakFontLines(const std::string& fontPath, int px, const std::string& text, int wrapPx,
-                           const std::function<int(const std::string& line)>& fitting);
-
 }  // namespace engine

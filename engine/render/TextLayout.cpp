@@ -154,7 +154,7 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   TTF_Font* f = font(fontPath, px);
   if (!f) return nullptr;
 
-  std::vector<std::string> lines = BreakFontLines(fontPath, px, text.text, wrapPx, [&](const std::string& line) {
+  std::vector<std::string> lines = BreakLines(text.text, wrapPx, [&](const std::string& line) {
     int extent = 0, count = 0;
     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
   }).lines;
