@@ -266,8 +266,7 @@ void ADManager::interstitialBound() {
       endInterstitialTurn(InterstitialState::Overdue);
       return;
     case InterstitialState::Idle:
-    case InterstitialState::Overdue:
-      return;
+    case InterstitialState::Overdue: return;
   }
 }
 
@@ -329,8 +328,7 @@ void ADManager::InterstitialAdFailedToShow() {
       reloadInterstitial();
       return;
     case InterstitialState::Idle:
-    case InterstitialState::Loading:
-      return;
+    case InterstitialState::Loading: return;
   }
 }
 
@@ -352,8 +350,7 @@ void ADManager::InterstitialAdClose() {
       reloadInterstitial();
       return;
     case InterstitialState::Idle:
-    case InterstitialState::Loading:
-      return;  // a doubled close
+    case InterstitialState::Loading: return;  // a doubled close
   }
 }
 
@@ -424,15 +421,15 @@ void ADManager::rewardedBound() {
       return;
     case RewardedState::Starting:
     case RewardedState::Playing:
-      Log::W(rewardedState_ == RewardedState::Starting ? "激励视频未开始播放，请求结束" : "激励视频未回报关闭，请求结束");
+      Log::W(rewardedState_ == RewardedState::Starting ? "激励视频未开始播放，请求结束"
+                                                       : "激励视频未回报关闭，请求结束");
       currentMessageEventType = MessageEventType::MessageTypeCount;
       setRewardedState(RewardedState::Overdue);
       owedReward_ = request;
       failRequest(request, RewardedFailure::NoVideo);
       return;
     case RewardedState::Idle:
-    case RewardedState::Overdue:
-      return;
+    case RewardedState::Overdue: return;
   }
 }
 
@@ -502,8 +499,7 @@ void ADManager::showADS_30s_end() {
       return;
     }
     case RewardedState::Idle:
-    case RewardedState::Loading:
-      return;  // a doubled close grants nothing: the request it answered is over
+    case RewardedState::Loading: return;  // a doubled close grants nothing: the request it answered is over
   }
 }
 
@@ -521,8 +517,7 @@ void ADManager::RewardedVideoAdClosedWithoutReward() {
       videoTopOn->loadVideo();
       return;
     case RewardedState::Idle:
-    case RewardedState::Loading:
-      return;
+    case RewardedState::Loading: return;
   }
 }
 

@@ -7,7 +7,9 @@
 
 namespace Velmora {
 
-VELMORA_REGISTER(BannerTopOn) { registry.Add<BannerTopOn>("BannerTopOn").Field("screenWidth", &BannerTopOn::screenWidth); }
+VELMORA_REGISTER(BannerTopOn) {
+  registry.Add<BannerTopOn>("BannerTopOn").Field("screenWidth", &BannerTopOn::screenWidth);
+}
 
 void BannerTopOn::Start() { screenWidth = engine::Screen::width(); }
 

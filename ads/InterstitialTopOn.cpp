@@ -52,7 +52,9 @@ void InterstitialTopOn::InterstitalCallback::OnInterstitialAdLoadFail(const std:
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdShow(const std::string& p,
                                                                   const platform::AdCallbackInfo& info) {
   Post("Developer callback onInterstitialAdShow :" + p + "->" + info.json,
-       [p, platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) { m.InterstitialAdShow(p, platform, id); });
+       [p, platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) {
+         m.InterstitialAdShow(p, platform, id);
+       });
 }
 
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdFailedToShow(const std::string& p) {
@@ -62,12 +64,15 @@ void InterstitialTopOn::InterstitalCallback::OnInterstitialAdFailedToShow(const 
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdClick(const std::string& p,
                                                                    const platform::AdCallbackInfo& info) {
   Post("Developer callback onInterstitialAdClick :" + p + "->" + info.json,
-       [p, platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) { m.InterstitialAdClick(p, platform, id); });
+       [p, platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) {
+         m.InterstitialAdClick(p, platform, id);
+       });
 }
 
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdClose(const std::string& p,
                                                                    const platform::AdCallbackInfo& info) {
-  Post("Developer callback onInterstitialAdClose :" + p + "->" + info.json, [](ADManager& m) { m.InterstitialAdClose(); });
+  Post("Developer callback onInterstitialAdClose :" + p + "->" + info.json,
+       [](ADManager& m) { m.InterstitialAdClose(); });
 }
 
 void InterstitialTopOn::InterstitalCallback::OnInterstitialAdStartPlayingVideo(const std::string& p,

@@ -21,7 +21,8 @@ class InterstitialTopOn : public engine::Component {
     void OnInterstitialAdFailedToShow(const std::string& placementId) override;
     void OnInterstitialAdClick(const std::string& placementId, const platform::AdCallbackInfo& info) override;
     void OnInterstitialAdClose(const std::string& placementId, const platform::AdCallbackInfo& info) override;
-    void OnInterstitialAdStartPlayingVideo(const std::string& placementId, const platform::AdCallbackInfo& info) override;
+    void OnInterstitialAdStartPlayingVideo(const std::string& placementId,
+                                           const platform::AdCallbackInfo& info) override;
     void OnInterstitialAdEndPlayingVideo(const std::string& placementId, const platform::AdCallbackInfo& info) override;
     void OnInterstitialAdFailedToPlayVideo(const std::string& placementId, const std::string& code,
                                            const std::string& message) override;

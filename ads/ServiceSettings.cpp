@@ -89,7 +89,8 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::strin
 }
 
 ServiceSettings ServiceSettings::Load() {
-  const std::filesystem::path local = std::filesystem::path(engine::Application::persistentDataPath()) / "services.json";
+  const std::filesystem::path local =
+      std::filesystem::path(engine::Application::persistentDataPath()) / "services.json";
   if (std::filesystem::exists(local)) {
     std::ifstream in(local, std::ios::binary);
     std::ostringstream os;

@@ -49,12 +49,16 @@ void VideoTopOn::ATCallbackListener::OnRewardedVideoAdLoadFail(const std::string
        [](ADManager& m) { m.RewardedVideoAdLoadFail(); });
 }
 
-void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayStart(const std::string&, const platform::AdCallbackInfo& info) {
+void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayStart(const std::string&,
+                                                                const platform::AdCallbackInfo& info) {
   Post("Developer onRewardedVideoAdPlayStart------->" + info.json,
-       [platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) { m.RewardedVideoAdPlayStart(platform, id); });
+       [platform = AdPlatformOf(info), id = info.adsourceId](ADManager& m) {
+         m.RewardedVideoAdPlayStart(platform, id);
+       });
 }
 
-void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayEnd(const std::string&, const platform::AdCallbackInfo& info) {
+void VideoTopOn::ATCallbackListener::OnRewardedVideoAdPlayEnd(const std::string&,
+                                                              const platform::AdCallbackInfo& info) {
   Post("Developer onRewardedVideoAdPlayEnd------->" + info.json);
 }
 

@@ -191,9 +191,15 @@ int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands)
     // The label reads "关卡 7" or "Level 7" by the language: its last word is the number.
     const std::string label = " " + std::to_string(n);
     engine::GameObject* level = nullptr;
-    if (!waitFor(runner, [&] { const std::string shown = labelText();
-      return shown.size() > label.size() && shown.compare(shown.size() - label.size(), label.size(), label) == 0 &&
-             (level = levelOnScreen()) != nullptr; }, kLoadSeconds)) {
+    if (!waitFor(
+            runner,
+            [&] {
+              const std::string shown = labelText();
+              return shown.size() > label.size() &&
+                     shown.compare(shown.size() - label.size(), label.size(), label) == 0 &&
+                     (level = levelOnScreen()) != nullptr;
+            },
+            kLoadSeconds)) {
       std::printf("level %d: not loaded (the screen shows \"%s\"%s)\n", n, labelText().c_str(),
                   levelOnScreen() ? "" : ", no level instance");
       stuck = true;
@@ -216,7 +222,8 @@ int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands)
       problem = "no solution " + solution;
     } else if (!runner.RunFile(solution)) {
       problem = runner.error();
-    } else if (!waitFor(runner, [&] { return watch->solvedAt >= 0; }, kSolveSeconds)) {
+    } else if (!waitFor(
+                   runner, [&] { return watch->solvedAt >= 0; }, kSolveSeconds)) {
       problem = "the solution ran to its end and the level is not solved";
     }
     const bool byPlay = problem.empty();
@@ -227,7 +234,8 @@ int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands)
       } catch (const std::exception& e) {
         problem += "; the help button cannot be pressed: " + std::string(e.what());
       }
-      if (!waitFor(runner, [&] { return watch->solvedAt >= 0; }, kHelpSeconds)) {
+      if (!waitFor(
+              runner, [&] { return watch->solvedAt >= 0; }, kHelpSeconds)) {
         std::printf("level %d (%s): NOT solved: %s; the help answer did not solve it either\n", n, name.c_str(),
                     problem.c_str());
         stuck = true;
@@ -248,18 +256,19 @@ int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands)
     // which the ad stand-in closes by itself; one that stays up is closed as a player would.
     const double passFrom = world_.time();
     bool nudged = false;
-    bool shown = waitFor(runner,
-                         [&] {
-                           if (!nudged && world_.time() - passFrom > kInterstitialNudge) {
-                             nudged = true;
-                             try {
-                               runner.RunLine("ad close-early interstitial");
-                             } catch (const std::exception&) {
-                             }
-                           }
-                           return findActive(kNext) != nullptr;
-                         },
-                         kPassSeconds);
+    bool shown = waitFor(
+        runner,
+        [&] {
+          if (!nudged && world_.time() - passFrom > kInterstitialNudge) {
+            nudged = true;
+            try {
+              runner.RunLine("ad close-early interstitial");
+            } catch (const std::exception&) {
+            }
+          }
+          return findActive(kNext) != nullptr;
+        },
+        kPassSeconds);
     if (!shown) {
       std::printf("level %d: the pass view's next-level button did not come\n", n);
       stuck = true;

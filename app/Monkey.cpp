@@ -88,16 +88,20 @@ class MonkeyWatch : public engine::Component {
     if (engine::Debug::ErrorCount() != errorsAtStart_) return fail(now, "an error line was written");
 
     auto* ads = Velmora::ADManager::Current();
-    const double requestBound = ads ? ads->videoWaitSeconds + ads->showStartSeconds + ads->fullScreenTimeoutSeconds + kRequestSlack
-                                    : kRequestSlack;
-    if (tipSince_ && now - *tipSince_ > requestBound) return fail(now, "a light-tip request got no answer in " + secs(requestBound));
-    if (helpSince_ && now - *helpSince_ > requestBound) return fail(now, "a help request got no answer in " + secs(requestBound));
+    const double requestBound =
+        ads ? ads->videoWaitSeconds + ads->showStartSeconds + ads->fullScreenTimeoutSeconds + kRequestSlack
+            : kRequestSlack;
+    if (tipSince_ && now - *tipSince_ > requestBound)
+      return fail(now, "a light-tip request got no answer in " + secs(requestBound));
+    if (helpSince_ && now - *helpSince_ > requestBound)
+      return fail(now, "a help request got no answer in " + secs(requestBound));
 
     auto* help = engine::GameObject::FindObjectOfType<Velmora::BtnHelp>();
     auto* tips = engine::GameObject::FindObjectOfType<Velmora::BtnTips>();
     if (help && !help->isClick && !helpSince_) {
       if (!helpDisarmed_) helpDisarmed_ = now;
-      if (now - *helpDisarmed_ > kDisarmedSeconds) return fail(now, "the help button stays disarmed after its request ended");
+      if (now - *helpDisarmed_ > kDisarmedSeconds)
+        return fail(now, "the help button stays disarmed after its request ended");
     } else {
       helpDisarmed_.reset();
     }
@@ -125,7 +129,8 @@ class MonkeyWatch : public engine::Component {
       if (!passSince_) passSince_ = now;
       auto* next = engine::GameObject::FindObjectOfType<Velmora::BtnNext>();
       const bool pressable = next && next->isClick && next->gameObject()->activeInHierarchy();
-      if (!pressable && now - *passSince_ > kNextButtonSeconds) return fail(now, "the pass view shows no next-level button");
+      if (!pressable && now - *passSince_ > kNextButtonSeconds)
+        return fail(now, "the pass view shows no next-level button");
     } else {
       passSince_.reset();
     }
@@ -184,7 +189,8 @@ class MonkeyWatch : public engine::Component {
 
   Velmora::Messages::Subscriptions listeners_;
   uint64_t errorsAtStart_ = 0;
-  std::optional<double> tipSince_, helpSince_, tipsDisarmed_, helpDisarmed_, emptySince_, passSince_, nextAt_, helpReturnAt_;
+  std::optional<double> tipSince_, helpSince_, tipsDisarmed_, helpDisarmed_, emptySince_, passSince_, nextAt_,
+      helpReturnAt_;
   int32_t helpLevel_ = -1, solvedLevel_ = -1;
 };
 
@@ -201,7 +207,9 @@ class Dice {
   std::mt19937_64 rng_;
 };
 
-std::string pointText(engine::Vector2 p) { return "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")"; }
+std::string pointText(engine::Vector2 p) {
+  return "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")";
+}
 
 class Player {
  public:
@@ -239,8 +247,8 @@ class Player {
   }
 
   /// Screen points of what a finger can hit now: active raycast targets that a camera shows.
-  std::vector<std::pair<std::string, engine::Vector2>> targets() {
-    std::vector<std::pair<std::string, engine::Vector2>> out;
+  std::vector<std::pair<std::string, engine::Vector2> > targets() {
+    std::vector<std::pair<std::string, engine::Vector2> > out;
     for (engine::Graphic* g : engine::GameObject::FindObjectsOfType<engine::Graphic>()) {
       if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
       const std::string path = g->transform()->Path();
@@ -271,7 +279,8 @@ class Player {
   void pressButton() {
     std::vector<std::string> paths;
     for (engine::Component* c : engine::GameObject::FindObjectsOfType<engine::Component>())
-      if (dynamic_cast<engine::IPointerClickHandler*>(c) && c->isActiveAndEnabled()) paths.push_back(c->transform()->Path());
+      if (dynamic_cast<engine::IPointerClickHandler*>(c) && c->isActiveAndEnabled())
+        paths.push_back(c->transform()->Path());
     if (paths.empty()) return tapAnywhere();
     const std::string& path = paths[dice_.below(paths.size())];
     try {
@@ -340,8 +349,9 @@ class Player {
       const sdk::AdNetwork::Outcome outcomes[] = {sdk::AdNetwork::Outcome::Reward, sdk::AdNetwork::Outcome::CloseEarly,
                                                   sdk::AdNetwork::Outcome::Fail};
       const auto outcome = outcomes[dice_.below(3)];
-      note(std::string("ad: the next show ends ") +
-           (outcome == sdk::AdNetwork::Outcome::Reward ? "watched" : outcome == sdk::AdNetwork::Outcome::CloseEarly ? "closed early" : "failing"));
+      note(std::string("ad: the next show ends ") + (outcome == sdk::AdNetwork::Outcome::Reward       ? "watched"
+                                                     : outcome == sdk::AdNetwork::Outcome::CloseEarly ? "closed early"
+                                                                                                      : "failing"));
       ads->EndShow(outcome);
     } else if (roll < 0.5) {
       note("ad: no fill for the next load");
@@ -353,7 +363,8 @@ class Player {
       s.misbehave = kinds[dice_.below(4)];
       s.misbehaveFormats.clear();
       s.misbehaveStages.clear();
-      const sdk::AdFormat formats[] = {sdk::AdFormat::Interstitial, sdk::AdFormat::RewardedVideo, sdk::AdFormat::Banner};
+      const sdk::AdFormat formats[] = {sdk::AdFormat::Interstitial, sdk::AdFormat::RewardedVideo,
+                                       sdk::AdFormat::Banner};
       if (dice_.chance(0.7)) s.misbehaveFormats.insert(formats[dice_.below(3)]);
       const sdk::AdStage stages[] = {sdk::AdStage::Load, sdk::AdStage::Show, sdk::AdStage::Close, sdk::AdStage::Click};
       if (dice_.chance(0.7)) s.misbehaveStages.insert(stages[dice_.below(4)]);
@@ -361,10 +372,11 @@ class Player {
       const double fills[] = {0.0, 0.5, 1.0, 1.0};
       s.interstitial.fillRate = fills[dice_.below(4)];
       s.rewardedVideo.fillRate = fills[dice_.below(4)];
-      note(std::string("ad: misbehave ") + sdk::ToString(s.misbehave) + (s.misbehaveFormats.empty() ? "" : std::string(" ") + sdk::ToString(*s.misbehaveFormats.begin())) +
+      note(std::string("ad: misbehave ") + sdk::ToString(s.misbehave) +
+           (s.misbehaveFormats.empty() ? "" : std::string(" ") + sdk::ToString(*s.misbehaveFormats.begin())) +
            (s.misbehaveStages.empty() ? "" : std::string(" ") + sdk::ToString(*s.misbehaveStages.begin())) + ", late " +
-           std::to_string(int(s.lateSeconds)) + " s, fill " + std::to_string(s.interstitial.fillRate).substr(0, 3) + "/" +
-           std::to_string(s.rewardedVideo.fillRate).substr(0, 3));
+           std::to_string(int(s.lateSeconds)) + " s, fill " + std::to_string(s.interstitial.fillRate).substr(0, 3) +
+           "/" + std::to_string(s.rewardedVideo.fillRate).substr(0, 3));
       ads->SetSettings(s);
     }
   }
@@ -411,10 +423,11 @@ int Monkey::Run(const std::function<void(engine::ScriptRunner&)>& addCommands) {
     std::fflush(stdout);
     return 1;
   }
-  std::printf("monkey: seed %llu: %.0f s of game time, %d gestures, %d levels passed, %d rewarded requests, "
-              "%d interstitial turns, %d bought answers solved: no violation\n",
-              (unsigned long long)options_.seed, world_.time(), player.count(), watch->levelsPassed, watch->requests,
-              watch->turns, watch->helpsSolved);
+  std::printf(
+      "monkey: seed %llu: %.0f s of game time, %d gestures, %d levels passed, %d rewarded requests, "
+      "%d interstitial turns, %d bought answers solved: no violation\n",
+      (unsigned long long)options_.seed, world_.time(), player.count(), watch->levelsPassed, watch->requests,
+      watch->turns, watch->helpsSolved);
   std::fflush(stdout);
   return 0;
 }

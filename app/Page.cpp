@@ -75,8 +75,9 @@ std::string jsonRect(engine::GameObject* go) {
   rt->GetWorldCorners(corners);
   Vector3 a = camera->WorldToScreenPoint(corners[0]), b = camera->WorldToScreenPoint(corners[2]);
   Vector2 p = g_window->WindowPoint({a.x, a.y}), q = g_window->WindowPoint({b.x, b.y});
-  return ",\"rect\":{\"left\":" + std::to_string(std::min(p.x, q.x)) + ",\"top\":" + std::to_string(std::min(p.y, q.y)) +
-         ",\"right\":" + std::to_string(std::max(p.x, q.x)) + ",\"bottom\":" + std::to_string(std::max(p.y, q.y)) + "}";
+  return ",\"rect\":{\"left\":" + std::to_string(std::min(p.x, q.x)) +
+         ",\"top\":" + std::to_string(std::min(p.y, q.y)) + ",\"right\":" + std::to_string(std::max(p.x, q.x)) +
+         ",\"bottom\":" + std::to_string(std::max(p.y, q.y)) + "}";
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ void ViewportSize(int& width, int& height) {
 void Attach(engine::World& world, engine::SdlBackend& window) {
   g_world = &world;
   g_window = &window;
-  engine::Application::SetStorageWrittenHook([] { EM_ASM({ Module.velmoraSync && Module.velmoraSync(); }); });
+  engine::Application::SetStorageWrittenHook([] { EM_ASM({ Module.velmoraSync&& Module.velmoraSync(); }); });
   // The notch and rounded corners, where the browser knows them (env(safe-area-inset-*)), as screen
   // pixels from the bottom left of the game's viewport.
   double top = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("top") : 0; });
@@ -106,7 +107,8 @@ void Attach(engine::World& world, engine::SdlBackend& window) {
     float x1 = std::max(0.0f, float(right) - (EM_ASM_INT({ return window.innerWidth; }) - bottomRight.x)) * perCss;
     float y0 = std::max(0.0f, float(bottom) - (EM_ASM_INT({ return window.innerHeight; }) - bottomRight.y)) * perCss;
     float y1 = std::max(0.0f, float(top) - topLeft.y) * perCss;
-    engine::Screen::SetSafeArea({x0, y0, float(engine::Screen::width()) - x0 - x1, float(engine::Screen::height()) - y0 - y1});
+    engine::Screen::SetSafeArea(
+        {x0, y0, float(engine::Screen::width()) - x0 - x1, float(engine::Screen::height()) - y0 - y1});
   }
 }
 
@@ -176,8 +178,6 @@ EMSCRIPTEN_KEEPALIVE double velmora_page_frame_ms(int count) {
   return n > 0 ? sum / double(n) : -1;
 }
 
-EMSCRIPTEN_KEEPALIVE double velmora_page_frames() {
-  return page::g_world ? double(page::g_world->frameCount()) : -1;
-}
+EMSCRIPTEN_KEEPALIVE double velmora_page_frames() { return page::g_world ? double(page::g_world->frameCount()) : -1; }
 
 }  // extern "C"

@@ -186,7 +186,8 @@ int parse(int argc, char** argv, Options& o) {
       char* end = nullptr;
       errno = 0;
       const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
-      if (text.empty() || text[0] == '-' || *end || errno) throw std::invalid_argument("--monkey needs a whole number as its seed, not \"" + text + "\"");
+      if (text.empty() || text[0] == '-' || *end || errno)
+        throw std::invalid_argument("--monkey needs a whole number as its seed, not \"" + text + "\"");
       o.monkey = o.headless = true;
       o.monkeyOptions.seed = seed;
     } else if (a == "--levels") {
@@ -197,7 +198,8 @@ int parse(int argc, char** argv, Options& o) {
     } else if (a == "--consent") {
       std::string text;
       value(text);
-      if (text != "agree" && text != "decline") throw std::invalid_argument("--consent needs agree or decline, not \"" + text + "\"");
+      if (text != "agree" && text != "decline")
+        throw std::invalid_argument("--consent needs agree or decline, not \"" + text + "\"");
       consentGiven = true;
       o.autoplayOptions.consent = text == "agree";
     } else if (a == "--language") {
@@ -210,7 +212,8 @@ int parse(int argc, char** argv, Options& o) {
       double v = 0;
       if (!parseNumber(text, v)) throw std::invalid_argument(a + " needs a number of at least 0, not \"" + text + "\"");
       if (a == "--frames") {
-        if (v != double((long long)v)) throw std::invalid_argument("--frames needs a whole number, not \"" + text + "\"");
+        if (v != double((long long)v))
+          throw std::invalid_argument("--frames needs a whole number, not \"" + text + "\"");
         o.frames = (long long)v;
       } else {
         o.seconds = v;
@@ -219,11 +222,14 @@ int parse(int argc, char** argv, Options& o) {
       throw std::invalid_argument("unknown option " + a);
     }
   }
-  if (o.autoplay && !o.script.empty()) throw std::invalid_argument("--autoplay plays the solutions; it takes no --script");
-  if (o.monkey && (o.autoplay || !o.script.empty())) throw std::invalid_argument("--monkey plays by itself; it takes no --script or --autoplay");
+  if (o.autoplay && !o.script.empty())
+    throw std::invalid_argument("--autoplay plays the solutions; it takes no --script");
+  if (o.monkey && (o.autoplay || !o.script.empty()))
+    throw std::invalid_argument("--monkey plays by itself; it takes no --script or --autoplay");
   if (o.monkey && o.seconds >= 0) o.monkeyOptions.seconds = o.seconds;
   if (levelsGiven && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
-  if (consentGiven && !o.autoplay) throw std::invalid_argument("--consent goes with --autoplay (scripts say `consent agree|decline`)");
+  if (consentGiven && !o.autoplay)
+    throw std::invalid_argument("--consent goes with --autoplay (scripts say `consent agree|decline`)");
   o.autoplayOptions.shotsDir = o.shots;
   return 0;
 }
@@ -331,7 +337,8 @@ int runHeadless(engine::World& world, engine::HeadlessBackend& backend, const Op
 // once per animation frame, since a page must not block.
 class WindowLoop {
  public:
-  WindowLoop(engine::World& world, engine::SdlBackend& backend, const Options& o) : world_(world), backend_(backend), o_(o) {
+  WindowLoop(engine::World& world, engine::SdlBackend& backend, const Options& o)
+      : world_(world), backend_(backend), o_(o) {
     world.SetBackend(&backend);
     loadScene(world, o);
     last_ = clock::now();

@@ -58,8 +58,8 @@ class TimedBackend : public engine::Backend {
     costs.push_back(threadCpuMs() - start_);
     times.push_back(world.time());
   }
-  std::vector<double> costs;  // ms of main-thread CPU per frame
-  std::vector<double> times;  // game time at the frame
+  std::vector<double> costs;    // ms of main-thread CPU per frame
+  std::vector<double> times;    // game time at the frame
   std::vector<int> rasterised;  // textures made by the frame's draw (pictures at a new size, text layouts)
 
  private:
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
       world.NotifyQuit();
       world.SetBackend(nullptr);
     }
-    if (timed.costs.size() <= o.skip) throw std::runtime_error("no frame ran after the first " + std::to_string(o.skip));
+    if (timed.costs.size() <= o.skip)
+      throw std::runtime_error("no frame ran after the first " + std::to_string(o.skip));
     const std::vector<double> c(timed.costs.begin() + long(o.skip), timed.costs.end());
     const std::vector<double> times(timed.times.begin() + long(o.skip), timed.times.end());
     double sum = 0;
@@ -153,9 +154,9 @@ int main(int argc, char** argv) {
     }
     const double mean = sum / double(c.size());
     const double worstMean = bestWindow / double(n);
-    std::printf("frames=%zu skipped=%zu render=%s mean_ms=%.3f median_ms=%.3f p95_ms=%.3f p99_ms=%.3f max_ms=%.3f\n", c.size(),
-                o.skip, o.render ? "yes" : "no", mean, percentile(c, 0.5), percentile(c, 0.95), percentile(c, 0.99),
-                *std::max_element(c.begin(), c.end()));
+    std::printf("frames=%zu skipped=%zu render=%s mean_ms=%.3f median_ms=%.3f p95_ms=%.3f p99_ms=%.3f max_ms=%.3f\n",
+                c.size(), o.skip, o.render ? "yes" : "no", mean, percentile(c, 0.5), percentile(c, 0.95),
+                percentile(c, 0.99), *std::max_element(c.begin(), c.end()));
     std::printf("budget_fraction mean=%.4f p99=%.4f max=%.4f busiest_second_mean=%.4f busiest_second_from=%.2fs\n",
                 mean / kBudgetMs, percentile(c, 0.99) / kBudgetMs, *std::max_element(c.begin(), c.end()) / kBudgetMs,
                 worstMean / kBudgetMs, times[best]);

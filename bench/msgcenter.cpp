@@ -26,8 +26,8 @@ struct Receiver : sigc::trackable {
 };
 
 void perCall(benchmark::State& state, int64_t listeners) {
-  state.counters["per_call"] =
-      benchmark::Counter(double(listeners), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] = benchmark::Counter(
+      double(listeners), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Broadcast(benchmark::State& state) {

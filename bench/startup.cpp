@@ -103,9 +103,10 @@ int main(int argc, char** argv) {
     renderer.Draw(world);
     const double drawnUs = nowUs();
 
-    std::printf("startup ms=%.2f main=%.2f components=%.2f scene=%.2f level=%.2f frames=%d draw=%.2f level_name=%s scene_name=%s\n",
-                ms(drawnUs), ms(mainUs), ms(componentsUs), ms(sceneUs), ms(levelUs), frames, ms(drawnUs),
-                level.c_str(), scene ? o.scene.c_str() : "missing");
+    std::printf(
+        "startup ms=%.2f main=%.2f components=%.2f scene=%.2f level=%.2f frames=%d draw=%.2f level_name=%s scene_name=%s\n",
+        ms(drawnUs), ms(mainUs), ms(componentsUs), ms(sceneUs), ms(levelUs), frames, ms(drawnUs), level.c_str(),
+        scene ? o.scene.c_str() : "missing");
     std::fflush(stdout);
     world.SetBackend(nullptr);
   } catch (const std::exception& e) {

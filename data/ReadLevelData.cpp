@@ -25,8 +25,8 @@ void ReadLevelData::Awake() {
     return;
   }
   if (!text) {
-    dmg->ReportLevelDataFault("level catalogue: the resource \"levels\" is missing under " +
-                              engine::Resources::Root() + "; levels show blank texts");
+    dmg->ReportLevelDataFault("level catalogue: the resource \"levels\" is missing under " + engine::Resources::Root() +
+                              "; levels show blank texts");
     return;
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -91,8 +91,7 @@ void ReadLevelData::ApplyTranslation(LevelDataByUnity& catalogue, const std::str
   try {
     root = engine::ParseJson(text, source);
     const engine::Value* list = root.find("levels");
-    if (!list || !list->isArray())
-      throw engine::JsonError(source + ": expected an object with a \"levels\" list");
+    if (!list || !list->isArray()) throw engine::JsonError(source + ": expected an object with a \"levels\" list");
   } catch (const std::exception& e) {
     Log::E(std::string("level catalogue: ") + e.what() + "; the level texts stay Chinese");
     return;

@@ -240,10 +240,8 @@ std::string Clock::TimeOfDay() {
   std::time_t secs = std::time_t(ms / 1000);
   std::tm tm{};
   // Virtual time reads as UTC so that headless logs are the same on every machine whatever its zone.
-  if (isVirtual())
-    gmtime_r(&secs, &tm);
-  else
-    localtime_r(&secs, &tm);
+  if (isVirtual()) gmtime_r(&secs, &tm);
+  else localtime_r(&secs, &tm);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms % 1000));
   return buf;
@@ -333,10 +331,8 @@ void Debug::SetFile(const std::string& path) {
     c.filePath.clear();
     if (!path.empty()) {
       c.file = std::fopen(path.c_str(), "a");
-      if (c.file)
-        c.filePath = path;
-      else
-        failed = path;
+      if (c.file) c.filePath = path;
+      else failed = path;
     }
   }
   if (!failed.empty()) LogError("cannot open the console file " + failed + "; writing to stderr");

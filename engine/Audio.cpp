@@ -13,7 +13,9 @@ namespace engine {
 
 namespace {
 
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 [[noreturn]] void bad(const std::string& source, const std::string& what) {
@@ -60,8 +62,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::vector<uint8_t> bytes, c
       haveFmt = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (body + size > n)
-        bad(source, "data chunk says " + std::to_string(size) + " bytes but the file holds " +
-                        std::to_string(n - body));
+        bad(source,
+            "data chunk says " + std::to_string(size) + " bytes but the file holds " + std::to_string(n - body));
       dataSize = size;
       haveData = true;
     }
@@ -71,7 +73,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::vector<uint8_t> bytes, c
   if (!haveData) bad(source, "no data chunk");
   if (format != kFormatPcm && format != kFormatFloat)
     bad(source, "sample format " + std::to_string(format) + " is not supported (PCM or float only)");
-  bool bitsOk = format == kFormatPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
+  bool bitsOk =
+      format == kFormatPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
   if (!bitsOk) bad(source, std::to_string(bits) + " bits per sample is not supported");
   if (channels == 0) bad(source, "zero channels");
   if (rate == 0) bad(source, "zero sample rate");

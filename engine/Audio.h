@@ -56,9 +56,9 @@ struct AudioVoice {
   const AudioClip* clip = nullptr;
   bool loop = false;
   bool mute = false;
-  float volume = 1;      ///< 0..1
+  float volume = 1;        ///< 0..1
   float spatialBlend = 0;  ///< 0 fully 2D .. 1 fully 3D
-  Vector3 position{};    ///< world position of the source
+  Vector3 position{};      ///< world position of the source
 };
 
 /// The sound device behind every AudioSource: the window's mixer, or the silent default. Called on

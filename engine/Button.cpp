@@ -51,8 +51,7 @@ void Button::OnPointerClick(PointerEventData& eventData) {
 }
 
 void FieldCodec<PersistentCall>::Read(const Value& v, PersistentCall& out, LoadContext& ctx) {
-  if (!v.isObject())
-    ctx.fail(std::string("expected {\"target\", \"component\", \"method\"}, got ") + v.typeName());
+  if (!v.isObject()) ctx.fail(std::string("expected {\"target\", \"component\", \"method\"}, got ") + v.typeName());
   std::string base = ctx.key;
   const Value* target = nullptr;
   for (auto& [k, value] : v.asObject()) {

@@ -33,7 +33,8 @@ void Component::Invoke(const std::string& method, float delay) {
   const ComponentType* t = type_;
   auto it = t ? t->methods.find(method) : decltype(t->methods.end()){};
   if (!t || it == t->methods.end())
-    throw std::runtime_error("Invoke: " + typeName() + " on " + transform()->Path() + " has no method \"" + method + "\"");
+    throw std::runtime_error("Invoke: " + typeName() + " on " + transform()->Path() + " has no method \"" + method +
+                             "\"");
   auto fn = it->second;
   gameObject_->world()->schedule(this, method, delay, 0, [this, fn] { fn(*this); });
 }

@@ -58,10 +58,14 @@ class Component : public Object {
   virtual void OnCollisionEnter2D(Collider2D* /*other*/) {}
   virtual void OnCollisionExit2D(Collider2D* /*other*/) {}
 
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInParent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   /// Calls the registered template-callable method `method` after `delay` seconds of game time. A
   /// destroyed component's pending calls never run. Throws when the type has no such method.

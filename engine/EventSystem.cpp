@@ -202,10 +202,8 @@ void EventSystem::press(PointerState& p) {
   GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
   if (!pressed) pressed = clickHandler;
   double now = world_.time();
-  if (pressed && p.lastPress.get() == pressed && now - d.clickTime < kMultiClickSeconds)
-    ++d.clickCount;
-  else
-    d.clickCount = 1;
+  if (pressed && p.lastPress.get() == pressed && now - d.clickTime < kMultiClickSeconds) ++d.clickCount;
+  else d.clickCount = 1;
   d.clickTime = now;
   p.lastPress.reset(pressed);
   d.pointerPress.reset(pressed);

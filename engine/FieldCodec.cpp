@@ -13,8 +13,7 @@ double ReadNumber(const Value& v, LoadContext& ctx) {
 namespace {
 
 // [x, y] or [x, y, z]: `minSize`..`maxSize` numbers.
-void readNumbers(const Value& v, LoadContext& ctx, size_t minSize, size_t maxSize, const char* what,
-                 float* out) {
+void readNumbers(const Value& v, LoadContext& ctx, size_t minSize, size_t maxSize, const char* what, float* out) {
   if (!v.isArray() || v.size() < minSize || v.size() > maxSize)
     ctx.fail(std::string("expected ") + what + ", got " + ToJson(v));
   for (size_t i = 0; i < v.size(); ++i) {

@@ -80,9 +80,7 @@ struct FieldCodec<Vector2> {
 template <>
 struct FieldCodec<Vector3> {
   static void Read(const Value& v, Vector3& out, LoadContext& ctx) { out = ReadVector3(v, ctx); }
-  static Value Write(const Vector3& p, SaveContext&) {
-    return Value(Value::Array{Value(p.x), Value(p.y), Value(p.z)});
-  }
+  static Value Write(const Vector3& p, SaveContext&) { return Value(Value::Array{Value(p.x), Value(p.y), Value(p.z)}); }
 };
 template <>
 struct FieldCodec<Color> {

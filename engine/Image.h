@@ -37,11 +37,12 @@ class Image : public Graphic {
 };
 
 inline constexpr EnumName<Image::Type> kImageTypeNames[] = {{"Simple", Image::Type::Simple},
-                                                           {"Filled", Image::Type::Filled}};
-inline constexpr EnumName<Image::FillMethod> kImageFillMethodNames[] = {
-    {"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical},
-    {"Radial90", Image::FillMethod::Radial90},     {"Radial180", Image::FillMethod::Radial180},
-    {"Radial360", Image::FillMethod::Radial360}};
+                                                            {"Filled", Image::Type::Filled}};
+inline constexpr EnumName<Image::FillMethod> kImageFillMethodNames[] = {{"Horizontal", Image::FillMethod::Horizontal},
+                                                                        {"Vertical", Image::FillMethod::Vertical},
+                                                                        {"Radial90", Image::FillMethod::Radial90},
+                                                                        {"Radial180", Image::FillMethod::Radial180},
+                                                                        {"Radial360", Image::FillMethod::Radial360}};
 template <>
 struct FieldCodec<Image::Type> : NamedEnumCodec<Image::Type, kImageTypeNames> {};
 template <>

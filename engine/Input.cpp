@@ -96,14 +96,19 @@ float Input::GetAxis(const std::string& axis) {
   if (axis == "Mouse Y") return s ? s->mouseDelta.y * 0.1f : 0;
   if (axis == "Mouse ScrollWheel") return s ? s->scroll.y * 0.1f : 0;
   if (axis == "Horizontal")
-    return std::clamp(key(KeyCode::RightArrow) + key(KeyCode::D) - key(KeyCode::LeftArrow) - key(KeyCode::A), -1.0f, 1.0f);
+    return std::clamp(key(KeyCode::RightArrow) + key(KeyCode::D) - key(KeyCode::LeftArrow) - key(KeyCode::A), -1.0f,
+                      1.0f);
   if (axis == "Vertical")
     return std::clamp(key(KeyCode::UpArrow) + key(KeyCode::W) - key(KeyCode::DownArrow) - key(KeyCode::S), -1.0f, 1.0f);
   throw std::invalid_argument("Input::GetAxis: no axis named \"" + axis + "\"");
 }
 
-void Input::FeedPointerDown(int64_t rawId, Vector2 p) { feed({InputService::Raw::Kind::PointerDown, rawId, 0, true, p}); }
-void Input::FeedPointerMove(int64_t rawId, Vector2 p) { feed({InputService::Raw::Kind::PointerMove, rawId, 0, false, p}); }
+void Input::FeedPointerDown(int64_t rawId, Vector2 p) {
+  feed({InputService::Raw::Kind::PointerDown, rawId, 0, true, p});
+}
+void Input::FeedPointerMove(int64_t rawId, Vector2 p) {
+  feed({InputService::Raw::Kind::PointerMove, rawId, 0, false, p});
+}
 void Input::FeedPointerUp(int64_t rawId, Vector2 p) { feed({InputService::Raw::Kind::PointerUp, rawId, 0, false, p}); }
 void Input::FeedPointerCancel(int64_t rawId, Vector2 p) {
   feed({InputService::Raw::Kind::PointerCancel, rawId, 0, false, p});
@@ -199,7 +204,8 @@ void InputService::apply(const Raw& r) {
         apply(Raw{Raw::Kind::PointerMove, r.id, 0, false, r.position});
         return;
       }
-      bool othersDown = std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.reported && !f.ended; });
+      bool othersDown =
+          std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.reported && !f.ended; });
       Finger f;
       f.rawId = r.id;
       f.fingerId = freeFingerId();
@@ -265,9 +271,7 @@ void InputService::apply(const Raw& r) {
       mousePos = r.position;
       push(PointerInput::Kind::Move, 0, r.position, PointerSource::Mouse);
       return;
-    case Raw::Kind::Scroll:
-      scroll += r.position;
-      return;
+    case Raw::Kind::Scroll: scroll += r.position; return;
     case Raw::Kind::Key: {
       int k = int(r.key);
       if (r.down && !key[k]) {

@@ -53,7 +53,9 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) { reset(p); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) { reset(o.get()); }
+  Ref(const Ref<U>& o) {
+    reset(o.get());
+  }
 
   T* get() const {
     if (!life_ || !life_->target) return nullptr;
@@ -68,7 +70,9 @@ class Ref {
     life_ = p ? static_cast<const Object*>(p)->liveness() : nullptr;
   }
   template <class U>
-  bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+  bool operator==(const Ref<U>& o) const {
+    return get() == o.get();
+  }
   // T*, not const T*: an exact match, so the built-in pointer comparison through operator T*() does not
   // tie with it (clang reports that as ambiguous in C++20).
   bool operator==(T* p) const { return get() == p; }
@@ -77,7 +81,8 @@ class Ref {
  private:
   T* checked() const {
     T* p = get();
-    if (!p) [[unlikely]] throw EmptyReference(this);
+    if (!p) [[unlikely]]
+      throw EmptyReference(this);
     return p;
   }
   T* ptr_ = nullptr;

@@ -291,10 +291,8 @@ void PhysicsScene2D::Impl::step() {
   for (auto& [key, c] : now) {
     auto it = contacts.find(key);
     bool continuing = it != contacts.end() && it->second.trigger == c.trigger;
-    if (!continuing)
-      events.push_back({c.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, c.a, c.b, key});
-    else if (c.trigger)
-      events.push_back({EventKind::TriggerStay, c.a, c.b, key});
+    if (!continuing) events.push_back({c.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, c.a, c.b, key});
+    else if (c.trigger) events.push_back({EventKind::TriggerStay, c.a, c.b, key});
   }
   contacts = std::move(now);
   deliver(events);
@@ -488,7 +486,9 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 // Registrations live at global scope, where the generated per-layer list declares them.
 VELMORA_REGISTER(Collider2D) {
   using namespace engine;
-  registry.Add<Collider2D>("Collider2D").Field("isTrigger", &Collider2D::isTrigger).Field("offset", &Collider2D::offset);
+  registry.Add<Collider2D>("Collider2D")
+      .Field("isTrigger", &Collider2D::isTrigger)
+      .Field("offset", &Collider2D::offset);
 }
 
 VELMORA_REGISTER(BoxCollider2D) {

@@ -79,8 +79,7 @@ int openChecked(const std::string& path, sqlite3*& out, std::string& why) {
     if (!verdict || std::string(verdict) != "ok")
       return fail(SQLITE_CORRUPT, std::string("integrity check: ") + (verdict ? verdict : "no answer"));
   }
-  rc = exec(db,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+  rc = exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
   if (rc != SQLITE_OK) return fail(rc, errorText(db, rc));
   {
     // A table of that name but another shape (not ours, or an old layout) cannot be read as prefs.
@@ -97,7 +96,8 @@ std::string moveAside(const std::string& path) {
   std::string base = path + ".corrupt-" + std::to_string(Clock::UnixSeconds());
   std::string target = base;
   std::error_code ec;
-  for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "." + std::to_string(n);
+  for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+    target = base + "." + std::to_string(n);
   fs::rename(path, target, ec);
   if (ec) {
     // Cannot keep it; removing is still better than failing every start on the same file.
@@ -108,10 +108,8 @@ std::string moveAside(const std::string& path) {
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code e;
     if (!fs::exists(path + suffix, e)) continue;
-    if (target.empty())
-      fs::remove(path + suffix, e);
-    else
-      fs::rename(path + suffix, target + suffix, e);
+    if (target.empty()) fs::remove(path + suffix, e);
+    else fs::rename(path + suffix, target + suffix, e);
   }
   return target;
 }
@@ -262,9 +260,8 @@ bool Prefs::HasKey(const std::string& key) {
 
 void Prefs::DeleteKey(const std::string& key) {
   std::lock_guard lock(store().mutex);
-  write("deleting \"" + key + "\"", "DELETE FROM prefs WHERE key = ?1", [&](sqlite3_stmt* st) {
-    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  });
+  write("deleting \"" + key + "\"", "DELETE FROM prefs WHERE key = ?1",
+        [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT); });
 }
 
 void Prefs::DeleteAll() {

@@ -93,28 +93,29 @@ class Registry {
     /// A scene-settable field: the template key `name` fills `member`.
     template <class F>
     Builder& Field(const std::string& name, F T::*member) {
-      type_.fields.push_back(FieldInfo{
-          name,
-          [member](Component& c, const Value& v, LoadContext& ctx) {
-            FieldCodec<F>::Read(v, static_cast<T&>(c).*member, ctx);
-          },
-          [member](const Component& c, SaveContext& ctx) {
-            return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
-          },
-          [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); }});
+      type_.fields.push_back(
+          FieldInfo{name,
+                    [member](Component& c, const Value& v, LoadContext& ctx) {
+                      FieldCodec<F>::Read(v, static_cast<T&>(c).*member, ctx);
+                    },
+                    [member](const Component& c, SaveContext& ctx) {
+                      return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
+                    },
+                    [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); }});
       return *this;
     }
     /// A field read and written through accessors (for values kept elsewhere, e.g. a transform's).
     template <class F>
     Builder& Property(const std::string& name, std::function<F(const T&)> get, std::function<void(T&, F)> set) {
-      type_.fields.push_back(FieldInfo{
-          name,
-          [set](Component& c, const Value& v, LoadContext& ctx) {
-            F tmp{};
-            FieldCodec<F>::Read(v, tmp, ctx);
-            set(static_cast<T&>(c), std::move(tmp));
-          },
-          [get](const Component& c, SaveContext& ctx) { return FieldCodec<F>::Write(get(static_cast<const T&>(c)), ctx); }});
+      type_.fields.push_back(FieldInfo{name,
+                                       [set](Component& c, const Value& v, LoadContext& ctx) {
+                                         F tmp{};
+                                         FieldCodec<F>::Read(v, tmp, ctx);
+                                         set(static_cast<T&>(c), std::move(tmp));
+                                       },
+                                       [get](const Component& c, SaveContext& ctx) {
+                                         return FieldCodec<F>::Write(get(static_cast<const T&>(c)), ctx);
+                                       }});
       return *this;
     }
     /// A method that button click lists and Invoke can call by name.
@@ -173,8 +174,7 @@ void RegisterEngineComponents();
 ///   VELMORA_REGISTER(DragControl) { registry.Add<DragControl>("DragControl").Field("isDrag", &DragControl::isDrag); }
 /// Must start a line: the build collects these lines into the layer's list. C linkage makes the
 /// function the same one whichever namespace the line sits in.
-#define VELMORA_REGISTER(Name) \
-  extern "C" void velmoraRegister_##Name([[maybe_unused]] ::engine::Registry& registry)
+#define VELMORA_REGISTER(Name) extern "C" void velmoraRegister_##Name([[maybe_unused]] ::engine::Registry& registry)
 
 #include "engine/GameObject.h"
 

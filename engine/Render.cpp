@@ -197,8 +197,8 @@ bool Renderer::Draw(World& world) {
   SDL_Color bg{0, 0, 0, 255};
   std::vector<Camera*> cameras = Camera::allCameras(world);
   if (!cameras.empty()) {
-    Camera* back = *std::min_element(cameras.begin(), cameras.end(),
-                                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    Camera* back =
+        *std::min_element(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     bg = render::ToSdl(back->backgroundColor);
     bg.a = 255;
   }
@@ -236,9 +236,10 @@ bool Renderer::SavePng(const std::string& file, std::string* error) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(impl_->ctx.target, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  bool ok = shot &&
-            SDL_RenderReadPixels(impl_->ctx.target, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0 &&
-            IMG_SavePNG(shot, file.c_str()) == 0;
+  bool ok =
+      shot &&
+      SDL_RenderReadPixels(impl_->ctx.target, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0 &&
+      IMG_SavePNG(shot, file.c_str()) == 0;
   if (!ok && error) *error = "screenshot " + file + ": " + SDL_GetError();
   if (shot) SDL_FreeSurface(shot);
   return ok;

@@ -68,12 +68,12 @@ class Renderer {
 
   /// Counts of the last Draw, for tests and benchmarks.
   struct Stats {
-    int quads = 0;        ///< sprites, fills, particles, attachments
-    int texts = 0;        ///< text components drawn
-    int rasterised = 0;   ///< textures made in this Draw (SVG rasterisations, PNG loads, text layouts)
+    int quads = 0;          ///< sprites, fills, particles, attachments
+    int texts = 0;          ///< text components drawn
+    int rasterised = 0;     ///< textures made in this Draw (SVG rasterisations, PNG loads, text layouts)
     int fromDiskCache = 0;  ///< of those, rasters read from the disk cache instead of made
-    bool drawn = false;   ///< false when the frame equalled the last one and the target was left alone
-    int replayed = 0;     ///< draw calls sent to the target (fewer than recorded when a kept layer served)
+    bool drawn = false;     ///< false when the frame equalled the last one and the target was left alone
+    int replayed = 0;       ///< draw calls sent to the target (fewer than recorded when a kept layer served)
   };
   Stats stats() const;
 

@@ -117,7 +117,7 @@ void Resources::store(const std::string& key, std::shared_ptr<Resource> r) {
 }
 
 bool Resources::FileExists(const std::string& fullPath) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(fullPath.c_str(), &st) == 0) return S_ISREG(st.st_mode);
   SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
   if (!rw) return false;

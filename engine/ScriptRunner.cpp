@@ -44,11 +44,11 @@ struct KeyName {
 
 // The phone's back key arrives as Escape.
 constexpr KeyName kKeys[] = {
-    {"escape", KeyCode::Escape}, {"back", KeyCode::Escape}, {"home", KeyCode::Home}, {"menu", KeyCode::Menu},
-    {"space", KeyCode::Space},   {"return", KeyCode::Return}, {"enter", KeyCode::Return},
-    {"f1", KeyCode::F1},         {"f2", KeyCode::F2},         {"f3", KeyCode::F3},   {"f4", KeyCode::F4},
-    {"f5", KeyCode::F5},         {"f6", KeyCode::F6},         {"f7", KeyCode::F7},   {"f8", KeyCode::F8},
-    {"f9", KeyCode::F9},         {"f10", KeyCode::F10},       {"f11", KeyCode::F11}, {"f12", KeyCode::F12},
+    {"escape", KeyCode::Escape}, {"back", KeyCode::Escape},   {"home", KeyCode::Home},    {"menu", KeyCode::Menu},
+    {"space", KeyCode::Space},   {"return", KeyCode::Return}, {"enter", KeyCode::Return}, {"f1", KeyCode::F1},
+    {"f2", KeyCode::F2},         {"f3", KeyCode::F3},         {"f4", KeyCode::F4},        {"f5", KeyCode::F5},
+    {"f6", KeyCode::F6},         {"f7", KeyCode::F7},         {"f8", KeyCode::F8},        {"f9", KeyCode::F9},
+    {"f10", KeyCode::F10},       {"f11", KeyCode::F11},       {"f12", KeyCode::F12},
 };
 
 std::string formatPoint(Vector2 p) {

@@ -176,7 +176,8 @@ std::vector<float> readKeys(const Reader& r, const Value& list, const std::strin
     float t = r.optNumber(items[i], at, "time", 0);
     if (t < 0) r.fail(Reader::join(at, "time"), "a key cannot come before 0");
     if (!times.empty() && t < times.back())
-      r.fail(Reader::join(at, "time"), "key at " + seconds(t) + " comes before the previous key at " + seconds(times.back()));
+      r.fail(Reader::join(at, "time"),
+             "key at " + seconds(t) + " comes before the previous key at " + seconds(times.back()));
     times.push_back(t);
     value(items[i], at);
   }
@@ -357,7 +358,8 @@ void SkeletonAnimation::Apply(Skeleton& skeleton, float time) const {
   }
   for (const ColorTimeline& tl : colors) {
     if (tl.slot >= int(slotPoses.size())) continue;
-    slotPoses[tl.slot].color = sample(tl.times, tl.colors, time, [](Color a, Color c, float u) { return Color::Lerp(a, c, u); });
+    slotPoses[tl.slot].color =
+        sample(tl.times, tl.colors, time, [](Color a, Color c, float u) { return Color::Lerp(a, c, u); });
   }
 }
 

@@ -100,10 +100,12 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath) {
     std::vector<unsigned char> head;
     if (!Resources::ReadFile(fullPath, head, 24)) throw ResourceError("cannot read sprite file " + fullPath);
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (head.size() < 24 || std::memcmp(head.data(), signature, 8) != 0 || std::memcmp(head.data() + 12, "IHDR", 4) != 0)
+    if (head.size() < 24 || std::memcmp(head.data(), signature, 8) != 0 ||
+        std::memcmp(head.data() + 12, "IHDR", 4) != 0)
       throw ResourceError("sprite " + fullPath + ": not a PNG file (no PNG signature and IHDR header)");
     auto be32 = [&](int at) {
-      return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | uint32_t(head[at + 3]);
+      return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+             uint32_t(head[at + 3]);
     };
     s->width_ = float(be32(16));
     s->height_ = float(be32(20));

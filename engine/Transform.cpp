@@ -82,7 +82,8 @@ int Transform::childCount() const { return int(gameObject()->children().size());
 
 Transform* Transform::GetChild(int index) const {
   auto& ch = gameObject()->children();
-  if (index < 0 || index >= int(ch.size())) throw std::out_of_range("GetChild: index " + std::to_string(index) + " out of range on " + Path());
+  if (index < 0 || index >= int(ch.size()))
+    throw std::out_of_range("GetChild: index " + std::to_string(index) + " out of range on " + Path());
   return ch[index]->transform();
 }
 
@@ -172,7 +173,8 @@ Vector2 RectTransform::anchorOffset() const {
 
 Rect RectTransform::rect() const {
   Vector2 ps = parentSize(this);
-  Vector2 size{sizeDelta_.x + (anchorMax_.x - anchorMin_.x) * ps.x, sizeDelta_.y + (anchorMax_.y - anchorMin_.y) * ps.y};
+  Vector2 size{sizeDelta_.x + (anchorMax_.x - anchorMin_.x) * ps.x,
+               sizeDelta_.y + (anchorMax_.y - anchorMin_.y) * ps.y};
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -193,7 +195,8 @@ bool RectTransform::ContainsWorldPoint(Vector2 world) const {
   // whichever way the rectangle is scaled.
   Rect r = rect();
   const float eps = 1e-3f;
-  return local.x >= r.xMin() - eps && local.x <= r.xMax() + eps && local.y >= r.yMin() - eps && local.y <= r.yMax() + eps;
+  return local.x >= r.xMin() - eps && local.x <= r.xMax() + eps && local.y >= r.yMin() - eps &&
+         local.y <= r.yMax() + eps;
 }
 
 }  // namespace engine

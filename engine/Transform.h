@@ -66,7 +66,10 @@ class Transform : public Component {
 class RectTransform : public Transform {
  public:
   Vector2 anchoredPosition() const { return {localPos_.x, localPos_.y}; }
-  void SetAnchoredPosition(Vector2 p) { localPos_.x = p.x; localPos_.y = p.y; }
+  void SetAnchoredPosition(Vector2 p) {
+    localPos_.x = p.x;
+    localPos_.y = p.y;
+  }
   Vector2 sizeDelta() const { return sizeDelta_; }
   void SetSizeDelta(Vector2 s) { sizeDelta_ = s; }
   Vector2 anchorMin() const { return anchorMin_; }

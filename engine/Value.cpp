@@ -215,8 +215,7 @@ std::string reasonOf(const std::string& what) {
 
 Value ParseJson(const std::string& text, const std::string& source) {
   Builder b(source);
-  if (nlohmann::json::sax_parse(text, &b, nlohmann::json::input_format_t::json, true, true))
-    return std::move(b.result);
+  if (nlohmann::json::sax_parse(text, &b, nlohmann::json::input_format_t::json, true, true)) return std::move(b.result);
   size_t line = 1, column = 0;
   // The message carries the position already; recover it so the prefix reads "file:line:col".
   std::string what = b.error_;

@@ -152,7 +152,9 @@ void World::runUpdates(unsigned hook) {
   auto fn = hook == Component::HookUpdate        ? &Component::Update
             : hook == Component::HookFixedUpdate ? &Component::FixedUpdate
                                                  : &Component::LateUpdate;
-  const char* name = hook == Component::HookUpdate ? "Update" : hook == Component::HookFixedUpdate ? "FixedUpdate" : "LateUpdate";
+  const char* name = hook == Component::HookUpdate        ? "Update"
+                     : hook == Component::HookFixedUpdate ? "FixedUpdate"
+                                                          : "LateUpdate";
   for (size_t i = 0, n = updates_.size(); i < n; ++i) {
     Component* c = updates_[i];
     if (c && c->started_ && (c->hooks_ & hook)) callHook(c, name, fn);
@@ -253,7 +255,8 @@ std::vector<std::unique_ptr<GameObject>>& World::rootList(GameObject* go) {
 void World::setParent(GameObject* child, GameObject* parent) {
   if (child->parent_ == parent) return;
   for (GameObject* g = parent; g; g = g->parent_)
-    if (g == child) throw std::invalid_argument("SetParent: " + child->transform()->Path() + " cannot go under its own child");
+    if (g == child)
+      throw std::invalid_argument("SetParent: " + child->transform()->Path() + " cannot go under its own child");
   bool wasActive = child->activeInHierarchy();
   auto& from = child->parent_ ? child->parent_->children_ : rootList(child);
   auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == child; });
@@ -473,7 +476,8 @@ void World::runScheduled() {
     scheduled_.erase(scheduled_.begin() + best);
     Component* target = s.target.get();
     if (!target || target->IsDestroyPending()) continue;
-    if (s.repeat > 0) scheduled_.push_back(Scheduled{s.due + s.repeat, scheduleSeq_++, target, target, s.method, s.repeat, s.fn});
+    if (s.repeat > 0)
+      scheduled_.push_back(Scheduled{s.due + s.repeat, scheduleSeq_++, target, target, s.method, s.repeat, s.fn});
     try {
       s.fn();
     } catch (const std::exception& e) {
@@ -550,9 +554,7 @@ void World::runRoutines() {
     switch (p.wait) {
       case Coroutine::promise_type::Wait::Seconds: ready = time_ + kTimeSlack >= p.wakeAt; break;
       case Coroutine::promise_type::Wait::Frame: ready = frameCount_ > it->startedFrame; break;
-      case Coroutine::promise_type::Wait::Until:
-        try {
-          ready = p.until();
+      case Coroutine::promise_type::Wait::Until: try { ready = p.until();
         } catch (const std::exception& e) {
           ReportHookError(it->owner.get(), "routine wait", e);
           it->handle.destroy();

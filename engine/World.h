@@ -195,7 +195,10 @@ class World {
   CoroutineId routineSeq_ = 0;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
-  struct DelayedDestroy { double due; Ref<GameObject> target; };
+  struct DelayedDestroy {
+    double due;
+    Ref<GameObject> target;
+  };
   std::vector<DelayedDestroy> delayedDestroys_;
   std::shared_ptr<const Template> pendingScene_;
   std::string pendingSceneName_;

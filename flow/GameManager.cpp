@@ -77,9 +77,7 @@ void GameManager::addAllLisenter() {
   listeners_.Add(MessageEventType::GameMainClickNextLevelBtn, this, &GameManager::OnMsgClickNextLevelButton);
 }
 
-void GameManager::removeAllLisenter() {
-  listeners_.RemoveAll();
-}
+void GameManager::removeAllLisenter() { listeners_.RemoveAll(); }
 
 void GameManager::onMsgShowPassView() { showPassLevelEffects(); }
 

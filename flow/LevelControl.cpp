@@ -40,9 +40,7 @@ void LevelControl::addAllListener() {
   listeners_.Add(MessageEventType::GameMainControlStepSelect, this, &LevelControl::OnMsgControlStepSelect);
 }
 
-void LevelControl::removeAllListener() {
-  listeners_.RemoveAll();
-}
+void LevelControl::removeAllListener() { listeners_.RemoveAll(); }
 
 void LevelControl::OnMsgControlStepComplete() { countUp(); }
 void LevelControl::OnMsgControlStepCompleteD() { countDown(); }

@@ -6,7 +6,9 @@
 namespace Velmora {
 
 VELMORA_REGISTER(LevelControl_00014) {
-  registry.Add<LevelControl_00014>("LevelControl_00014").Base<LevelControl>().Field("showObject", &LevelControl_00014::showObject);
+  registry.Add<LevelControl_00014>("LevelControl_00014")
+      .Base<LevelControl>()
+      .Field("showObject", &LevelControl_00014::showObject);
 }
 
 void LevelControl_00014::clickHelpButton() {

@@ -71,13 +71,11 @@ class Callback : public Listener {
   Callback() : Listener(typeid(Callback), &describe) {}
 
   template <class R, class C>
-    requires std::is_base_of_v<C, R>
-  Callback(R* receiver, void (C::*handler)(A...)) : Callback() {
+  requires std::is_base_of_v<C, R> Callback(R* receiver, void (C::*handler)(A...)) : Callback() {
     if (receiver && handler) bindMember<C>(static_cast<C*>(receiver), handler);
   }
   template <class R, class C>
-    requires std::is_base_of_v<C, R>
-  Callback(const R* receiver, void (C::*handler)(A...) const) : Callback() {
+  requires std::is_base_of_v<C, R> Callback(const R* receiver, void (C::*handler)(A...) const) : Callback() {
     if (receiver && handler) bindMember<const C>(static_cast<const C*>(receiver), handler);
   }
   Callback(void (*function)(A...)) : Callback() {

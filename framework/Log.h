@@ -51,55 +51,112 @@ class Log {
   std::string color;
 
   // The debug family tests the switch before it builds any text: release runs log a lot through D.
-  template <class M> static void D(const M& message) {
+  template <class M>
+  static void D(const M& message) {
     if (IsEnableLogOut()) gated(ToText(message), modDebug()->color, *modDebug());
   }
-  template <class M> static void D(const M& message, std::string_view color) {
+  template <class M>
+  static void D(const M& message, std::string_view color) {
     if (IsEnableLogOut()) gated(ToText(message), std::string(color), *modDebug());
   }
   /// `context` names the object the line is about; the platform log takes it as is.
-  template <class M> static void D(const M& message, const engine::Object* /*context*/) {
+  template <class M>
+  static void D(const M& message, const engine::Object* /*context*/) {
     if (IsEnableLogOut()) gated(ToText(message), modDefault()->color, *modDefault());
   }
-  template <class M> static void DY(const M& message) {
+  template <class M>
+  static void DY(const M& message) {
     if (IsEnableLogOut()) gatedFixed(ToText(message), "yellow");
   }
-  template <class M> static void DB(const M& message) {
+  template <class M>
+  static void DB(const M& message) {
     if (IsEnableLogOut()) gatedFixed(ToText(message), "blue");
   }
-  template <class M> static void I(const M& message) { info(ToText(message), modInfo()->color, false); }
-  template <class M> static void IY(const M& message) { info(ToText(message), "yellow", true); }
-  template <class M> static void E(const M& message) { error(ToText(message)); }
-  template <class M> static void E(const M& message, const engine::Object* /*context*/) { error(ToText(message)); }
-  template <class M> static void W(const M& message) { warning(ToText(message)); }
-  template <class M> static void W(const M& message, const engine::Object* /*context*/) { warning(ToText(message)); }
+  template <class M>
+  static void I(const M& message) {
+    info(ToText(message), modInfo()->color, false);
+  }
+  template <class M>
+  static void IY(const M& message) {
+    info(ToText(message), "yellow", true);
+  }
+  template <class M>
+  static void E(const M& message) {
+    error(ToText(message));
+  }
+  template <class M>
+  static void E(const M& message, const engine::Object* /*context*/) {
+    error(ToText(message));
+  }
+  template <class M>
+  static void W(const M& message) {
+    warning(ToText(message));
+  }
+  template <class M>
+  static void W(const M& message, const engine::Object* /*context*/) {
+    warning(ToText(message));
+  }
 
-  template <class M> static void DebugLog(const M& message) { D(message); }
-  template <class M> static void DebugLog(const M& message, const engine::Object* context) { D(message, context); }
-  template <class M> static void DebugLogY(const M& message) { DY(message); }
-  template <class M> static void DebugLogB(const M& message) { DB(message); }
-  template <class M> static void Info(const M& message) { I(message); }
-  template <class M> static void InfoY(const M& message) { IY(message); }
-  template <class M> static void Error(const M& message) { E(message); }
-  template <class M> static void Error(const M& message, const engine::Object* context) { E(message, context); }
-  template <class M> static void Warning(const M& message) { W(message); }
-  template <class M> static void Warning(const M& message, const engine::Object* context) { W(message, context); }
+  template <class M>
+  static void DebugLog(const M& message) {
+    D(message);
+  }
+  template <class M>
+  static void DebugLog(const M& message, const engine::Object* context) {
+    D(message, context);
+  }
+  template <class M>
+  static void DebugLogY(const M& message) {
+    DY(message);
+  }
+  template <class M>
+  static void DebugLogB(const M& message) {
+    DB(message);
+  }
+  template <class M>
+  static void Info(const M& message) {
+    I(message);
+  }
+  template <class M>
+  static void InfoY(const M& message) {
+    IY(message);
+  }
+  template <class M>
+  static void Error(const M& message) {
+    E(message);
+  }
+  template <class M>
+  static void Error(const M& message, const engine::Object* context) {
+    E(message, context);
+  }
+  template <class M>
+  static void Warning(const M& message) {
+    W(message);
+  }
+  template <class M>
+  static void Warning(const M& message, const engine::Object* context) {
+    W(message, context);
+  }
 
   /// Pass-throughs with a composite format ("{0} of {1}"), no decoration and no gate.
-  template <class... Args> static void Format(std::string_view format, const Args&... args) {
+  template <class... Args>
+  static void Format(std::string_view format, const Args&... args) {
     engine::Debug::Log(formatted(format, args...));
   }
-  template <class... Args> static void Format(const engine::Object* /*context*/, std::string_view format, const Args&... args) {
+  template <class... Args>
+  static void Format(const engine::Object* /*context*/, std::string_view format, const Args&... args) {
     engine::Debug::Log(formatted(format, args...));
   }
-  template <class... Args> static void WarningFormat(std::string_view format, const Args&... args) {
+  template <class... Args>
+  static void WarningFormat(std::string_view format, const Args&... args) {
     engine::Debug::LogWarning(formatted(format, args...));
   }
   template <class... Args>
   static void WarningFormat(const engine::Object* /*context*/, std::string_view format, const Args&... args) {
     engine::Debug::LogWarning(formatted(format, args...));
   }
-  template <class... Args> static void ErrorFormat(std::string_view format, const Args&... args) {
+  template <class... Args>
+  static void ErrorFormat(std::string_view format, const Args&... args) {
     engine::Debug::LogError(formatted(format, args...));
   }
   template <class... Args>

@@ -82,9 +82,9 @@ void MessengerInternal::OnListenerAdding(MessageEventType id, const Listener& li
     return;
   }
   if (!entry->items.empty() && entry->items.front().signature() != listener.signature()) {
-    throw std::runtime_error(CompositeFormat(
-        "尝试为事件{0}添加不同类型的委托，当前事件所对应的委托是{1},要添加的委托的类型为{2}",
-        {name(id), entry->items.front().SignatureName(true), listener.SignatureName(true)}));
+    throw std::runtime_error(
+        CompositeFormat("尝试为事件{0}添加不同类型的委托，当前事件所对应的委托是{1},要添加的委托的类型为{2}",
+                        {name(id), entry->items.front().SignatureName(true), listener.SignatureName(true)}));
   }
 }
 
@@ -95,8 +95,7 @@ void MessengerInternal::OnListenerMoving(MessageEventType id, const Listener& li
         CompositeFormat("正在尝试删除类型{0}的侦听器，但MessageEventType中没有此事件类型。", {name(id)}));
   }
   if (entry->items.empty()) {
-    throw ListenerException(
-        CompositeFormat("正在尝试删除事件类型为{0}的侦听器，但当前侦听器为空。", {name(id)}));
+    throw ListenerException(CompositeFormat("正在尝试删除事件类型为{0}的侦听器，但当前侦听器为空。", {name(id)}));
   }
   if (entry->items.front().signature() != listener.signature()) {
     throw ListenerException(CompositeFormat(

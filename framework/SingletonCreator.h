@@ -33,7 +33,8 @@ class SingletonCreator {
 
   template <class T>
   static constexpr bool HasHiddenConstructor() {
-    return requires { new T(); } && !std::is_default_constructible_v<T>;
+    return requires { new T(); }
+    &&!std::is_default_constructible_v<T>;
   }
 
  private:

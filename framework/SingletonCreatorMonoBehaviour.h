@@ -33,7 +33,9 @@ class SingletonCreatorMonoBehaviour {
         break;
       }
     if (!instance) {
-      if constexpr (requires { { T::SingletonPathAttribute() } -> std::convertible_to<const SingletonMonoBehaviourPath&>; }) {
+      if constexpr (requires {
+                      { T::SingletonPathAttribute() } -> std::convertible_to<const SingletonMonoBehaviourPath&>;
+                    }) {
         instance = CreateComponentOnGameObject<T>(T::SingletonPathAttribute().PathInHierarchy(), true);
       } else {
         engine::GameObject* go = engine::GameObject::Create(TypeName<T>(false));

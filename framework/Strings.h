@@ -66,9 +66,12 @@ std::string ToText(const T& value) {
     if constexpr (std::is_same_v<T, float>) return NumberText(value);
     else return NumberText(double(value));
   } else if constexpr (std::is_enum_v<T>) {
-    if constexpr (requires { { ToString(value) } -> std::convertible_to<std::string>; }) return ToString(value);
+    if constexpr (requires {
+                    { ToString(value) } -> std::convertible_to<std::string>;
+                  })
+      return ToString(value);
     else return std::to_string(static_cast<long long>(value));
-  } else if constexpr (requires(std::ostream& os) { os << value; }) {
+  } else if constexpr (requires(std::ostream & os) { os << value; }) {
     std::ostringstream os;
     os << value;
     return os.str();

@@ -60,8 +60,7 @@ void ClickManager::testHit(engine::Vector3 point) {
   Log::D("hit " + hit.ToString());
   if (!hit || !hit.collider->CompareTag(kClickPanelTag)) return;
   if (!clickimg_obj) return;
-  engine::GameObject* instance =
-      engine::Instantiate(*clickimg_obj, clickPanel ? clickPanel->transform() : nullptr);
+  engine::GameObject* instance = engine::Instantiate(*clickimg_obj, clickPanel ? clickPanel->transform() : nullptr);
   instance->transform()->SetPosition(engine::Vector3(point.x, point.y, 0));
   instance->transform()->SetEulerAngles(engine::Vector3(0, 0, 0));
   clickimg = instance;

@@ -18,9 +18,7 @@ namespace Velmora {
 using Messages::MessageEventType;
 using Messages::MsgCenter;
 
-void ClickPoint::Start() {
-  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &ClickPoint::rotate);
-}
+void ClickPoint::Start() { listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &ClickPoint::rotate); }
 
 void ClickPoint::OnPointerDown(engine::PointerEventData& /*eventData*/) { rotate(); }
 

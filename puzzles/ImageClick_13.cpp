@@ -4,7 +4,9 @@
 #include "framework/Log.h"
 
 VELMORA_REGISTER(ImageClick_13) {
-  registry.Add<Velmora::ImageClick_13>("ImageClick_13").Base<Velmora::ImgClick>().Field("uiCamera", &Velmora::ImageClick_13::uiCamera);
+  registry.Add<Velmora::ImageClick_13>("ImageClick_13")
+      .Base<Velmora::ImgClick>()
+      .Field("uiCamera", &Velmora::ImageClick_13::uiCamera);
 }
 
 namespace Velmora {

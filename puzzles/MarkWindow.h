@@ -62,9 +62,9 @@ class MarkWindow {
     // The window's own step puts the picture back as well: the hold tweens read their start values
     // after the window's first step, which would otherwise leave the picture one step off for the
     // whole glide.
-    glide.Append(engine::tween::DOMove(w._rt, w._end->position(), 1.0f)
-                     .OnUpdate([&w] { Hold(w); })
-                     .OnComplete([&w] { w.controlComplete(); }));
+    glide.Append(engine::tween::DOMove(w._rt, w._end->position(), 1.0f).OnUpdate([&w] { Hold(w); }).OnComplete([&w] {
+      w.controlComplete();
+    }));
     if (w._markRt) glide.Insert(0, engine::tween::DOMove(w._markRt, w._oldPosImage, 1.0f));
     if (w._markBlack) glide.Insert(0, engine::tween::DOMove(w._markBlack, w._oldPosImage, 1.0f));
     glide.SetLink(&w);

@@ -3,5 +3,6 @@
 #include "puzzles/MoveEndRangeControl.h"
 
 VELMORA_REGISTER(MoveEndRangeControl) {
-  registry.Add<Velmora::MoveEndRangeControl>("MoveEndRangeControl").Field("dragEndType", &Velmora::MoveEndRangeControl::type);
+  registry.Add<Velmora::MoveEndRangeControl>("MoveEndRangeControl")
+      .Field("dragEndType", &Velmora::MoveEndRangeControl::type);
 }

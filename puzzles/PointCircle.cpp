@@ -17,9 +17,7 @@ namespace Velmora {
 using Messages::MessageEventType;
 using Messages::MsgCenter;
 
-void PointCircle::Start() {
-  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &PointCircle::show);
-}
+void PointCircle::Start() { listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &PointCircle::show); }
 
 void PointCircle::OnPointerDown(engine::PointerEventData& /*eventData*/) {}
 

@@ -5,7 +5,9 @@
 
 VELMORA_REGISTER(ShowWhenSolved) {
   using Velmora::ShowWhenSolved;
-  registry.Add<ShowWhenSolved>("ShowWhenSolved").Field("hide", &ShowWhenSolved::hide).Field("show", &ShowWhenSolved::show);
+  registry.Add<ShowWhenSolved>("ShowWhenSolved")
+      .Field("hide", &ShowWhenSolved::hide)
+      .Field("show", &ShowWhenSolved::show);
 }
 
 namespace Velmora {

@@ -9,8 +9,6 @@ bool BtnMusicBySetView::storedOpen() const { return !SoundManager::MusicIsOff();
 
 void BtnMusicBySetView::flipSwitch() { SoundManager::SwitchMusic(); }
 
-VELMORA_REGISTER(BtnMusicBySetView) {
-  registry.Add<BtnMusicBySetView>("BtnMusicBySetView").Base<BtnToggleBySetView>();
-}
+VELMORA_REGISTER(BtnMusicBySetView) { registry.Add<BtnMusicBySetView>("BtnMusicBySetView").Base<BtnToggleBySetView>(); }
 
 }  // namespace Velmora

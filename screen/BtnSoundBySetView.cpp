@@ -9,8 +9,6 @@ bool BtnSoundBySetView::storedOpen() const { return !SoundManager::EffectIsOff()
 
 void BtnSoundBySetView::flipSwitch() { SoundManager::SwitchEffect(); }
 
-VELMORA_REGISTER(BtnSoundBySetView) {
-  registry.Add<BtnSoundBySetView>("BtnSoundBySetView").Base<BtnToggleBySetView>();
-}
+VELMORA_REGISTER(BtnSoundBySetView) { registry.Add<BtnSoundBySetView>("BtnSoundBySetView").Base<BtnToggleBySetView>(); }
 
 }  // namespace Velmora

@@ -30,7 +30,8 @@ void GOTextControl::Update() {
   if (generation_ == StringTable::Generation()) return;
   generation_ = StringTable::Generation();
   if (!txt || index < 0 || index > 4) return;
-  const std::string line = dmg->LevelInfoAt(UIGameMain::CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel)).says.Line(index);
+  const std::string line =
+      dmg->LevelInfoAt(UIGameMain::CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel)).says.Line(index);
   // A line still being typed finishes in the language it began in.
   if (txt->text && txt->text->text == txt->str) txt->text->text = line;
   txt->str = line;

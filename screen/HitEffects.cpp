@@ -22,7 +22,8 @@ const char* HitEffects::TemplateFor(const std::string& colliderTag) {
   return colliderTag == "enemy" || colliderTag == "player" ? kSparkPath : kDirtPath;
 }
 
-void HitEffects::PlayEffect(HitType, const std::string& colliderTag, engine::Vector3 hitPoint, engine::Vector3 hitNormal) {
+void HitEffects::PlayEffect(HitType, const std::string& colliderTag, engine::Vector3 hitPoint,
+                            engine::Vector3 hitNormal) {
   engine::GameObject* effect = nullptr;
   try {
     if (auto t = engine::Resources::Load<engine::Template>(TemplateFor(colliderTag))) effect = engine::Instantiate(*t);

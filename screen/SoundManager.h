@@ -68,8 +68,8 @@ class SoundManager : public SingletonMonoBehaviour<SoundManager> {
   /// world to put it in.
   static engine::AudioSource* sourceFor(std::map<std::string, engine::Ref<engine::AudioSource>>& table,
                                         const std::string& url, bool isLoop, float spatialBlend);
-  static void play(std::map<std::string, engine::Ref<engine::AudioSource>>& table, bool mute,
-                   const std::string& url, bool isLoop);
+  static void play(std::map<std::string, engine::Ref<engine::AudioSource>>& table, bool mute, const std::string& url,
+                   bool isLoop);
   static void stop(std::map<std::string, engine::Ref<engine::AudioSource>>& table, const std::string& url);
   static void clear(std::map<std::string, engine::Ref<engine::AudioSource>>& table, const std::string& url);
   static void applyMute(std::map<std::string, engine::Ref<engine::AudioSource>>& table, bool mute);

@@ -17,7 +17,8 @@ class IWaterRole;
 /// (not read), "iTag" (matched against GameMainControlComplete0), "isAutoReset" (the second face
 /// reverts after 2.0 s). Template-callable: "Change2Skin2", "changeFace2", "Change2Skin1",
 /// "changeFace1".
-class SpineBlinkPlayer1 : public engine::Component, public engine::IPointerEnterHandler,
+class SpineBlinkPlayer1 : public engine::Component,
+                          public engine::IPointerEnterHandler,
                           public engine::IPointerExitHandler {
  public:
   static constexpr int BlinkTrack = 1;

@@ -9,9 +9,7 @@ namespace Velmora {
 using Messages::MessageEventType;
 using Messages::MsgCenter;
 
-VELMORA_REGISTER(TipsShow_00013) {
-  registry.Add<TipsShow_00013>("TipsShow_00013").Base<TipsShow>();
-}
+VELMORA_REGISTER(TipsShow_00013) { registry.Add<TipsShow_00013>("TipsShow_00013").Base<TipsShow>(); }
 
 void TipsShow_00013::Show() {
   transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
@@ -32,9 +30,9 @@ void TipsShow_00013::OnMsgClickHelpReturn() {
   for (int i = controls->childCount() - 1; i >= 0; --i) {
     engine::Transform* slot = controls->GetChild(i);
     if (slot->childCount() < 2) continue;
-    engine::tween::DOMove(slot->GetChild(0), slot->GetChild(1)->position(), 1.0f)
-        .SetLink(this)
-        .OnComplete([this] { onGlideEnd(); });
+    engine::tween::DOMove(slot->GetChild(0), slot->GetChild(1)->position(), 1.0f).SetLink(this).OnComplete([this] {
+      onGlideEnd();
+    });
   }
 }
 

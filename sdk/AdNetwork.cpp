@@ -120,9 +120,7 @@ void AdNetwork::deliver(AdFormat format, AdStage stage, double delay, std::strin
   int copies = 1;
   if (bent) {
     switch (settings_.misbehave) {
-      case Misbehaviour::Never:
-        trace("dropped " + name);
-        return;
+      case Misbehaviour::Never: trace("dropped " + name); return;
       case Misbehaviour::Twice: copies = 2; break;
       case Misbehaviour::Late: delay += settings_.lateSeconds; break;
       case Misbehaviour::None: break;
@@ -153,9 +151,8 @@ void AdNetwork::Pump(double now) {
         }
       }
       if (due.empty()) break;
-      std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-      });
+      std::sort(due.begin(), due.end(),
+                [](const Job& a, const Job& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
       for (Job& job : due) {
         if (job.action) {
           job.action();
@@ -215,8 +212,7 @@ void AdNetwork::Init(const std::string& appId, const std::string& appKey,
     if (ok) initialised_ = true;
     const std::string message = formed ? settings_.initFailMessage : "app id or app key missing";
     if (!listener) return;
-    if (ok)
-      deliver(AdFormat::Banner, AdStage::Init, 0, "InitSuccess", [listener] { listener->InitSuccess(); });
+    if (ok) deliver(AdFormat::Banner, AdStage::Init, 0, "InitSuccess", [listener] { listener->InitSuccess(); });
     else
       deliver(AdFormat::Banner, AdStage::Init, 0, "InitFail " + message,
               [listener, message] { listener->InitFail(message); });
@@ -420,7 +416,9 @@ void AdNetwork::showFullScreen(AdFormat format, const std::string& placementId) 
                 [l, placementId] { l->OnInterstitialAdFailedToShow(placementId); });
     } else if (auto l = videoListener_) {
       deliver(format, AdStage::Show, 0, "OnRewardedVideoAdPlayFail " + placementId + " " + failCode,
-              [l, placementId, failCode, failMessage] { l->OnRewardedVideoAdPlayFail(placementId, failCode, failMessage); });
+              [l, placementId, failCode, failMessage] {
+                l->OnRewardedVideoAdPlayFail(placementId, failCode, failMessage);
+              });
     }
     return;
   }
@@ -469,7 +467,8 @@ void AdNetwork::endShowNow(Outcome outcome) {
     if (outcome == Outcome::Fail)
       deliver(show.format, AdStage::Show, 0, "OnInterstitialAdFailedToPlayVideo " + p,
               [l, p] { l->OnInterstitialAdFailedToPlayVideo(p, "4004", "the video stopped"); });
-    deliver(show.format, AdStage::Close, 0, "OnInterstitialAdClose " + p, [l, p, i] { l->OnInterstitialAdClose(p, i); });
+    deliver(show.format, AdStage::Close, 0, "OnInterstitialAdClose " + p,
+            [l, p, i] { l->OnInterstitialAdClose(p, i); });
     return;
   }
   auto l = videoListener_;

@@ -114,10 +114,8 @@ void AdOverlay::Update() {
 void AdOverlay::refresh() {
   const int secs = int(std::ceil(remaining_));
   if (countdown_) {
-    if (secs > 0)
-      countdown_->text = rewarded_ ? std::to_string(secs) + " 秒后获得奖励" : std::to_string(secs) + " 秒";
-    else
-      countdown_->text = rewarded_ ? "已获得奖励" : "";
+    if (secs > 0) countdown_->text = rewarded_ ? std::to_string(secs) + " 秒后获得奖励" : std::to_string(secs) + " 秒";
+    else countdown_->text = rewarded_ ? "已获得奖励" : "";
   }
   if (closeLabel_) closeLabel_->text = secs > 0 ? (rewarded_ ? "跳过" : std::to_string(secs)) : "关闭 ✕";
   if (closeButton_) closeButton_->interactable = rewarded_ || secs <= 0;

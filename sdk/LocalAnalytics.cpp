@@ -20,10 +20,8 @@ LocalAnalytics::LocalAnalytics(std::string dataDir)
 std::string LocalAnalytics::MapJson(const platform::AnalyticsMap& map) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const auto& [key, value] : map) {
-    if (const auto* s = std::get_if<std::string>(&value))
-      j[key] = *s;
-    else
-      j[key] = std::get<int64_t>(value);
+    if (const auto* s = std::get_if<std::string>(&value)) j[key] = *s;
+    else j[key] = std::get<int64_t>(value);
   }
   return analyticsJson(j);
 }

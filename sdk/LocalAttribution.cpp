@@ -45,8 +45,8 @@ void LocalAttribution::SetEvent(const std::string& eventName) {
 
 void LocalAttribution::SetTrackAdShow(const std::string& adPlatform, const std::string& adId, bool playSuccess) {
   log_.Append("adshow", adId, attributionJson({{"adPlatform", adPlatform}, {"adId", adId}, {"success", playSuccess}}));
-  engine::Trace::Write("sdk", "attribution.SetTrackAdShow " + adPlatform + " " + adId + " " +
-                                  (playSuccess ? "true" : "false"));
+  engine::Trace::Write(
+      "sdk", "attribution.SetTrackAdShow " + adPlatform + " " + adId + " " + (playSuccess ? "true" : "false"));
 }
 
 void LocalAttribution::SetTrackAdClick(const std::string& adPlatform, const std::string& adId) {

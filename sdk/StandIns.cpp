@@ -56,7 +56,8 @@ double numberWord(const std::string& w, double min, double max) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used != w.size() || v < min || v > max) bad("\"" + w + "\" is not a number from " + std::to_string(min) + " to " + std::to_string(max));
+  if (used != w.size() || v < min || v > max)
+    bad("\"" + w + "\" is not a number from " + std::to_string(min) + " to " + std::to_string(max));
   return v;
 }
 

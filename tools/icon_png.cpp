@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   SDL_Surface* icon = in ? IMG_LoadSizedSVG_RW(in, size, size) : nullptr;
   if (in) SDL_RWclose(in);
   if (!icon || icon->w != size || icon->h != size) {
-    std::fprintf(stderr, "icon_png: %s: not a square SVG picture (%s)\n", argv[1], icon ? "not square" : IMG_GetError());
+    std::fprintf(stderr, "icon_png: %s: not a square SVG picture (%s)\n", argv[1],
+                 icon ? "not square" : IMG_GetError());
     return 1;
   }
   int written = IMG_SavePNG(icon, argv[3]);

@@ -48,10 +48,8 @@ void HeadlessBackend::PointerDown(Vector2 screen) {
   down_ = true;
   position_ = screen;
   ++fingerSeq_;
-  if (source_ == PointerSource::Mouse)
-    Input::FeedMouseButton(0, true, screen);
-  else
-    Input::FeedPointerDown(fingerSeq_, screen);
+  if (source_ == PointerSource::Mouse) Input::FeedMouseButton(0, true, screen);
+  else Input::FeedPointerDown(fingerSeq_, screen);
 }
 
 void HeadlessBackend::PointerMove(Vector2 screen) {
@@ -68,19 +66,15 @@ void HeadlessBackend::PointerUp(Vector2 screen) {
   if (!down_) return;
   if (screen != position_) PointerMove(screen);
   down_ = false;
-  if (source_ == PointerSource::Mouse)
-    Input::FeedMouseButton(0, false, screen);
-  else
-    Input::FeedPointerUp(fingerSeq_, screen);
+  if (source_ == PointerSource::Mouse) Input::FeedMouseButton(0, false, screen);
+  else Input::FeedPointerUp(fingerSeq_, screen);
 }
 
 void HeadlessBackend::PointerCancel() {
   if (!down_) return;
   down_ = false;
-  if (source_ == PointerSource::Mouse)
-    Input::FeedMouseButton(0, false, position_);
-  else
-    Input::FeedPointerCancel(fingerSeq_, position_);
+  if (source_ == PointerSource::Mouse) Input::FeedMouseButton(0, false, position_);
+  else Input::FeedPointerCancel(fingerSeq_, position_);
 }
 
 void HeadlessBackend::PressKey(KeyCode key) {
@@ -97,7 +91,9 @@ void HeadlessBackend::PressKey(KeyCode key) {
   releases_.push_back({key, next});
 }
 
-void HeadlessBackend::SetFocus(bool hasFocus) { notices_.push_back(hasFocus ? Notice::FocusGained : Notice::FocusLost); }
+void HeadlessBackend::SetFocus(bool hasFocus) {
+  notices_.push_back(hasFocus ? Notice::FocusGained : Notice::FocusLost);
+}
 
 void HeadlessBackend::SetPause(bool paused) {
   paused_ = paused;

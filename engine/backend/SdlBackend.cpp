@@ -29,11 +29,9 @@ KeyCode keyOf(SDL_Keycode k) {
     case SDLK_AC_BACK:  // the phone's back key
       return KeyCode::Escape;
     case SDLK_HOME:
-    case SDLK_AC_HOME:
-      return KeyCode::Home;
+    case SDLK_AC_HOME: return KeyCode::Home;
     case SDLK_MENU:
-    case SDLK_APPLICATION:
-      return KeyCode::Menu;
+    case SDLK_APPLICATION: return KeyCode::Menu;
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_RETURN: return KeyCode::Return;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
@@ -218,9 +216,7 @@ class SdlWindowBackend final : public SdlBackend {
 
   void handle(World& world, const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        break;
+      case SDL_QUIT: quit_ = true; break;
       // A phone may end a game in the background without another word: the game takes its focus and
       // pause notices now (its progress is saved on them, and every set of the store is on disk).
       case SDL_APP_WILLENTERBACKGROUND:
@@ -270,7 +266,8 @@ class SdlWindowBackend final : public SdlBackend {
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = mouseButtonOf(e.button.button);
-        if (b >= 0) Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, toScreen(float(e.button.x), float(e.button.y)));
+        if (b >= 0)
+          Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, toScreen(float(e.button.x), float(e.button.y)));
         break;
       }
       case SDL_MOUSEMOTION:
@@ -300,14 +297,13 @@ class SdlWindowBackend final : public SdlBackend {
         if (k != KeyCode::None) Input::FeedKey(k, down);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
   std::string nextShotName() {
-    std::string dir = options_.screenshotDir.empty() ? Application::persistentDataPath() + "/screenshots"
-                                                     : options_.screenshotDir;
+    std::string dir =
+        options_.screenshotDir.empty() ? Application::persistentDataPath() + "/screenshots" : options_.screenshotDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::time_t now = std::chrono::system_clock::to_time_t(Clock::Now());

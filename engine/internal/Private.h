@@ -3,5 +3,6 @@
 // Game code goes through the engine's public headers (platform/engine.h gathers them); what lives in
 // engine/internal/ may change with any commit of the engine.
 #ifndef VELMORA_ENGINE_INTERNAL
-#error "engine/internal/ and engine/render/ are private to the engine: include its public headers (platform/engine.h) instead"
+#error \
+    "engine/internal/ and engine/render/ are private to the engine: include its public headers (platform/engine.h) instead"
 #endif

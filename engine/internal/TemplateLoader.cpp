@@ -109,12 +109,10 @@ void TemplateLoader::checkKeys(const Value& node) const {
   }
 }
 
-GameObject* TemplateLoader::buildNode(const Value& node, Transform* parent, const std::string& parentPath,
-                                      Scope scope, const std::string* nameOverride,
-                                      std::optional<bool> rectOverride) {
+GameObject* TemplateLoader::buildNode(const Value& node, Transform* parent, const std::string& parentPath, Scope scope,
+                                      const std::string* nameOverride, std::optional<bool> rectOverride) {
   enter(scope, objectPath_);  // the caller named the slot: "(root)" or "Parent/children[2]"
-  if (!node.isObject())
-    throw TemplateError(where("") + ": expected an object node, got " + node.typeName());
+  if (!node.isObject()) throw TemplateError(where("") + ": expected an object node, got " + node.typeName());
   std::string name = "GameObject";
   if (const Value* n = node.find("name")) {
     if (!n->isString()) throw TemplateError(where("name") + ": expected a string, got " + n->typeName());
@@ -171,8 +169,8 @@ GameObject* TemplateLoader::buildInclude(const Value& node, Transform* parent, c
   }
 
   includes_.push_back(path);
-  GameObject* go = buildNode(inner->root(), parent, parentPath, Scope{inner->source(), nullptr},
-                             name ? &*name : nullptr, rect);
+  GameObject* go =
+      buildNode(inner->root(), parent, parentPath, Scope{inner->source(), nullptr}, name ? &*name : nullptr, rect);
   includes_.pop_back();
 
   if (!scope.root) scope.root = go;
@@ -204,8 +202,7 @@ void TemplateLoader::applyObjectKeys(const Value& node, GameObject* go) {
       // The object is not woken yet, so this only sets the flag that activateTree reads.
       go->SetActive(readBool(v));
     } else if (k == "position") {
-      if (rt && node.find("rect") && node.find("rect")->has("pos"))
-        fail("give either rect.pos or position, not both");
+      if (rt && node.find("rect") && node.find("rect")->has("pos")) fail("give either rect.pos or position, not both");
       t->SetLocalPosition(ReadVector3(v, *this));
     } else if (k == "rotation") {
       if (v.isNumber()) t->SetLocalEulerAngles({0, 0, v.asFloat()});

@@ -40,8 +40,7 @@ class TemplateLoader final : public LoadContext {
   static void WakeTree(GameObject* root);
 
   std::string where(const std::string& key) const override;
-  void resolveLater(const std::string& path, const std::string& key,
-                    std::function<void(GameObject*)> assign) override;
+  void resolveLater(const std::string& path, const std::string& key, std::function<void(GameObject*)> assign) override;
   GameObject* external(int index) const override;
 
  private:

@@ -15,10 +15,17 @@ namespace engine::detail {
 /// them calls no std::function.
 enum class TweenProp : uint8_t {
   None,  // sequences
-  Position, PositionX, PositionY,
-  LocalPosition, LocalPositionX, LocalPositionY,
-  AnchoredPosition, AnchoredPositionX, AnchoredPositionY,
-  Rotation, LocalRotation,
+  Position,
+  PositionX,
+  PositionY,
+  LocalPosition,
+  LocalPositionX,
+  LocalPositionY,
+  AnchoredPosition,
+  AnchoredPositionX,
+  AnchoredPositionY,
+  Rotation,
+  LocalRotation,
   Scale,
   Custom,  // through get/set: generic tweens and UI graphics
 };
@@ -27,9 +34,9 @@ struct TweenCore;
 
 struct SequenceItem {
   float at = 0;
-  TweenCore* tween = nullptr;          // or, when null, a callback
+  TweenCore* tween = nullptr;  // or, when null, a callback
   std::function<void()> callback;
-  bool fired = false;                  // callback ran in the current loop
+  bool fired = false;  // callback ran in the current loop
 };
 
 struct TweenCore {
@@ -37,21 +44,21 @@ struct TweenCore {
   uint32_t slot = 0;
   bool isSequence = false;
 
-  bool alive = false;                  // not killed and not finished
-  bool started = false;                // delay over, start value read, OnStart called
-  bool complete = false;               // the last loop has ended
+  bool alive = false;     // not killed and not finished
+  bool started = false;   // delay over, start value read, OnStart called
+  bool complete = false;  // the last loop has ended
   bool paused = false;
-  bool pendingComplete = false;        // Complete() asked while this tween was being advanced
-  int busy = 0;                        // > 0 while the manager advances it (re-entrancy guard)
-  TweenCore* parent = nullptr;         // the sequence that owns it
+  bool pendingComplete = false;  // Complete() asked while this tween was being advanced
+  int busy = 0;                  // > 0 while the manager advances it (re-entrancy guard)
+  TweenCore* parent = nullptr;   // the sequence that owns it
 
-  double elapsed = 0;                  // top level: seconds since creation, delay included
-  int64_t bornFrame = -1;              // made in this frame before the tween step: no time passes in it
-  float lastTime = 0;                  // the time it was last rendered at
+  double elapsed = 0;      // top level: seconds since creation, delay included
+  int64_t bornFrame = -1;  // made in this frame before the tween step: no time passes in it
+  float lastTime = 0;      // the time it was last rendered at
   float delay = 0;
-  float duration = 0;                  // one loop (sequences: the timeline's length)
-  int loops = 1;                       // < 0: forever
-  int stepsDone = 0;                   // loops whose OnStepComplete has run
+  float duration = 0;  // one loop (sequences: the timeline's length)
+  int loops = 1;       // < 0: forever
+  int stepsDone = 0;   // loops whose OnStepComplete has run
   LoopType loopType = LoopType::Restart;
   Ease ease = Ease::OutQuad;
   bool relative = false;
@@ -59,18 +66,18 @@ struct TweenCore {
   // Tweeners.
   TweenProp prop = TweenProp::None;
   uint8_t dims = 0;
-  float param[4] = {};                 // end value, or offset when relative
+  float param[4] = {};  // end value, or offset when relative
   float start[4] = {};
   float end[4] = {};
   float change[4] = {};
   Ref<Object> target;
-  std::function<void(float*)> get;     // Custom only
+  std::function<void(float*)> get;  // Custom only
   std::function<void(const float*)> set;
 
   Ref<Object> link;
   bool hasTarget = false;
   bool hasLink = false;
-  bool replaceable = false;            // a later motion of the same target and kind kills it
+  bool replaceable = false;  // a later motion of the same target and kind kills it
 
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
 
@@ -78,7 +85,7 @@ struct TweenCore {
   std::vector<SequenceItem> items;
   float lastAddedAt = 0;
   int seqLoop = 0;
-  float seqPos = 0;                    // timeline position reached in seqLoop
+  float seqPos = 0;  // timeline position reached in seqLoop
 
   /// Loops to run; -1 for forever. Inside a sequence an endless tween runs once.
   int LoopCount() const { return loops < 0 ? (parent ? 1 : -1) : loops; }

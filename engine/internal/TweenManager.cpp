@@ -75,8 +75,7 @@ void readProp(const TweenCore& c, float* v) {
     case TweenProp::Custom:
       if (c.get) c.get(v);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -118,8 +117,7 @@ void writeProp(TweenCore& c, const float* v) {
     case TweenProp::Custom:
       if (c.set) c.set(v);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -362,8 +360,7 @@ bool TweenManager::renderSequence(Core& s, float t, bool events, Core& root) {
 }
 
 bool TweenManager::forwardPass(Core& s, float pos, bool events, Core& root) {
-  if (s.duration > 0 && s.ease != Ease::Linear)
-    pos = s.duration * Mathf::Clamp01(EaseValue(s.ease, pos / s.duration));
+  if (s.duration > 0 && s.ease != Ease::Linear) pos = s.duration * Mathf::Clamp01(EaseValue(s.ease, pos / s.duration));
   s.seqPos = pos;
   // Items in time order: a later step on the same value starts from where the earlier one ended.
   for (size_t i = 0; i < s.items.size(); ++i) {
@@ -543,13 +540,20 @@ enum class MotionChannel : uint8_t { None, Move, Turn, Size };
 MotionChannel channelOf(detail::TweenProp p) {
   using detail::TweenProp;
   switch (p) {
-    case TweenProp::Position: case TweenProp::PositionX: case TweenProp::PositionY:
-    case TweenProp::LocalPosition: case TweenProp::LocalPositionX: case TweenProp::LocalPositionY:
-    case TweenProp::AnchoredPosition: case TweenProp::AnchoredPositionX: case TweenProp::AnchoredPositionY:
-      return MotionChannel::Move;
-    case TweenProp::Rotation: case TweenProp::LocalRotation: return MotionChannel::Turn;
+    case TweenProp::Position:
+    case TweenProp::PositionX:
+    case TweenProp::PositionY:
+    case TweenProp::LocalPosition:
+    case TweenProp::LocalPositionX:
+    case TweenProp::LocalPositionY:
+    case TweenProp::AnchoredPosition:
+    case TweenProp::AnchoredPositionX:
+    case TweenProp::AnchoredPositionY: return MotionChannel::Move;
+    case TweenProp::Rotation:
+    case TweenProp::LocalRotation: return MotionChannel::Turn;
     case TweenProp::Scale: return MotionChannel::Size;
-    case TweenProp::None: case TweenProp::Custom: break;
+    case TweenProp::None:
+    case TweenProp::Custom: break;
   }
   return MotionChannel::None;
 }

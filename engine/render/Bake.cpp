@@ -69,10 +69,15 @@ SDL_Texture* Bakery::Bake(SDL_Texture* tex, bool turned, const SDL_FPoint c[4], 
   auto q = [](float u) { return int32_t(std::lround(u * 65536)); };
   auto r = [&](float v, int o) { return int32_t(std::lround(v)) - o; };
   Key key{info->id, int32_t(uint32_t(col.r) << 24 | uint32_t(col.g) << 16 | uint32_t(col.b) << 8 | col.a),
-          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
+          0,        0,
+          0,        0,
+          0,        0,
+          0,        0,
+          0,        0,
+          0,        -1};
   if (turned)
-    key = {key[0], key[1], q(u0), q(v0), q(u1), q(v1), r(c[0].x, x0), r(c[0].y, y0), r(c[1].x, x0),
-           r(c[1].y, y0), r(c[2].x, x0), r(c[2].y, y0), r(c[3].x, x0), r(c[3].y, y0)};
+    key = {key[0],        key[1],        q(u0),         q(v0),         q(u1),         q(v1),         r(c[0].x, x0),
+           r(c[0].y, y0), r(c[1].x, x0), r(c[1].y, y0), r(c[2].x, x0), r(c[2].y, y0), r(c[3].x, x0), r(c[3].y, y0)};
   if (auto it = bakes_.find(key); it != bakes_.end()) {
     it->second.lastUsed = ctx_.drawCount;
     return it->second.texture;

@@ -55,7 +55,8 @@ class Bakery {
   std::unordered_map<SDL_Texture*, int> ids_;
   std::map<Key, int64_t> asked_;
   bool immediate_ = false;
-  std::unordered_map<int, std::pair<int64_t, int64_t>> turnedIn_;  // texture id: the last two draws that turned it  // bakes not made yet: the draw that last asked for each
+  std::unordered_map<int, std::pair<int64_t, int64_t>>
+      turnedIn_;  // texture id: the last two draws that turned it  // bakes not made yet: the draw that last asked for each
 };
 
 }  // namespace engine::render

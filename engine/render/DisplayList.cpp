@@ -101,13 +101,9 @@ void DisplayList::ComputeBounds(int width, int height) {
         clip = whole;
         b = whole;
         break;
-      case Command::Op::Clear:
-        b = whole;
-        break;
+      case Command::Op::Clear: b = whole; break;
       case Command::Op::Fill:
-      case Command::Op::Copy:
-        b = meet(boxOf(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h), clip);
-        break;
+      case Command::Op::Copy: b = meet(boxOf(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h), clip); break;
       case Command::Op::CopyWhole:
         b = meet(boxOf(float(c.src.x), float(c.src.y), float(c.src.x + c.src.w), float(c.src.y + c.src.h)), clip);
         break;
@@ -161,9 +157,7 @@ void DisplayList::ReplayWithin(SDL_Renderer* target, const SDL_Rect& damage, siz
         SDL_RenderSetClipRect(target, &r);
         break;
       }
-      case Command::Op::NoClip:
-        SDL_RenderSetClipRect(target, &damage);
-        break;
+      case Command::Op::NoClip: SDL_RenderSetClipRect(target, &damage); break;
       case Command::Op::Clear: {
         // A clear ignores the clip: fill the damage instead.
         Command fill = c;
@@ -188,9 +182,9 @@ DisplayList DisplayList::Prefix(size_t count) const {
   for (size_t i = 0; i < count && i < commands_.size(); ++i) {
     const Command& c = commands_[i];
     if (c.op == Command::Op::Geometry)
-      out.AddGeometry(c, &vertices_[size_t(c.firstVertex)], c.vertexCount, &indices_[size_t(c.firstIndex)], c.indexCount);
-    else
-      out.Add(c);
+      out.AddGeometry(c, &vertices_[size_t(c.firstVertex)], c.vertexCount, &indices_[size_t(c.firstIndex)],
+                      c.indexCount);
+    else out.Add(c);
   }
   return out;
 }
@@ -200,12 +194,8 @@ void DisplayList::Replay(SDL_Renderer* target, size_t from, size_t to) const {
   for (size_t i = from; i < to; ++i) {
     const Command& c = commands_[i];
     switch (c.op) {
-      case Command::Op::Clip:
-        SDL_RenderSetClipRect(target, &c.src);
-        break;
-      case Command::Op::NoClip:
-        SDL_RenderSetClipRect(target, nullptr);
-        break;
+      case Command::Op::Clip: SDL_RenderSetClipRect(target, &c.src); break;
+      case Command::Op::NoClip: SDL_RenderSetClipRect(target, nullptr); break;
       case Command::Op::Clear:
         SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(target, c.col.r, c.col.g, c.col.b, c.col.a);

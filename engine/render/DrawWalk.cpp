@@ -103,8 +103,8 @@ void DrawWalk::quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0,
   // Unrotated and unmirrored: a plain copy, which the software renderer does far faster than
   // triangles.
   bool axisAligned = std::fabs(c[0].x - c[1].x) < 0.01f && std::fabs(c[2].x - c[3].x) < 0.01f &&
-                     std::fabs(c[1].y - c[2].y) < 0.01f && std::fabs(c[0].y - c[3].y) < 0.01f &&
-                     c[3].x > c[0].x && c[0].y > c[1].y;
+                     std::fabs(c[1].y - c[2].y) < 0.01f && std::fabs(c[0].y - c[3].y) < 0.01f && c[3].x > c[0].x &&
+                     c[0].y > c[1].y;
   if (axisAligned && !tex) {
     Command cmd{Command::Op::Fill};
     cmd.dst = SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y};
@@ -121,7 +121,8 @@ void DrawWalk::quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0,
   if (tex && ctx_.bakeEnabled) {
     if (axisAligned) {
       if (SDL_Texture* b = bakery_.Bake(tex, false, c, 0, 0, 0, 0, 0, 0, 1, 1, col)) {
-        copy(b, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, SDL_Color{255, 255, 255, 255});
+        copy(b, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y},
+             SDL_Color{255, 255, 255, 255});
         return;
       }
       copy(tex, u0, v0, u1, v1, SDL_FRect{c[1].x, c[1].y, c[2].x - c[1].x, c[0].y - c[1].y}, col);
@@ -287,8 +288,10 @@ void DrawWalk::particles(ParticleSystem& ps, const Projection& proj) {
     SDL_FPoint at = proj.Apply(p.position.xy());
     float rad = p.rotation * Mathf::PI / 180.0f, cs = std::cos(rad) * half, sn = std::sin(rad) * half;
     // Corners around the centre, turned by the particle's rotation (counter-clockwise on screen).
-    SDL_FPoint c[4] = {{at.x - cs + sn, at.y + sn + cs}, {at.x - cs - sn, at.y + sn - cs},
-                       {at.x + cs - sn, at.y - sn - cs}, {at.x + cs + sn, at.y - sn + cs}};
+    SDL_FPoint c[4] = {{at.x - cs + sn, at.y + sn + cs},
+                       {at.x - cs - sn, at.y + sn - cs},
+                       {at.x + cs - sn, at.y - sn - cs},
+                       {at.x + cs + sn, at.y - sn + cs}};
     quad(tex, c, 0, 0, 1, 1, ToSdl(p.color));
   }
 }

@@ -31,8 +31,8 @@ class DrawWalk {
 
  private:
   void image(Image& img, const Projection& proj);
-  void radial(const Image& img, Rect r, const Matrix2D& m, const Projection& proj, SDL_Texture* tex,
-              SDL_Color col, float amount);
+  void radial(const Image& img, Rect r, const Matrix2D& m, const Projection& proj, SDL_Texture* tex, SDL_Color col,
+              float amount);
   void text(Text& text, const Projection& proj);
   void particles(ParticleSystem& ps, const Projection& proj);
   void skeleton(SkeletonGraphic& sk, const Projection& proj);

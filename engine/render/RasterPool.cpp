@@ -127,7 +127,8 @@ bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
   if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
   std::vector<uint32_t> runs;
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
     for (int x = 0; x < s->w; ++x) {
       if (!runs.empty() && runs[runs.size() - 1] == row[x]) ++runs[runs.size() - 2];
       else runs.insert(runs.end(), {1, row[x]});
@@ -188,8 +189,7 @@ int RasterPool::DefaultThreads() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return 0;
 #else
-  if (const char* env = std::getenv("VELMORA_RASTER_THREADS"); env && *env)
-    return std::clamp(std::atoi(env), 0, 16);
+  if (const char* env = std::getenv("VELMORA_RASTER_THREADS"); env && *env) return std::clamp(std::atoi(env), 0, 16);
   int cores = int(std::thread::hardware_concurrency());
   return std::clamp(cores - 1, 1, 4);
 #endif

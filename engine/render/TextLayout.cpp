@@ -123,8 +123,8 @@ TTF_Font* TextLayouts::font(const std::string& path, int px) {
 
 const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, int wrapPx) {
   int column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
-  std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' +
-                    std::to_string(column) + ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
+  std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' + std::to_string(column) +
+                    ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
   if (auto it = blocks_.find(key); it != blocks_.end()) {
     it->second.lastUsed = ctx_.drawCount;
     return &it->second;
@@ -155,9 +155,9 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   if (!f) return nullptr;
 
   std::vector<std::string> lines = BreakLines(text.text, wrapPx, [&](const std::string& line) {
-    int extent = 0, count = 0;
-    return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
-  }).lines;
+                                     int extent = 0, count = 0;
+                                     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
+                                   }).lines;
 
   const SDL_Color white{255, 255, 255, 255};
   std::vector<SDL_Surface*> rendered;

@@ -56,7 +56,8 @@ class TextLayouts {
   bool ttfStarted_ = false;
   int fontGeneration_ = 0;
   std::map<std::string, TextBlock> blocks_;
-  std::map<std::string, std::shared_ptr<const std::vector<char>>> fontFiles_;  // the bytes the fonts read, kept while they are open
+  std::map<std::string, std::shared_ptr<const std::vector<char>>>
+      fontFiles_;  // the bytes the fonts read, kept while they are open
   struct OpenFont {
     TTF_Font* font = nullptr;
     int px = 0;  // the size it is set to now

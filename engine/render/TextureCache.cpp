@@ -211,8 +211,9 @@ SDL_Texture* TextureCache::ForSprite(const std::shared_ptr<Sprite>& sprite, floa
   bool needed = straightforward_ || !nearest || !shownBefore;
   // While the size moves, a raster much smaller than shown (a pop-in from nothing) or far larger
   // would look soft or grainy scaled: one of the size now is made meanwhile, one at a time.
-  bool poor = nearest && (float(nearest->width) * kScaledUpTo < float(rw) || float(nearest->height) * kScaledUpTo < float(rh) ||
-                          nearest->width > 2 * rw || nearest->height > 2 * rh);
+  bool poor =
+      nearest && (float(nearest->width) * kScaledUpTo < float(rw) || float(nearest->height) * kScaledUpTo < float(rh) ||
+                  nearest->width > 2 * rw || nearest->height > 2 * rh);
   if (needed || atRest || (poor && e.pending.empty())) request(e, sprite, rw, rh, needed);
   if (e.broken) {
     *broken = true;

@@ -83,9 +83,9 @@ class TextureCache {
     std::weak_ptr<Sprite> sprite;
     std::vector<Raster> rasters;
     bool broken = false;
-    std::vector<std::pair<int, int>> pending;  // sizes on the workers
+    std::vector<std::pair<int, int>> pending;              // sizes on the workers
     std::vector<std::pair<int, int>> askedLast, askedNow;  // sizes shown in the last draw and this one
-    int64_t askedIn = -1;                      // the draw that filled askedNow
+    int64_t askedIn = -1;                                  // the draw that filled askedNow
   };
 
   void request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite, int w, int h, bool needed);

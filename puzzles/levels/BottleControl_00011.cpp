@@ -69,16 +69,19 @@ void BottleControl_00011::createWaterEffect() {
 
 void BottleControl_00011::OnMsgWaterOver() {
   // The way back gives way to a new pour or the bought answer.
-  engine::tween::DORotate(transform(), engine::Vector3(0, 0, 0), rotateTime).SetLink(this).SetReplaceable().OnComplete([this] {
-    engine::tween::DOMove(transform(), oldPos, 1.0f).SetLink(this).SetReplaceable().OnComplete([this] {
-      if (auto* drag = GetComponent<DragConreol_00011>()) {
-        drag->SetIsDrag(true);
-        drag->SetIsBegin(false);
-        // Back home the bottle is a plain piece again: a later miss glides it back.
-        drag->SetIsMoveEnd(false);
-      }
-    });
-  });
+  engine::tween::DORotate(transform(), engine::Vector3(0, 0, 0), rotateTime)
+      .SetLink(this)
+      .SetReplaceable()
+      .OnComplete([this] {
+        engine::tween::DOMove(transform(), oldPos, 1.0f).SetLink(this).SetReplaceable().OnComplete([this] {
+          if (auto* drag = GetComponent<DragConreol_00011>()) {
+            drag->SetIsDrag(true);
+            drag->SetIsBegin(false);
+            // Back home the bottle is a plain piece again: a later miss glides it back.
+            drag->SetIsMoveEnd(false);
+          }
+        });
+      });
 }
 
 void BottleControl_00011::OnMsgClickHelpReturn() {

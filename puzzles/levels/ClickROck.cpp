@@ -17,9 +17,7 @@ namespace Velmora {
 
 using Messages::MessageEventType;
 
-void ClickROck::Start() {
-  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &ClickROck::move2);
-}
+void ClickROck::Start() { listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &ClickROck::move2); }
 
 void ClickROck::OnPointerClick(engine::PointerEventData& /*eventData*/) { move(); }
 

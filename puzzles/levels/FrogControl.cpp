@@ -26,9 +26,7 @@ namespace Velmora {
 using Messages::MessageEventType;
 using Messages::MsgCenter;
 
-void FrogControl::Start() {
-  listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &FrogControl::moveEnd);
-}
+void FrogControl::Start() { listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &FrogControl::moveEnd); }
 
 bool FrogControl::appendHops(engine::Sequence& hops) {
   if (!moveEndPos || !girlPos) return false;

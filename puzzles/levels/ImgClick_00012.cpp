@@ -27,8 +27,7 @@ void ImgClick_00012::pointClick(engine::PointerEventData& /*eventData*/) {
       nextStep->SetActive(true);
       if (auto* show = nextStep->GetComponent<ImgShow_00012>()) show->RunAnimation();
       return;
-    case StepL12::Count:
-      return;
+    case StepL12::Count: return;
   }
 }
 

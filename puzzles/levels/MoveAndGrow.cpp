@@ -13,12 +13,12 @@ using Messages::MsgCenter;
 void MoveAndGrow(ImgShow& show, bool& isSendComplete, const std::string& sound) {
   engine::Sequence reveal = engine::tween::NewSequence();
   if (show.moveEnd) {
-    reveal.Append(engine::tween::DOMove(show.transform(), show.moveEnd->position(), show.moveTime)
-                      .OnComplete([&isSendComplete] {
-                        if (isSendComplete) return;
-                        isSendComplete = true;
-                        MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);
-                      }));
+    reveal.Append(
+        engine::tween::DOMove(show.transform(), show.moveEnd->position(), show.moveTime).OnComplete([&isSendComplete] {
+          if (isSendComplete) return;
+          isSendComplete = true;
+          MsgCenter::Broadcast(MessageEventType::GameMainControlComplete);
+        }));
   }
   reveal.Insert(0, engine::tween::DOScale(show.transform(), 1.0f, show.scaleTime));
   reveal.SetLink(&show);

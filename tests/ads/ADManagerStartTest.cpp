@@ -22,8 +22,9 @@ TEST_F(AdsTest, StartRequestsTheSixPermissionsInOrderThenStartsAnalytics) {
   EXPECT_EQ(analytics->lines,
             (Lines{"Start 77097C4CE7C43CF86FECB097DE07EBA0 2.3.4", "SetAccount 0123456789abcdef0123456789abcdef"}));
   EXPECT_EQ(attribution->lines.at(0), "Start ca33c0e8e11511a8918165e16c508b24 2.3.4");
-  const Lines order = {"TalkingData SDK  init begin ", "TalkingData SDK  init completed ", "Tracking SDK  init begin ",
-                       "Tracking SDK  init completed ", "TopOn SDK  init begin ", "TopOn SDK  init completed "};
+  const Lines order = {"TalkingData SDK  init begin ", "TalkingData SDK  init completed ",
+                       "Tracking SDK  init begin ",    "Tracking SDK  init completed ",
+                       "TopOn SDK  init begin ",       "TopOn SDK  init completed "};
   Lines seen;
   for (const std::string& l : addLog())
     if (std::find(order.begin(), order.end(), l) != order.end()) seen.push_back(l);
@@ -35,9 +36,9 @@ TEST_F(AdsTest, StartRequestsTheSixPermissionsInOrderThenStartsAnalytics) {
 
 TEST_F(AdsTest, ANewPlayerIsRegisteredOnceAndTheFlagIsSaved) {
   StartGame();
-  EXPECT_EQ(attribution->lines, (Lines{"Start ca33c0e8e11511a8918165e16c508b24 1.0.0",
-                                       "Register fedcba9876543210fedcba9876543210",
-                                       "Login fedcba9876543210fedcba9876543210"}));
+  EXPECT_EQ(attribution->lines,
+            (Lines{"Start ca33c0e8e11511a8918165e16c508b24 1.0.0", "Register fedcba9876543210fedcba9876543210",
+                   "Login fedcba9876543210fedcba9876543210"}));
   EXPECT_TRUE(dmg->playerData.registerTackingIO);
   EXPECT_EQ(engine::Prefs::GetInt("registertackingio"), 1);
   EXPECT_TRUE(InAddLog("热云注册"));
@@ -102,7 +103,8 @@ TEST_F(AdsTest, ABannerLoadFailureIsLoggedAndNotRetried) {
   settings.banner.fillRate = 0;
   StartGame();
   tw.Seconds(10);
-  EXPECT_TRUE(InAddLog("loaded Banner Failed Developer callback onAdLoadFail : : 05e2a1e32667e5--code:3001--msg:no fill"));
+  EXPECT_TRUE(
+      InAddLog("loaded Banner Failed Developer callback onAdLoadFail : : 05e2a1e32667e5--code:3001--msg:no fill"));
   EXPECT_EQ(SdkCount("ads.LoadBanner"), 1);
   EXPECT_EQ(SdkCount("ads.ShowBanner"), 0);
 }
@@ -118,8 +120,9 @@ TEST_F(AdsTest, IllFormedSettingsStartNoServiceAndAdvertsEndAtOnce) {
   }
   StartGame();
   EXPECT_FALSE(admg->servicesReady());
-  EXPECT_TRUE(tw.log().Logged("services.json: setting \"adAppKey\" must be 32 lowercase hexadecimal characters; "
-                              "character 1 is not one of them"));
+  EXPECT_TRUE(
+      tw.log().Logged("services.json: setting \"adAppKey\" must be 32 lowercase hexadecimal characters; "
+                      "character 1 is not one of them"));
   EXPECT_TRUE(tw.log().NotLogged("043c6c3af64045fa11fd24d193fe584")) << "no key in the log";
   EXPECT_TRUE(sdkCalls().empty());
   EXPECT_TRUE(analytics->lines.empty());
@@ -128,7 +131,8 @@ TEST_F(AdsTest, IllFormedSettingsStartNoServiceAndAdvertsEndAtOnce) {
   ClearMessages();
   Velmora::Messages::MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
   Velmora::Messages::MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
-  EXPECT_EQ(messages(), (Lines{"GamePassLevelSetCount", "GameMainShowPassView", "GameMainClickHelpBtn", "ADVideoPlayFail"}));
+  EXPECT_EQ(messages(),
+            (Lines{"GamePassLevelSetCount", "GameMainShowPassView", "GameMainClickHelpBtn", "ADVideoPlayFail"}));
 }
 
 TEST_F(AdsTest, TheScenePlacementsAreUsedAndMissingOnesAdded) {

@@ -100,7 +100,8 @@ TEST_F(AdsTest, AVideoClosedBeforeTheEndSaysSoAndLoadsTheNextAtOnce) {
   ClearMessages();
   MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
   tw.Frames(6);
-  EXPECT_EQ(messagesWithArguments(), (Lines{"GameMainClickHelpBtn", "ADVideoPlayFail GameMainClickHelpBtn NotWatchedToEnd"}));
+  EXPECT_EQ(messagesWithArguments(),
+            (Lines{"GameMainClickHelpBtn", "ADVideoPlayFail GameMainClickHelpBtn NotWatchedToEnd"}));
   EXPECT_EQ(SdkCount("ads.LoadRewardedVideo"), loads + 1);
   tw.Seconds(1);
   ClearMessages();

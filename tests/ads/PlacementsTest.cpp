@@ -91,7 +91,8 @@ TEST_F(AdsTest, FailureCallbacksCarryTheCodeAndMessageInTheirLines) {
   settings.interstitial.fillRate = 0;
   settings.rewardedVideo.fillRate = 0;
   StartGame();
-  EXPECT_TRUE(tw.log().LoggedLine("Developer callback onInterstitialAdLoadFail :f630e7ae0d24ec--code:3001--msg:no fill"));
+  EXPECT_TRUE(
+      tw.log().LoggedLine("Developer callback onInterstitialAdLoadFail :f630e7ae0d24ec--code:3001--msg:no fill"));
   EXPECT_TRUE(tw.log().LoggedLine("Developer onRewardedVideoAdLoadFail------:code3001--message:no fill"));
   network->EndShow(sdk::AdNetwork::Outcome::Fail);
   admg->videoTopOn->showVideo();

@@ -14,8 +14,8 @@ using Velmora::Messages::MessageEventType;
 using Velmora::Messages::MsgCenter;
 
 TEST(LevelKey, IsTheNumberPaddedToFourDigits) {
-  const std::pair<int, const char*> cases[] = {{1, "0001"},   {7, "0007"},   {9, "0009"},   {10, "0010"},
-                                               {42, "0042"},  {99, "0099"},  {100, "0100"}, {999, "0999"},
+  const std::pair<int, const char*> cases[] = {{1, "0001"},    {7, "0007"},    {9, "0009"},     {10, "0010"},
+                                               {42, "0042"},   {99, "0099"},   {100, "0100"},   {999, "0999"},
                                                {1000, "1000"}, {1234, "1234"}, {10000, "10000"}};
   for (const auto& [level, key] : cases) EXPECT_EQ(ADManager::levelToString0000(level), key) << level;
 }

@@ -32,9 +32,10 @@ TEST_F(AdsTest, ALightTipVideoWatchedToTheEndOpensTheTipOnce) {
   EXPECT_TRUE(InAddLog("准备播放激励视频 level 1"));
   tw.Seconds(6);
   EXPECT_EQ(messages(), (Lines{"GameMainClickLightTipBtn", "GameMainClickLightTipBtnReturn"}));
-  EXPECT_EQ(journal, (Lines{"td level {\"0001\":\"TIPS\"}", "tio SetEvent event_3",
-                            "td AD {\"tips\":\"play\",\"total\":\"play\"}", "tio SetTrackAdShow 35 standin-src-001 true",
-                            "td AD {\"tips\":\"over\",\"total\":\"over\"}"}));
+  EXPECT_EQ(
+      journal,
+      (Lines{"td level {\"0001\":\"TIPS\"}", "tio SetEvent event_3", "td AD {\"tips\":\"play\",\"total\":\"play\"}",
+             "tio SetTrackAdShow 35 standin-src-001 true", "td AD {\"tips\":\"over\",\"total\":\"over\"}"}));
   EXPECT_EQ(admg->currentMessageEventType, MessageEventType::MessageTypeCount);
   EXPECT_EQ(SdkCount("ads.LoadRewardedVideo"), loads + 1) << "the next video is loaded";
 }
@@ -46,8 +47,9 @@ TEST_F(AdsTest, AHelpVideoWatchedToTheEndSendsTheHelpReturn) {
   MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
   tw.Seconds(6);
   EXPECT_EQ(messages(), (Lines{"GameMainClickHelpBtn", "GameMainClickHelpReturn"}));
-  EXPECT_EQ(journal, (Lines{"td level {\"0001\":\"PASS\"}", "td AD {\"pass\":\"play\",\"total\":\"play\"}",
-                            "tio SetTrackAdShow 35 standin-src-001 true", "td AD {\"pass\":\"over\",\"total\":\"over\"}"}));
+  EXPECT_EQ(journal,
+            (Lines{"td level {\"0001\":\"PASS\"}", "td AD {\"pass\":\"play\",\"total\":\"play\"}",
+                   "tio SetTrackAdShow 35 standin-src-001 true", "td AD {\"pass\":\"over\",\"total\":\"over\"}"}));
 }
 
 TEST_F(AdsTest, TheReturnMessageIsBroadcastOnTheMainThread) {
@@ -70,9 +72,11 @@ TEST_F(AdsTest, AVideoClosedEarlyEarnsNothingAndEndsTheRequest) {
   MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtn);
   tw.Seconds(6);
   EXPECT_EQ(messages(), (Lines{"GameMainClickLightTipBtn", "ADVideoPlayFail"}));
-  EXPECT_EQ(journal, (Lines{"td level {\"0001\":\"TIPS\"}", "tio SetEvent event_3",
-                            "td AD {\"tips\":\"play\",\"total\":\"play\"}", "tio SetTrackAdShow 35 standin-src-001 true"}));
-  EXPECT_EQ(admg->currentMessageEventType, MessageEventType::GameMainClickLightTipBtn) << "a close without reward leaves it";
+  EXPECT_EQ(journal,
+            (Lines{"td level {\"0001\":\"TIPS\"}", "tio SetEvent event_3",
+                   "td AD {\"tips\":\"play\",\"total\":\"play\"}", "tio SetTrackAdShow 35 standin-src-001 true"}));
+  EXPECT_EQ(admg->currentMessageEventType, MessageEventType::GameMainClickLightTipBtn)
+      << "a close without reward leaves it";
   EXPECT_FALSE(admg->isFullScreenShowing());
   EXPECT_FALSE(audio.paused());
 }

@@ -56,17 +56,20 @@ TEST(ServiceSettings, EachBadFormIsAnErrorNamingTheSettingButNotItsValue) {
     std::string message;
   };
   const Case cases[] = {
-      {"adAppId", "397c456f03b74", "s.json: setting \"adAppId\" must be 14 lowercase hexadecimal characters; it has 13 characters"},
+      {"adAppId", "397c456f03b74",
+       "s.json: setting \"adAppId\" must be 14 lowercase hexadecimal characters; it has 13 characters"},
       {"adAppKey", "a043c6c3af64045fa11fd24d193fe58G",
        "s.json: setting \"adAppKey\" must be 32 lowercase hexadecimal characters; character 32 is not one of them"},
       {"bannerPlacementId", "05E2A1E32667E5",
        "s.json: setting \"bannerPlacementId\" must be 14 lowercase hexadecimal characters; character 3 is not one of them"},
-      {"interstitialPlacementId", "", "s.json: setting \"interstitialPlacementId\" must be 14 lowercase hexadecimal characters; it has 0 characters"},
+      {"interstitialPlacementId", "",
+       "s.json: setting \"interstitialPlacementId\" must be 14 lowercase hexadecimal characters; it has 0 characters"},
       {"rewardedVideoPlacementId", "46e465c58187122",
        "s.json: setting \"rewardedVideoPlacementId\" must be 14 lowercase hexadecimal characters; it has 15 characters"},
       {"interstitialScenarioId", "f0156c7670cc3z",
        "s.json: setting \"interstitialScenarioId\" must be 14 lowercase hexadecimal characters; character 14 is not one of them"},
-      {"rewardedVideoScenarioId", " f92c6da2be2f4", "s.json: setting \"rewardedVideoScenarioId\" must be 14 lowercase hexadecimal characters; character 1 is not one of them"},
+      {"rewardedVideoScenarioId", " f92c6da2be2f4",
+       "s.json: setting \"rewardedVideoScenarioId\" must be 14 lowercase hexadecimal characters; character 1 is not one of them"},
       {"talkingDataAppId", "77097c4ce7c43cf86fecb097de07eba0",
        "s.json: setting \"talkingDataAppId\" must be 32 uppercase hexadecimal characters; character 6 is not one of them"},
       {"trackingIOAppKey", "ca33c0e8e11511a8918165e16c508b2",

@@ -86,9 +86,7 @@ TEST_F(AppTest, HeadlessWithoutScriptRunsASmokeRunAndExits) {
 }
 
 // With or without a display (CI sets SDL's dummy driver), the frame limit ends the run.
-TEST_F(AppTest, FramesLimitEndsARunInEitherBackend) {
-  EXPECT_EQ(Run("--frames 3" + Resources()), 0) << err();
-}
+TEST_F(AppTest, FramesLimitEndsARunInEitherBackend) { EXPECT_EQ(Run("--frames 3" + Resources()), 0) << err(); }
 
 TEST_F(AppTest, AMissingResourcesFolderOrANamedSceneThatIsNotThereFailsWithALine) {
   EXPECT_EQ(Run("--headless --frames 2 --resources " + Path("nowhere")), 1);
@@ -124,15 +122,14 @@ TEST_P(AppBadArgs, ExitTwoWithUsage) {
   EXPECT_NE(err().find("usage: velmora"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AppBadArgs,
-                         testing::Values(BadArgs{"--fast", "unknown option --fast"},
-                                         BadArgs{"--script", "--script needs a value"},
-                                         BadArgs{"--frames ten", "--frames needs a number of at least 0, not \"ten\""},
-                                         BadArgs{"--frames 2.5", "--frames needs a whole number, not \"2.5\""},
-                                         BadArgs{"--seconds -1", "--seconds needs a number of at least 0"},
-                                         BadArgs{"--size 1080", "--size needs WxH in pixels, each 16 to 8192 (1080x2340), not \"1080\""},
-                                         BadArgs{"--size 0x960", "not \"0x960\""},
-                                         BadArgs{"--size 640x-960", "not \"640x-960\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppBadArgs,
+    testing::Values(BadArgs{"--fast", "unknown option --fast"}, BadArgs{"--script", "--script needs a value"},
+                    BadArgs{"--frames ten", "--frames needs a number of at least 0, not \"ten\""},
+                    BadArgs{"--frames 2.5", "--frames needs a whole number, not \"2.5\""},
+                    BadArgs{"--seconds -1", "--seconds needs a number of at least 0"},
+                    BadArgs{"--size 1080", "--size needs WxH in pixels, each 16 to 8192 (1080x2340), not \"1080\""},
+                    BadArgs{"--size 0x960", "not \"0x960\""}, BadArgs{"--size 640x-960", "not \"640x-960\""}));
 
 TEST_F(AppTest, ScreenshotsAreOfTheSizeAsked) {
   Write(dir / "shot.txt", "screenshot " + (dir / "tall.png").string() + "\n");
@@ -140,8 +137,10 @@ TEST_F(AppTest, ScreenshotsAreOfTheSizeAsked) {
   EXPECT_EQ(Run("--headless --size 540x1170 --script " + Path("shot.txt") + Resources()), 0) << err();
   std::string png = Read(dir / "tall.png");
   ASSERT_GE(png.size(), 24u) << "a PNG was written";
-  auto be32 = [&](size_t at) { return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
-                                      (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3])); };
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
   EXPECT_EQ(be32(16), 540u);
   EXPECT_EQ(be32(20), 1170u);
 }

@@ -113,12 +113,12 @@ TEST_P(TraceSpyParse, SplitsTimeKindAndText) {
   EXPECT_EQ(e.text, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TraceSpyParse,
-                         testing::Values(ParseCase{"12.350 msg GameMainControlComplete", 12.35, "msg", "GameMainControlComplete"},
-                                         ParseCase{"0.000 sdk ads.Load video extra=1", 0, "sdk", "ads.Load video extra=1"},
-                                         ParseCase{"3.000 cmd", 3, "cmd", ""},
-                                         ParseCase{"no stamp here", 0, "", "no stamp here"},
-                                         ParseCase{"", 0, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TraceSpyParse,
+    testing::Values(ParseCase{"12.350 msg GameMainControlComplete", 12.35, "msg", "GameMainControlComplete"},
+                    ParseCase{"0.000 sdk ads.Load video extra=1", 0, "sdk", "ads.Load video extra=1"},
+                    ParseCase{"3.000 cmd", 3, "cmd", ""}, ParseCase{"no stamp here", 0, "", "no stamp here"},
+                    ParseCase{"", 0, "", ""}));
 
 // Writes a broadcast-like line when told.
 class Announcer : public engine::Component {
@@ -148,7 +148,7 @@ TEST(TraceSpy, SeesTracedLinesWithTheirGameTime) {
   EXPECT_TRUE(spy.SawNamed("msg", "GameMainPassLevel"));
   EXPECT_FALSE(spy.SawNamed("msg", "GameMain"));
   EXPECT_EQ(spy.Names("msg"), (std::vector<std::string>{"GameMainPassLevel", "GameMainPassLevel",
-                                                         "GameMainDragEnterRange2", "GameMainDragEnterRange"}));
+                                                        "GameMainDragEnterRange2", "GameMainDragEnterRange"}));
   spy.Clear();
   EXPECT_TRUE(spy.entries().empty());
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using engine::Prefs;
 using Velmora::DataManager;
 using Velmora::Singleton;
-using engine::Prefs;
 
 namespace {
 
@@ -61,7 +61,8 @@ class DataManagerTest : public ::testing::Test {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_stmt* q = nullptr;
       sqlite3_prepare_v2(db, "SELECT key FROM prefs ORDER BY rowid", -1, &q, nullptr);
-      while (q && sqlite3_step(q) == SQLITE_ROW) keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+      while (q && sqlite3_step(q) == SQLITE_ROW)
+        keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
       sqlite3_finalize(q);
     }
     sqlite3_close(db);
@@ -271,11 +272,10 @@ TEST_F(DataManagerTest, EveryThirdPassInARowMakesAnInterstitialDue) {
   d->isShowAD = false;
   d->PassLevel();
   EXPECT_EQ(d->playerData.lineLevelCount, 1);
-  std::vector<std::string> expected = {"PassLevel(), 000", "PassLevel(), 111", "连续过关：1",
-                                       "PassLevel(), 000", "PassLevel(), 111", "连续过关：2",
-                                       "PassLevel(), 000", "PassLevel(), 111", "连续过关：0",
-                                       "PassLevel(), 000",
-                                       "PassLevel(), 000", "PassLevel(), 111", "连续过关：1"};
+  std::vector<std::string> expected = {"PassLevel(), 000", "PassLevel(), 111", "连续过关：1",      "PassLevel(), 000",
+                                       "PassLevel(), 111", "连续过关：2",      "PassLevel(), 000", "PassLevel(), 111",
+                                       "连续过关：0",      "PassLevel(), 000", "PassLevel(), 000", "PassLevel(), 111",
+                                       "连续过关：1"};
   EXPECT_EQ(std::vector<std::string>(d->logQueue.begin(), d->logQueue.end()), expected);
 }
 

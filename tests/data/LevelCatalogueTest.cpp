@@ -58,7 +58,8 @@ TEST(LevelCatalogueJsonTest, MissingKeysKeepTheConstructedValues) {
 
   LevelDataByUnity empty = LevelDataByUnity::FromJson("{}", "levels.json");
   EXPECT_TRUE(empty.levels.empty());
-  LevelDataByUnity nulls = LevelDataByUnity::FromJson(R"({"note": null, "levels": [null, {"says": null, "lv": null}]})", "x");
+  LevelDataByUnity nulls =
+      LevelDataByUnity::FromJson(R"({"note": null, "levels": [null, {"says": null, "lv": null}]})", "x");
   ASSERT_EQ(nulls.levels.size(), 2u);
   EXPECT_EQ(nulls.levels[1].lv, 0);
 }
@@ -74,7 +75,8 @@ TEST(LevelCatalogueJsonTest, AValueOfTheWrongKindNamesThePlace) {
       {R"({"levels": [3]})", "levels.json: levels[0]: expected an object, got number"},
       {R"({"levels": [{}, {"lv": "2"}]})", "levels.json: levels[1].lv: expected a whole number, got string"},
       {R"({"levels": [{"lv": 1.5}]})", "levels.json: levels[0].lv: expected a whole number, got 1.5"},
-      {R"({"levels": [{"lv": 3000000000}]})", "levels.json: levels[0].lv: number 3000000000 does not fit a 32-bit integer"},
+      {R"({"levels": [{"lv": 3000000000}]})",
+       "levels.json: levels[0].lv: number 3000000000 does not fit a 32-bit integer"},
       {R"({"levels": [{"color": [1, 2, 3]}]})", "levels.json: levels[0].color: expected an object, got array"},
       {R"({"levels": [{"color": {"g": true}}]})", "levels.json: levels[0].color.g: expected a whole number, got bool"},
       {R"({"levels": [{"says": {"say2": 7}}]})", "levels.json: levels[0].says.say2: expected a text, got number"},

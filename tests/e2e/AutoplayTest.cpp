@@ -85,7 +85,9 @@ class AutoplayTest : public testing::Test {
       EXPECT_EQ(got[n - first].rfind(want, 0), 0u) << got[n - first];
     }
     const int count = last - first + 1;
-    EXPECT_EQ(got.back().rfind("autoplay: " + std::to_string(count) + " of " + std::to_string(count) + " levels solved", 0), 0u)
+    EXPECT_EQ(
+        got.back().rfind("autoplay: " + std::to_string(count) + " of " + std::to_string(count) + " levels solved", 0),
+        0u)
         << got.back();
   }
 
@@ -124,7 +126,8 @@ TEST_F(AutoplayTest, TheWholeRotationAndOnIntoTheWrap) {
                  " --trace " + Path("trace.log") + " --console " + Path("console.log"));
   ASSERT_EQ(code, 0) << out() << err();
   expectSolvedLines(1, last);
-  for (int n = 1; n <= last + 1; ++n) EXPECT_EQ(traced("GameMainJoinNewLevel " + std::to_string(n)), 1) << "level " << n;
+  for (int n = 1; n <= last + 1; ++n)
+    EXPECT_EQ(traced("GameMainJoinNewLevel " + std::to_string(n)), 1) << "level " << n;
   EXPECT_EQ(traced("GamePassLevelSetCount"), last / 3) << "every third pass ran the interstitial turn";
   openStore();
   EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), last);
@@ -174,8 +177,8 @@ TEST_F(AutoplayTest, WithoutARangeItPlaysTheRotationOfTheCatalogue) {
   catalogue.set("levels", std::move(two));
   std::ofstream(root / "levels.json") << engine::ToJson(catalogue);
 
-  ASSERT_EQ(Run("--headless --autoplay --resources '" + root.string() + "' --data-dir " + Path("data") +
-                " --console " + Path("console.log")),
+  ASSERT_EQ(Run("--headless --autoplay --resources '" + root.string() + "' --data-dir " + Path("data") + " --console " +
+                Path("console.log")),
             0)
       << out() << err();
   expectSolvedLines(1, 2);

@@ -55,9 +55,9 @@ void eachComponent(const engine::Value& node, const std::function<void(const eng
 }
 
 /// Fields whose text is a sound played as "Sounds/" + name.
-const std::set<std::string> kSoundFields = {"completeEffectSoundName", "effectSoundName", "effectSoundName2", "effctSoundName",
-                                            "showObjectSound", "rangeFindEffectSound", "rangeSourceEffectSound", "effectName",
-                                            "afterEffectSound"};
+const std::set<std::string> kSoundFields = {"completeEffectSoundName", "effectSoundName", "effectSoundName2",
+                                            "effctSoundName",          "showObjectSound", "rangeFindEffectSound",
+                                            "rangeSourceEffectSound",  "effectName",      "afterEffectSound"};
 
 /// The game scene's rotation size: its ParameterSet's maxLevel (-1 without one).
 int sceneMaxLevel() {
@@ -79,8 +79,8 @@ TEST(ContentTest, TheCatalogueHasAnEntryForEveryWrittenLevelInOrder) {
   const engine::Value& levels = *catalogue.find("levels");
   for (int n : writtenLevels()) {
     SCOPED_TRACE(LevelName(n));
-    ASSERT_LT(size_t(n - 1), levels.size()) << "no catalogue entry: add tools/catalogue/" << LevelName(n)
-                                            << ".json and run tools/make_catalogue.py";
+    ASSERT_LT(size_t(n - 1), levels.size())
+        << "no catalogue entry: add tools/catalogue/" << LevelName(n) << ".json and run tools/make_catalogue.py";
     const engine::Value& entry = levels[size_t(n - 1)];
     EXPECT_EQ(entry.find("lv")->asInt(), n);
     EXPECT_FALSE(entry.find("answer")->asString().empty());
@@ -164,7 +164,8 @@ TEST(ContentTest, ALevelWithoutATipTextShowsItsCopySolved) {
     bool answerMode = false;
     const engine::Value root = parse(kResources / "Levels" / (LevelName(n) + ".json"));
     if (const engine::Value* comps = root.find("components"))
-      for (const engine::Value& c : comps->asArray()) answerMode |= c.find("type")->asString().rfind("TipsShow", 0) == 0;
+      for (const engine::Value& c : comps->asArray())
+        answerMode |= c.find("type")->asString().rfind("TipsShow", 0) == 0;
     EXPECT_TRUE(answerMode) << "the tip panel shows this level's copy: its root needs a TipsShow form";
   }
 }
@@ -176,8 +177,8 @@ TEST(ContentTest, EveryReusableBehaviourHasALevel) {
     eachComponent(parse(kResources / "Levels" / (LevelName(n) + ".json")),
                   [&](const engine::Value& c) { used.insert(c.find("type")->asString()); });
   EXPECT_TRUE(used.count("MarkControl") || used.count("MarkControl000")) << "the mark window";
-  for (const char* behaviour : {"BoolDrag", "ImgEnterExit", "PointCircle", "ClickPoint", "CardMoveControl", "CardMove", "PillowMove",
-                                "DogMove", "WolfShow", "GOTextControl", "SpineBlinkPlayer1"})
+  for (const char* behaviour : {"BoolDrag", "ImgEnterExit", "PointCircle", "ClickPoint", "CardMoveControl", "CardMove",
+                                "PillowMove", "DogMove", "WolfShow", "GOTextControl", "SpineBlinkPlayer1"})
     EXPECT_TRUE(used.count(behaviour)) << behaviour << " is in no level";
 }
 

@@ -37,7 +37,8 @@ fs::path wrongFile(int number) { return sourceDir() / "tests/e2e/wrong" / (Level
 std::vector<std::string> levelErrors(TestWorld& tw) {
   std::vector<std::string> out;
   for (const std::string& line : tw.log().lines())
-    if (line.find("|ERROR|") != std::string::npos && line.find("level catalogue") == std::string::npos) out.push_back(line);
+    if (line.find("|ERROR|") != std::string::npos && line.find("level catalogue") == std::string::npos)
+      out.push_back(line);
   return out;
 }
 
@@ -63,7 +64,8 @@ class LevelsTest : public testing::TestWithParam<int> {
 
   /// The right mark comes within `seconds`, then exactly one pass decision, and nothing went wrong.
   void expectSolved(double seconds) {
-    ASSERT_TRUE(tw_->WaitFor([&] { return tw_->Active(kRightMark); }, seconds)) << LevelName(number_) << " is not solved";
+    ASSERT_TRUE(tw_->WaitFor([&] { return tw_->Active(kRightMark); }, seconds))
+        << LevelName(number_) << " is not solved";
     tw_->Seconds(2.0);
     EXPECT_EQ(passes(), 1) << "one pass per solved level";
     EXPECT_EQ(spy_->CountNamed("msg", "GameMainControlFail"), 0);

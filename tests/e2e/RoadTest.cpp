@@ -49,7 +49,9 @@ struct RoadResources {
 
 constexpr const char* kScene = "Game/UIGameMain/GameMainScene/";
 
-std::string label(TestWorld& tw) { return tw.Find("Game/UIGameMain/TopBar/TxtLevel")->GetComponent<engine::Text>()->text; }
+std::string label(TestWorld& tw) {
+  return tw.Find("Game/UIGameMain/TopBar/TxtLevel")->GetComponent<engine::Text>()->text;
+}
 
 engine::Color tint(TestWorld& tw) { return tw.Find("Game/UIGameMain/LevelBG")->GetComponent<engine::Image>()->color; }
 
@@ -94,7 +96,8 @@ void playLevel(TestWorld& tw, TraceSpy& spy, int number) {
 }  // namespace
 
 TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
-  const std::filesystem::path keep = std::filesystem::temp_directory_path() / ("velmora-road-" + std::to_string(::getpid()));
+  const std::filesystem::path keep =
+      std::filesystem::temp_directory_path() / ("velmora-road-" + std::to_string(::getpid()));
   std::filesystem::remove_all(keep);
   RoadResources resources;
   TestWorldOptions options;
@@ -111,7 +114,8 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
     EXPECT_EQ(label(tw), "关卡 5");
     EXPECT_TRUE(tw.Active(std::string(kScene) + "Level00001"));
     for (int n = 1; n <= 5; ++n)
-      EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel " + std::to_string(n)), 1) << "join of " << n << " recorded once";
+      EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel " + std::to_string(n)), 1)
+          << "join of " << n << " recorded once";
     EXPECT_EQ(spy.CountNamed("msg", "GamePassLevelSetCount"), 1) << "the third pass runs the interstitial turn";
     EXPECT_EQ(spy.CountNamed("msg", "GameMainShowPassView"), 4);
     EXPECT_EQ(spy.CountNamed("msg", "GameMainClickNextLevelBtn"), 4);

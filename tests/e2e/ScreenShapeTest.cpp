@@ -27,9 +27,9 @@ struct Shape {
   bool turned;  // the game starts on the design's shape and the screen then changes to this one
 };
 
-constexpr Shape kShapes[] = {{"TallPhone", 1080, 2340, true},          {"Phone", 1080, 1920, true},
-                             {"Tablet", 1536, 2048, true},             {"TallPhoneFromStart", 1080, 2340, false},
-                             {"PhoneFromStart", 1080, 1920, false},    {"TabletFromStart", 1536, 2048, false}};
+constexpr Shape kShapes[] = {{"TallPhone", 1080, 2340, true},       {"Phone", 1080, 1920, true},
+                             {"Tablet", 1536, 2048, true},          {"TallPhoneFromStart", 1080, 2340, false},
+                             {"PhoneFromStart", 1080, 1920, false}, {"TabletFromStart", 1536, 2048, false}};
 
 struct Box {
   std::string what;
@@ -84,8 +84,7 @@ class ScreenShapeTest : public testing::TestWithParam<std::tuple<Shape, int>> {
   void expectLaidOut(const std::string& screen) {
     const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
     const std::string where = std::string(shape_.name) + " " + LevelName(number_) + " " + screen + ": ";
-    std::vector<Box> parts = {box("label", "Game/UIGameMain/TopBar/LabelPlate"),
-                              box("question", level() + "/Question"),
+    std::vector<Box> parts = {box("label", "Game/UIGameMain/TopBar/LabelPlate"), box("question", level() + "/Question"),
                               box("play area", "Game/UIGameMain/GameMainScene"),
                               box("tip button", "Game/UIGameMain/BottomBar/BtnTips"),
                               box("help button", "Game/UIGameMain/BottomBar/BtnHelp")};

@@ -139,21 +139,22 @@ std::vector<double> whiteNoise(double seconds) {
   return x;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, ClickFinderTest,
-    testing::Values(Signal{"faded note", sine(440, 0.3, 0.01), false, false},
-                    Signal{"note cut off hard at both ends", sine(440, 0.3, 0), false, true},
-                    Signal{"two faded notes in a row", joined(sine(523, 0.2, 0.01), sine(659, 0.2, 0.01)), false, false},
-                    // A note stopped while loud, then the next: what the old answer jingle did.
-                    Signal{"hard join between notes", joined(sine(523, 0.2, 0.01), sine(659, 0.2, 0)), false, true},
-                    Signal{"noise that fades in and out", whiteNoise(0.2), false, false},
-                    Signal{"a loop of whole periods", sine(441, 4400.5 / kRate, 0), true, false},
-                    Signal{"a loop whose end misses its start", sine(440, 0.2013, 0), true, true}),
-    [](const testing::TestParamInfo<Signal>& info) {
-      std::string name;
-      for (char c : std::string(info.param.what)) name += std::isalnum(uint8_t(c)) ? c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, ClickFinderTest,
+                         testing::Values(Signal{"faded note", sine(440, 0.3, 0.01), false, false},
+                                         Signal{"note cut off hard at both ends", sine(440, 0.3, 0), false, true},
+                                         Signal{"two faded notes in a row",
+                                                joined(sine(523, 0.2, 0.01), sine(659, 0.2, 0.01)), false, false},
+                                         // A note stopped while loud, then the next: what the old answer jingle did.
+                                         Signal{"hard join between notes",
+                                                joined(sine(523, 0.2, 0.01), sine(659, 0.2, 0)), false, true},
+                                         Signal{"noise that fades in and out", whiteNoise(0.2), false, false},
+                                         Signal{"a loop of whole periods", sine(441, 4400.5 / kRate, 0), true, false},
+                                         Signal{"a loop whose end misses its start", sine(440, 0.2013, 0), true, true}),
+                         [](const testing::TestParamInfo<Signal>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.what)) name += std::isalnum(uint8_t(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(SoundContentTest, EveryShippedSoundIsFreeOfClicks) {
   int files = 0;
@@ -168,7 +169,8 @@ TEST(SoundContentTest, EveryShippedSoundIsFreeOfClicks) {
     }
     std::vector<double> at = clicks(s.x, s.rate, kLoops.count(name) > 0);
     std::string where;
-    for (size_t k = 0; k < at.size() && k < 5; ++k) where += " " + std::to_string(int(std::lround(at[k] * 1000))) + " ms";
+    for (size_t k = 0; k < at.size() && k < 5; ++k)
+      where += " " + std::to_string(int(std::lround(at[k] * 1000))) + " ms";
     EXPECT_TRUE(at.empty()) << entry.path().filename().string() << ": " << at.size() << " clicks, at" << where;
   }
   EXPECT_GT(files, 20) << "the sounds were found";

@@ -21,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the rasteriser knows; anything else is skipped by it.
-const std::set<std::string> kKnownElements = {"svg",      "g",       "path",           "rect",           "circle",
-                                              "ellipse",  "line",    "polyline",       "polygon",        "defs",
-                                              "linearGradient", "radialGradient", "stop"};
+const std::set<std::string> kKnownElements = {"svg",  "g",        "path",    "rect", "circle",         "ellipse",
+                                              "line", "polyline", "polygon", "defs", "linearGradient", "radialGradient",
+                                              "stop"};
 
 // Attributes that ask for something it does not do.
 const std::vector<std::pair<std::string, std::string>> kUnsupportedAttributes = {
@@ -107,14 +107,14 @@ std::vector<std::string> closedArcs(const std::string& d) {
       case 'A': {
         ok = number(v[0]) && number(v[1]) && number(v[2]) && flag(v[3]) && flag(v[4]) && number(v[5]) && number(v[6]);
         double ex = rel ? x + v[5] : v[5], ey = rel ? y + v[6] : v[6];
-        if (ok && std::hypot(ex - x, ey - y) < 0.5) found.push_back("an arc from (" + std::to_string(x) + ", " +
-                                                                    std::to_string(y) + ") that ends where it starts");
+        if (ok && std::hypot(ex - x, ey - y) < 0.5)
+          found.push_back("an arc from (" + std::to_string(x) + ", " + std::to_string(y) +
+                          ") that ends where it starts");
         x = ex;
         y = ey;
         break;
       }
-      default:
-        ok = false;
+      default: ok = false;
     }
     if (!ok) {
       found.push_back("path data it cannot read at \"" + d.substr(i, 20) + "\"");
@@ -137,8 +137,7 @@ std::vector<std::string> problems(const std::string& svg) {
     else if (!kKnownElements.count(name) && unknown.insert(name).second) out.push_back("a <" + name + "> element");
   }
   for (const auto& [attribute, what] : kUnsupportedAttributes)
-    if (std::regex_search(text, std::regex("\\s" + attribute + "\\s*=")))
-      out.push_back(what + " (" + attribute + "=)");
+    if (std::regex_search(text, std::regex("\\s" + attribute + "\\s*="))) out.push_back(what + " (" + attribute + "=)");
   static const std::regex pathData("\\sd\\s*=\\s*\"([^\"]*)\"");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), pathData); it != std::sregex_iterator(); ++it)
     for (const std::string& arc : closedArcs((*it)[1])) out.push_back(arc);
@@ -169,12 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
     Constructs, SvgCheckTest,
     testing::Values(
         // Level 3's torch hole as it was: one arc whose ends are 0.01 apart.
-        Construct{"closed arc", R"s(<svg><path d="M0 0 H180 V180 H0 Z M90 6 A84 84 0 1 0 90.01 6 Z"/></svg>)s", "ends where it starts"},
+        Construct{"closed arc", R"s(<svg><path d="M0 0 H180 V180 H0 Z M90 6 A84 84 0 1 0 90.01 6 Z"/></svg>)s",
+                  "ends where it starts"},
         Construct{"relative closed arc", R"s(<svg><path d="m10 10 a5 5 0 1 0 0.1 0"/></svg>)s", "ends where it starts"},
         Construct{"two half arcs", R"s(<svg><path d="M90 6 A84 84 0 0 0 90 174 A84 84 0 0 0 90 6 Z"/></svg>)s", ""},
         Construct{"packed arc flags", R"s(<svg><path d="M0 0a5 5 0 01 10 0"/></svg>)s", ""},
-        Construct{"plain shapes", R"s(<svg><g><rect x="1" y="1" width="4" height="4" rx="1"/><circle cx="1" cy="1" r="1"/></g></svg>)s", ""},
-        Construct{"comment", R"s(<svg><!-- <text> in a comment is not drawn --><rect width="1" height="1"/></svg>)s", ""},
+        Construct{"plain shapes",
+                  R"s(<svg><g><rect x="1" y="1" width="4" height="4" rx="1"/><circle cx="1" cy="1" r="1"/></g></svg>)s",
+                  ""},
+        Construct{"comment", R"s(<svg><!-- <text> in a comment is not drawn --><rect width="1" height="1"/></svg>)s",
+                  ""},
         Construct{"text", R"s(<svg><text x="0" y="10">hi</text></svg>)s", "<text>"},
         Construct{"filter", R"s(<svg><rect filter="url(#f)"/></svg>)s", "a filter"},
         Construct{"filter element", R"s(<svg><defs><filter id="f"/></defs></svg>)s", "<filter>"},

@@ -58,10 +58,8 @@ TEST_F(ApplicationTest, ReachabilityFollowsTheNetworkSwitchUntilSet) {
   EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
   Application::SetInternetReachability(NetworkReachability::NotReachable);
   EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
-  if (before)
-    setenv("VELMORA_NETWORK", saved.c_str(), 1);
-  else
-    unsetenv("VELMORA_NETWORK");
+  if (before) setenv("VELMORA_NETWORK", saved.c_str(), 1);
+  else unsetenv("VELMORA_NETWORK");
 }
 
 TEST_F(ApplicationTest, DataDirectoryGivenIsCreatedOnFirstUse) {
@@ -91,21 +89,16 @@ TEST_F(ApplicationTest, DefaultDataDirectoryFromTheEnvironment) {
   };
   setenv("HOME", (root + "/home").c_str(), 1);
   for (const Case& c : cases) {
-    if (!c.xdg)
-      unsetenv("XDG_DATA_HOME");
-    else if (std::string(c.xdg) == "XDG")
-      setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    else
-      setenv("XDG_DATA_HOME", c.xdg, 1);
+    if (!c.xdg) unsetenv("XDG_DATA_HOME");
+    else if (std::string(c.xdg) == "XDG") setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+    else setenv("XDG_DATA_HOME", c.xdg, 1);
     Application::SetPersistentDataPath("");
     EXPECT_EQ(Application::persistentDataPath(), c.expected);
     EXPECT_TRUE(fs::is_directory(c.expected));
   }
   setenv("HOME", home.c_str(), 1);
-  if (hadXdg)
-    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
+  if (hadXdg) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ApplicationTest, AnUncreatableDataDirectoryIsReported) {
@@ -179,8 +172,10 @@ TEST_F(ApplicationTest, VirtualClockStartsFixedAndMovesOnlyByAdvance) {
   EXPECT_FALSE(Clock::isVirtual());
   EXPECT_GT(Clock::UnixSeconds(), 1709281800);
   Clock::Advance(100);  // ignored on the real clock
-  EXPECT_LT(Clock::UnixSeconds(), std::chrono::duration_cast<std::chrono::seconds>(
-                                      std::chrono::system_clock::now().time_since_epoch()).count() + 50);
+  EXPECT_LT(
+      Clock::UnixSeconds(),
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+          50);
 }
 
 TEST_F(ApplicationTest, RealTimeOfDayHasItsShape) {

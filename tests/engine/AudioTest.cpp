@@ -117,11 +117,13 @@ TEST(AudioClipTest, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
       {"data longer than file", makeWav({.dataSizeBias = 2}), "data chunk says"},
       {"compressed", withFmtField(0, 2), "sample format 2"},
       {"zero channels", withFmtField(2, 0), "zero channels"},
-      {"zero rate", [] {
+      {"zero rate",
+       [] {
          auto b = makeWav({});
          std::memset(b.data() + 24, 0, 4);
          return b;
-       }(), "zero sample rate"},
+       }(),
+       "zero sample rate"},
       {"odd bits", withFmtField(14, 12), "12 bits"},
       {"block size", withFmtField(12, 3), "block size 3"},
   };
@@ -186,7 +188,9 @@ class RecordingBackend : public AudioBackend {
     calls.push_back("play " + std::to_string(v.voice) + (v.loop ? " loop" : "") + (v.mute ? " mute" : ""));
   }
   void Stop(uint64_t voice) override { calls.push_back("stop " + std::to_string(voice)); }
-  void SetMute(uint64_t voice, bool m) override { calls.push_back("mute " + std::to_string(voice) + " " + (m ? "on" : "off")); }
+  void SetMute(uint64_t voice, bool m) override {
+    calls.push_back("mute " + std::to_string(voice) + " " + (m ? "on" : "off"));
+  }
   void SetVolume(uint64_t voice, float v) override {
     calls.push_back("volume " + std::to_string(voice) + " " + std::to_string(int(v * 100)));
   }

@@ -41,10 +41,10 @@ TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
     Vector3 screen, world;
   };
   const Case cases[] = {
-      {{320, 480, 10}, {1, 2, 0}},          // centre; z is the distance in front of the camera
+      {{320, 480, 10}, {1, 2, 0}},             // centre; z is the distance in front of the camera
       {{0, 0, 0}, {1 - 3.2f, 2 - 4.8f, -10}},  // bottom-left corner
-      {{640, 960, 10}, {4.2f, 6.8f, 0}},     // top-right corner
-      {{420, 480, 10}, {2, 2, 0}},           // 100 px = 1 unit at size 4.8 on 960 px
+      {{640, 960, 10}, {4.2f, 6.8f, 0}},       // top-right corner
+      {{420, 480, 10}, {2, 2, 0}},             // 100 px = 1 unit at size 4.8 on 960 px
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "screen " << c.screen.x << "," << c.screen.y);
@@ -106,7 +106,7 @@ TEST_F(CameraTest, ScreenPointMeetsTheRectanglePlane) {
   ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {190, 300}, cam, &local));
   EXPECT_NEAR(local.x, 20, 1e-3f);  // canvas pixels from the pivot
   EXPECT_NEAR(local.y, 20, 1e-3f);
-  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rt, {230, 340}, cam));   // corner
+  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rt, {230, 340}, cam));  // corner
   EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {231, 340}, cam));
   Vector2 back = RectTransformUtility::WorldToScreenPoint(cam, world);
   EXPECT_NEAR(back.x, 190, 1e-3f);

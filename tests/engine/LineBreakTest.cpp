@@ -31,11 +31,11 @@ TEST(LineBreakTest, LinesBreakWhereTheRulesAllowAndNeverCutAWordThatFits) {
   };
   const Case cases[] = {
       {"hello world", 8, {"hello", "world"}, false},
-      {"ab cd", 2, {"ab", "cd"}, false},                       // the space hangs past the edge
+      {"ab cd", 2, {"ab", "cd"}, false},  // the space hangs past the edge
       {"Tap the star", 20, {"Tap the star"}, false},
-      {"a\nb", 10, {"a", "b"}, false},                         // "\n" always breaks
-      {"well-known", 6, {"well-", "known"}, false},            // after a hyphen
-      {"你好，世界", 2, {"你", "好，", "世界"}, false},          // never before "，"
+      {"a\nb", 10, {"a", "b"}, false},                   // "\n" always breaks
+      {"well-known", 6, {"well-", "known"}, false},      // after a hyphen
+      {"你好，世界", 2, {"你", "好，", "世界"}, false},  // never before "，"
       {"谁自己会发光？点一下它", 7, {"谁自己会发光？", "点一下它"}, false},
       {"supercalifragilistic", 8, {"supercal", "ifragili", "stic"}, true},
   };

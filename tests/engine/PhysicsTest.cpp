@@ -144,8 +144,8 @@ TEST_F(PhysicsTest, WhichPairsReport) {
       {Body::None, Body::Kinematic, true, false, "A enter B"},
       {Body::Kinematic, Body::Kinematic, true, true, "A enter B"},
       {Body::Dynamic, Body::Static, false, true, "A enter B"},
-      {Body::None, Body::None, true, true, ""},          // no body: both static
-      {Body::Static, Body::None, true, false, ""},       // a static body is no body
+      {Body::None, Body::None, true, true, ""},     // no body: both static
+      {Body::Static, Body::None, true, false, ""},  // a static body is no body
       {Body::Static, Body::Static, true, true, ""},
       {Body::Kinematic, Body::Kinematic, false, false, ""},  // kinematic pairs never collide
       {Body::Kinematic, Body::None, false, false, ""},
@@ -159,9 +159,9 @@ TEST_F(PhysicsTest, WhichPairsReport) {
     step();
     Events got = take();
     if (*c.expectA)
-      EXPECT_TRUE(!got.empty() && got.front() == c.expectA) << "case " << i << ": " << (got.empty() ? "none" : got.front());
-    else
-      EXPECT_TRUE(got.empty()) << "case " << i << ": " << got.front();
+      EXPECT_TRUE(!got.empty() && got.front() == c.expectA)
+          << "case " << i << ": " << (got.empty() ? "none" : got.front());
+    else EXPECT_TRUE(got.empty()) << "case " << i << ": " << got.front();
     Destroy(a->gameObject());
     Destroy(b->gameObject());
     step();
@@ -337,15 +337,23 @@ TEST_F(PhysicsTest, PointQueryHitsInsideAndMissesAPixelOutside) {
   const float px = 0.01f;
   const std::vector<Case> cases = {
       {{1, 2}, "Panel"},
-      {{0 + px, 2}, "Panel"},          {{0 - px, 2}, nullptr},
-      {{2 - px, 2}, "Panel"},          {{2 + px, 2}, nullptr},
-      {{1, 1.5f + px}, "Panel"},       {{1, 1.5f - px}, nullptr},
-      {{1, 2.5f - px}, "Panel"},       {{1, 2.5f + px}, nullptr},
-      {{2 - px, 2.5f - px}, "Panel"},  {{2 + px, 2.5f + px}, nullptr},
+      {{0 + px, 2}, "Panel"},
+      {{0 - px, 2}, nullptr},
+      {{2 - px, 2}, "Panel"},
+      {{2 + px, 2}, nullptr},
+      {{1, 1.5f + px}, "Panel"},
+      {{1, 1.5f - px}, nullptr},
+      {{1, 2.5f - px}, "Panel"},
+      {{1, 2.5f + px}, nullptr},
+      {{2 - px, 2.5f - px}, "Panel"},
+      {{2 + px, 2.5f + px}, nullptr},
       {{-3, 0}, "Ball"},
-      {{-3.5f + px, 0}, "Ball"},       {{-3.5f - px, 0}, nullptr},
-      {{-3, 0.5f - px}, "Ball"},       {{-3, 0.5f + px}, nullptr},
-      {{-3 + 0.35f, 0.35f}, "Ball"},   {{-3 + 0.36f, 0.36f}, nullptr},  // the corner of its box is outside
+      {{-3.5f + px, 0}, "Ball"},
+      {{-3.5f - px, 0}, nullptr},
+      {{-3, 0.5f - px}, "Ball"},
+      {{-3, 0.5f + px}, nullptr},
+      {{-3 + 0.35f, 0.35f}, "Ball"},
+      {{-3 + 0.36f, 0.36f}, nullptr},  // the corner of its box is outside
   };
   for (const Case& c : cases) {
     RaycastHit2D hit = Physics2D::Raycast(c.p, {0, 0});
@@ -398,7 +406,8 @@ TEST_F(PhysicsTest, OverlapPointAllTopmostFirstAndLayersAndStateFilter) {
   mid->SetEnabled(false);
   back->gameObject()->SetActive(false);
   EXPECT_EQ(names(Physics2D::OverlapPointAll({0, 0})), (std::vector<std::string>{"Mid2"}));
-  EXPECT_EQ(names(Physics2D::OverlapPointAll({0, 0}, Physics2D::AllLayers)), (std::vector<std::string>{"Front", "Mid2"}));
+  EXPECT_EQ(names(Physics2D::OverlapPointAll({0, 0}, Physics2D::AllLayers)),
+            (std::vector<std::string>{"Front", "Mid2"}));
   EXPECT_TRUE(mid->OverlapPoint({0, 0})) << "asked directly, a disabled collider still knows its shape";
 }
 

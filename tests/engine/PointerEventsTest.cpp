@@ -109,7 +109,9 @@ class PointerEventsTest : public ::testing::Test {
   void up(Vector2 p, int64_t finger = 1) { Input::FeedPointerUp(finger, p), frame(); }
   void tap(Vector2 p) { down(p), up(p); }
   void hover(Vector2 p) { Input::FeedMouseMove(p), frame(); }
-  bool has(const std::string& e) const { return std::find(g_pointerEvents.begin(), g_pointerEvents.end(), e) != g_pointerEvents.end(); }
+  bool has(const std::string& e) const {
+    return std::find(g_pointerEvents.begin(), g_pointerEvents.end(), e) != g_pointerEvents.end();
+  }
 };
 
 using Events = std::vector<std::string>;
@@ -149,10 +151,8 @@ TEST_F(PointerEventsTest, DragBeginsAtTenPixelsAndThenNoClick) {
     down(S(0, 0));
     move(S(c.moved.x, c.moved.y));
     up(S(c.moved.x, c.moved.y));
-    if (c.drag)
-      EXPECT_EQ(g_pointerEvents, (Events{"A:beginDrag", "A:drag", "A:endDrag"}));
-    else
-      EXPECT_EQ(g_pointerEvents, (Events{"A:click"}));
+    if (c.drag) EXPECT_EQ(g_pointerEvents, (Events{"A:beginDrag", "A:drag", "A:endDrag"}));
+    else EXPECT_EQ(g_pointerEvents, (Events{"A:click"}));
     Destroy(a);
     frame();
   }
@@ -166,7 +166,8 @@ TEST_F(PointerEventsTest, EventsGoToTheNearestParentWithAnEnabledHandler) {
   auto* p2 = parent->AddComponent<ClickProbe>();
   image("C", {0, 0}, {50, 50}, parent);
   tap(S(0, 0));
-  EXPECT_EQ(g_pointerEvents, (Events{"P:click", "P:click"})) << "both handlers of the nearest handler object, nothing above";
+  EXPECT_EQ(g_pointerEvents, (Events{"P:click", "P:click"}))
+      << "both handlers of the nearest handler object, nothing above";
 
   g_pointerEvents.clear();
   p1->SetEnabled(false);
@@ -187,13 +188,13 @@ TEST_F(PointerEventsTest, HoverChainFollowsTheMouseBetweenNestedAndSiblingObject
     Events expected;
   };
   const Step steps[] = {
-      {{-100, 200}, {"A1:enter", "A:enter"}},          // from nothing into a child: deepest first, up the chain
-      {{100, 200}, {"A1:exit", "A2:enter"}},           // sibling: the shared parent stays entered
-      {{0, 320}, {"A2:exit"}},                          // back to the parent alone
-      {{-100, 200}, {"A1:enter"}},                      // parent to child: only the child enters
-      {{0, -200}, {"A1:exit", "A:exit", "B:enter"}},   // to another branch: exits from the deepest up
-      {{0, -200}, {}},                                  // no change, no events
-      {{0, -400}, {"B:exit"}},                          // over nothing
+      {{-100, 200}, {"A1:enter", "A:enter"}},         // from nothing into a child: deepest first, up the chain
+      {{100, 200}, {"A1:exit", "A2:enter"}},          // sibling: the shared parent stays entered
+      {{0, 320}, {"A2:exit"}},                        // back to the parent alone
+      {{-100, 200}, {"A1:enter"}},                    // parent to child: only the child enters
+      {{0, -200}, {"A1:exit", "A:exit", "B:enter"}},  // to another branch: exits from the deepest up
+      {{0, -200}, {}},                                // no change, no events
+      {{0, -400}, {"B:exit"}},                        // over nothing
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "mouse at " << s.at.x << "," << s.at.y);
@@ -392,8 +393,8 @@ TEST_F(PointerEventsTest, DragOnAParentSendsUpToThePressedChildWhenItBegins) {
   move(S(20, 0));
   move(S(40, 0));
   up(S(40, 0));
-  EXPECT_EQ(g_pointerEvents, (Events{"Child:down", "Parent:beginDrag", "Child:up", "Parent:drag", "Parent:drag",
-                              "Parent:endDrag"}));
+  EXPECT_EQ(g_pointerEvents,
+            (Events{"Child:down", "Parent:beginDrag", "Child:up", "Parent:drag", "Parent:drag", "Parent:endDrag"}));
 }
 
 TEST_F(PointerEventsTest, ObjectDestroyedWhileDraggedLeavesTheChainsQuietly) {

@@ -78,8 +78,8 @@ TEST_F(PrefsTest, MissingKeysGiveTheDefault) {
 }
 
 TEST_F(PrefsTest, IntsRoundTripAndSurviveReopen) {
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"zero", 0}, {"one", 1}, {"negative", -42}, {"max", INT_MAX}, {"min", INT_MIN}, {"中文键", 12345}};
+  const std::vector<std::pair<std::string, int>> cases = {{"zero", 0},      {"one", 1},       {"negative", -42},
+                                                          {"max", INT_MAX}, {"min", INT_MIN}, {"中文键", 12345}};
   for (auto& [k, v] : cases) Prefs::SetInt(k, v);
   Prefs::Close();
   for (auto& [k, v] : cases) {
@@ -183,42 +183,41 @@ TEST_P(PrefsDamageTest, DamagedStoreIsMovedAsideAndDefaultsRule) {
   EXPECT_EQ(log.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PrefsDamageTest,
-    ::testing::Values(
-        Damage{"junk",
-               [](const std::string& path, const std::string&) {
-                 std::ofstream out(path, std::ios::binary);
-                 std::mt19937 rng(1);
-                 for (int i = 0; i < 8192; ++i) out.put(char(rng()));
-               }},
-        Damage{"truncated",
-               [](const std::string& path, const std::string& valid) {
-                 std::ofstream(path, std::ios::binary) << valid.substr(0, 200);
-               }},
-        Damage{"scribbled pages",
-               [](const std::string& path, const std::string& valid) {
-                 std::string bad = valid;
-                 // Keep the 100-byte header so the file still claims to be a store; trash every page.
-                 for (size_t i = 100; i < bad.size(); ++i) bad[i] = char(0xA5 ^ (i * 31));
-                 std::ofstream(path, std::ios::binary) << bad;
-               }},
-        Damage{"foreign layout",
-               [](const std::string& path, const std::string& valid) {
-                 // Renaming a column in the stored schema text leaves a sound database whose "prefs"
-                 // table is not ours.
-                 std::string bad = valid;
-                 size_t at = bad.find("kind INTEGER");
-                 ASSERT_NE(at, std::string::npos);
-                 bad.replace(at, 4, "sort");
-                 std::ofstream(path, std::ios::binary) << bad;
-               }}),
-    [](const ::testing::TestParamInfo<Damage>& i) {
-      std::string n = i.param.name;
-      for (char& c : n)
-        if (c == ' ') c = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, PrefsDamageTest,
+                         ::testing::Values(Damage{"junk",
+                                                  [](const std::string& path, const std::string&) {
+                                                    std::ofstream out(path, std::ios::binary);
+                                                    std::mt19937 rng(1);
+                                                    for (int i = 0; i < 8192; ++i) out.put(char(rng()));
+                                                  }},
+                                           Damage{"truncated",
+                                                  [](const std::string& path, const std::string& valid) {
+                                                    std::ofstream(path, std::ios::binary) << valid.substr(0, 200);
+                                                  }},
+                                           Damage{"scribbled pages",
+                                                  [](const std::string& path, const std::string& valid) {
+                                                    std::string bad = valid;
+                                                    // Keep the 100-byte header so the file still claims to be a store; trash every page.
+                                                    for (size_t i = 100; i < bad.size(); ++i)
+                                                      bad[i] = char(0xA5 ^ (i * 31));
+                                                    std::ofstream(path, std::ios::binary) << bad;
+                                                  }},
+                                           Damage{"foreign layout",
+                                                  [](const std::string& path, const std::string& valid) {
+                                                    // Renaming a column in the stored schema text leaves a sound database whose "prefs"
+                                                    // table is not ours.
+                                                    std::string bad = valid;
+                                                    size_t at = bad.find("kind INTEGER");
+                                                    ASSERT_NE(at, std::string::npos);
+                                                    bad.replace(at, 4, "sort");
+                                                    std::ofstream(path, std::ios::binary) << bad;
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Damage>& i) {
+                           std::string n = i.param.name;
+                           for (char& c : n)
+                             if (c == ' ') c = '_';
+                           return n;
+                         });
 
 TEST_F(PrefsTest, SecondDamageInTheSameSecondGetsItsOwnName) {
   engine::Clock::UseVirtual(std::chrono::system_clock::from_time_t(1700000000));
@@ -287,7 +286,8 @@ TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
     int counter = Prefs::GetInt("counter", -1);
     std::string text = Prefs::GetString("text", "");
     // Everything reported is there, plus at most the set in flight.
-    EXPECT_TRUE(counter == reported || counter == reported + 1) << "counter " << counter << " after report " << reported;
+    EXPECT_TRUE(counter == reported || counter == reported + 1)
+        << "counter " << counter << " after report " << reported;
     // The text is set after the counter, so it is that counter's or the one before, whole.
     bool textOk = counter == startCounter       ? text == startText
                   : counter == startCounter + 1 ? (text == startText || text == payload(counter))

@@ -45,7 +45,10 @@ TEST(RegistryTest, DerivedTypesGetBaseFieldsFirstAndInheritMethodsUnlessOverridd
   Registry r;
   // Derived first: the generated lists are alphabetical, so a base may come later.
   r.Add<RegZoneLeftDeep>("RegZoneLeftDeep").Base<RegZoneLeft>().Field("deep", &RegZoneLeftDeep::deep);
-  r.Add<RegZoneLeft>("RegZoneLeft").Base<RegZone>().Field("depth", &RegZoneLeft::depth).Method("Hit", &RegZoneLeft::Hit);
+  r.Add<RegZoneLeft>("RegZoneLeft")
+      .Base<RegZone>()
+      .Field("depth", &RegZoneLeft::depth)
+      .Method("Hit", &RegZoneLeft::Hit);
   r.Add<RegZone>("RegZone").Field("type", &RegZone::type).Method("Reset", &RegZone::Reset).Method("Hit", &RegZone::Hit);
   r.Finalize();
   r.Finalize();  // a second pass (after another layer registers) changes nothing

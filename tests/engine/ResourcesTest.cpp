@@ -22,7 +22,7 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     base = fs::path(::testing::TempDir()) / ("velmora-res-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base);
     root = base / "resources";
     fs::create_directories(root);
@@ -36,8 +36,8 @@ class ResourcesTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootAreRefused) {
-  const std::string refused[] = {"../secret", "/etc/passwd", "a/../../b", "a\\b", "..", "",
-                                 "a//b", "a/", "./a", "C:/x", std::string("a\0b", 3)};
+  const std::string refused[] = {"../secret", "/etc/passwd", "a/../../b",           "a\\b", "..", "", "a//b", "a/",
+                                 "./a",       "C:/x",        std::string("a\0b", 3)};
   for (const std::string& path : refused) {
     SCOPED_TRACE(path);
     try {

@@ -162,25 +162,25 @@ TEST_P(ScriptRunnerBadLine, ErrorNamesFileLineAndCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptRunnerBadLine,
-    testing::Values(
-        BadLine{"frames 1\nwait\n", "level.txt:2: wait: expects SECONDS"},
-        BadLine{"wait soon", "level.txt:1: wait: SECONDS is not a number: \"soon\""},
-        BadLine{"wait -1", "level.txt:1: wait: cannot wait a negative time"},
-        BadLine{"frames 1.5", "level.txt:1: frames: N is not a whole number: \"1.5\""},
-        BadLine{"# comment\n\ntap 10", "level.txt:3: tap: expects X Y"},
-        BadLine{"down 10 y", "level.txt:1: down: Y is not a number: \"y\""},
-        BadLine{"drag 1 2 3", "level.txt:1: drag: expects X1 Y1 X2 Y2 [SECONDS]"},
-        BadLine{"tap-object Nowhere/Btn", "level.txt:1: tap-object: no object Nowhere/Btn"},
-        BadLine{"tap-object Hidden", "level.txt:1: tap-object: Hidden is inactive"},
-        BadLine{"drag-object Canvas Nowhere", "level.txt:1: drag-object: no object Nowhere"},
-        BadLine{"key space-bar", "level.txt:1: key: unknown key \"space-bar\""},
-        BadLine{"focus maybe", "level.txt:1: focus: expects gained or lost, not \"maybe\""},
-        BadLine{"pause off", "level.txt:1: pause: not paused"},
-        BadLine{"pause on\nframes 1", "level.txt:2: frames: the application is paused (no frames run); `pause off` first"},
-        BadLine{"network maybe", "level.txt:1: network: expects on or off, not \"maybe\""},
-        BadLine{"quit now", "level.txt:1: quit: expects no arguments"},
-        BadLine{"tap-object \"Canvas", "level.txt:1: tap-object: unclosed quote"},
-        BadLine{"frames 2\ntapp 1 2", "level.txt:2: tapp: unknown command"}));
+    testing::Values(BadLine{"frames 1\nwait\n", "level.txt:2: wait: expects SECONDS"},
+                    BadLine{"wait soon", "level.txt:1: wait: SECONDS is not a number: \"soon\""},
+                    BadLine{"wait -1", "level.txt:1: wait: cannot wait a negative time"},
+                    BadLine{"frames 1.5", "level.txt:1: frames: N is not a whole number: \"1.5\""},
+                    BadLine{"# comment\n\ntap 10", "level.txt:3: tap: expects X Y"},
+                    BadLine{"down 10 y", "level.txt:1: down: Y is not a number: \"y\""},
+                    BadLine{"drag 1 2 3", "level.txt:1: drag: expects X1 Y1 X2 Y2 [SECONDS]"},
+                    BadLine{"tap-object Nowhere/Btn", "level.txt:1: tap-object: no object Nowhere/Btn"},
+                    BadLine{"tap-object Hidden", "level.txt:1: tap-object: Hidden is inactive"},
+                    BadLine{"drag-object Canvas Nowhere", "level.txt:1: drag-object: no object Nowhere"},
+                    BadLine{"key space-bar", "level.txt:1: key: unknown key \"space-bar\""},
+                    BadLine{"focus maybe", "level.txt:1: focus: expects gained or lost, not \"maybe\""},
+                    BadLine{"pause off", "level.txt:1: pause: not paused"},
+                    BadLine{"pause on\nframes 1",
+                            "level.txt:2: frames: the application is paused (no frames run); `pause off` first"},
+                    BadLine{"network maybe", "level.txt:1: network: expects on or off, not \"maybe\""},
+                    BadLine{"quit now", "level.txt:1: quit: expects no arguments"},
+                    BadLine{"tap-object \"Canvas", "level.txt:1: tap-object: unclosed quote"},
+                    BadLine{"frames 2\ntapp 1 2", "level.txt:2: tapp: unknown command"}));
 
 TEST(ScriptRunner, UnknownCommandStopsBeforeAnythingRuns) {
   TestWorld tw;
@@ -209,8 +209,8 @@ TEST(ScriptRunner, RunFileNamesTheFileInErrors) {
 }
 
 struct PointCase {
-  float x, y;          // script pixels, origin top left
-  float ex, ey;        // engine screen pixels, origin bottom left
+  float x, y;    // script pixels, origin top left
+  float ex, ey;  // engine screen pixels, origin bottom left
 };
 void PrintTo(const PointCase& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
 
@@ -322,8 +322,8 @@ TEST(ScriptRunner, FocusAndPauseNotices) {
   auto* rec = GameObject::Create("Rec")->AddComponent<NoticeRecorder>();
   ASSERT_TRUE(tw.RunScript("frames 1\nfocus lost\npause on\nwait 60\npause off\nfocus gained\n"));
   // The first frame carries the start-up focus notice.
-  EXPECT_EQ(rec->notices, (std::vector<std::string>{"focus gained", "focus lost", "pause on", "pause off",
-                                                    "focus gained"}));
+  EXPECT_EQ(rec->notices,
+            (std::vector<std::string>{"focus gained", "focus lost", "pause on", "pause off", "focus gained"}));
   // In the background no frames ran, yet the time of day went on by the minute.
   EXPECT_EQ(tw.world().frameCount(), 5);
   EXPECT_NEAR(tw.world().time(), 5 / 60.0, 1e-6);

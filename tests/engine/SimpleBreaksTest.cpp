@@ -18,14 +18,8 @@ std::vector<char> unibreak(const std::string& text) {
 
 TEST(SimpleBreaks, AgreeWithLibunibreakOnTheGamesKindsOfText) {
   const std::string texts[] = {
-      "谁自己会发光？点一下它",
-      "把小猫（它很怕冷）放到火炉旁边。",
-      "Tap the star that shines",
-      "关卡 12",
-      "“你好”，他说：“再见！”",
-      "Drag the cat, then the dog.",
-      "横幅广告 · 测试广告",
-      "a well-known word",
+      "谁自己会发光？点一下它", "把小猫（它很怕冷）放到火炉旁边。", "Tap the star that shines", "关卡 12",
+      "“你好”，他说：“再见！”", "Drag the cat, then the dog.",      "横幅广告 · 测试广告",      "a well-known word",
   };
   for (const std::string& text : texts) {
     EXPECT_EQ(engine::internal::SimpleBreakOpportunities(text), unibreak(text)) << text;

@@ -142,7 +142,7 @@ TEST_F(SkeletonTest, SetAnimationAppliesKeyframesAtTheirTimes) {
   // Rotation: +10 at 0.5 s over the setup 90; the translate key holds from before its time; the
   // face blinks from 0.5 to 0.75; the colour fades linearly to alpha 0.5 at 1 s.
   const Case cases[] = {
-      {0.0f, 90, 4, 1.0f, "face", ""},       {0.25f, 95, 4, 0.875f, "face", "mark"},
+      {0.0f, 90, 4, 1.0f, "face", ""},        {0.25f, 95, 4, 0.875f, "face", "mark"},
       {0.5f, 100, 4, 0.75f, "blink", "mark"}, {0.8f, 94, 4, 0.6f, "face", "mark"},
       {1.0f, 90, 4, 0.5f, "face", ""},        {3.0f, 90, 4, 0.5f, "face", ""},  // held at the end
   };

@@ -88,7 +88,7 @@ class TemplateTest : public ::testing::Test {
     g_templateEvents.clear();
     Debug::SetQuiet(true);
     base = fs::path(::testing::TempDir()) / ("velmora-tpl-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base);
     fs::create_directories(base);
     Resources::SetRoot(base.string());
@@ -206,9 +206,8 @@ TEST_F(TemplateTest, AwakeRunsAfterFieldsAndReferencesAreFilledInDepthFirstOrder
   auto* p = root->GetComponent<TplProbe>();
   EXPECT_EQ(p->countInAwake, 7);
   EXPECT_TRUE(p->markInAwake);
-  std::vector<std::string> want = {"Awake TplProbe R", "OnEnable TplProbe R", "Awake TplProbe A",
-                                   "OnEnable TplProbe A", "Awake TplMark A1", "Awake TplMark B",
-                                   "Awake TplProbe B"};
+  std::vector<std::string> want = {"Awake TplProbe R", "OnEnable TplProbe R", "Awake TplProbe A", "OnEnable TplProbe A",
+                                   "Awake TplMark A1", "Awake TplMark B",     "Awake TplProbe B"};
   EXPECT_EQ(g_templateEvents, want);  // the inactive object sleeps; the disabled component wakes but is not enabled
   EXPECT_FALSE(child(root, "B")->GetComponent<TplProbe>()->enabled());
 
@@ -245,8 +244,7 @@ TEST_F(TemplateTest, ErrorsNameFileObjectAndKeyAndLeaveNothingBehind) {
        {"object R: TplProbe.count: ", "whole number"}},
       {R"({"name": "R", "components": [{"type": "TplProbe", "steps": [1, "x"]}]})",
        {"object R: TplProbe.steps[1]: ", "expected a number"}},
-      {R"({"name": "R", "components": [{"type": "TplProbe", "tint": [2, 0, 0]}]})",
-       {"object R: TplProbe.tint: "}},
+      {R"({"name": "R", "components": [{"type": "TplProbe", "tint": [2, 0, 0]}]})", {"object R: TplProbe.tint: "}},
       {R"({"name": "R", "components": [{"type": "TplProbe", "flag": 1}]})",
        {"object R: TplProbe.flag: ", "expected true or false"}},
       {R"({"name": "R", "children": [{"name": "P", "components": [{"type": "TplProbe", "target": "../Missing"}]}]})",
@@ -265,7 +263,8 @@ TEST_F(TemplateTest, ErrorsNameFileObjectAndKeyAndLeaveNothingBehind) {
        {"object R: TplProbe.target: ", "expected an object path"}},
       {R"({"name": "R", "components": [{"type": "TplShape"}]})", {"object R: components[0].type: ", "abstract"}},
       {R"({"name": "R", "components": [{"count": 1}]})", {"object R: components[0].type: ", "missing"}},
-      {R"({"name": "R", "children": [{"name": "C", "colour": "red"}]})", {"test.json: object R/C: colour: ", "unknown key"}},
+      {R"({"name": "R", "children": [{"name": "C", "colour": "red"}]})",
+       {"test.json: object R/C: colour: ", "unknown key"}},
       {R"({"name": "R", "rect": {"sz": [1, 2]}})", {"object R: rect.sz: ", "unknown key"}},
       {R"({"name": "R", "rect": {"size": [1]}})", {"object R: rect.size: "}},
       {R"({"name": "R", "position": "left"})", {"object R: position: "}},
@@ -360,7 +359,8 @@ TEST_F(TemplateTest, DeepCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
   EXPECT_EQ(p->targets[1].get(), piece);
   EXPECT_EQ(copy->rectTransform()->sizeDelta(), Vector2(300, 200));
   // The copy wakes like a fresh instance (the disabled probe wakes without OnEnable).
-  EXPECT_EQ(g_templateEvents, (std::vector<std::string>{"Awake TplMark Item", "Awake TplMark Item", "Awake TplProbe Piece"}));
+  EXPECT_EQ(g_templateEvents,
+            (std::vector<std::string>{"Awake TplMark Item", "Awake TplMark Item", "Awake TplProbe Piece"}));
 
   // Written out again, the copy is the original.
   EXPECT_EQ(ToJson(Serialize(copy)), ToJson(Serialize(original)));
@@ -431,8 +431,8 @@ TEST_F(TemplateTest, TemplatesLoadAsResourcesAndBrokenFilesNameThemselves) {
 }
 
 TEST_F(TemplateTest, BuildTemplateHoldsLifecycleUntilTheWorldWakesTheTree) {
-  GameObject* go = BuildTemplate(*Template::FromText(R"({"name": "S", "components": [{"type": "TplProbe"}]})", "s"),
-                                 nullptr);
+  GameObject* go =
+      BuildTemplate(*Template::FromText(R"({"name": "S", "components": [{"type": "TplProbe"}]})", "s"), nullptr);
   EXPECT_TRUE(g_templateEvents.empty());
   TemplateLoader::WakeTree(go);
   EXPECT_EQ(g_templateEvents, (std::vector<std::string>{"Awake TplProbe S", "OnEnable TplProbe S"}));

@@ -78,9 +78,9 @@ TEST(TweenEase, CurvesStartAtZeroEndAtOneAndHaveTheirShapeAtHalfTime) {
     float half;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},
-      {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f},     {Ease::OutCubic, 0.875f},
-      {Ease::InOutSine, 0.5f},  {Ease::OutSine, 0.7071068f}, {Ease::OutBack, 1.0876975f},
+      {Ease::Linear, 0.5f},         {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},
+      {Ease::InOutQuad, 0.5f},      {Ease::InCubic, 0.125f},     {Ease::OutCubic, 0.875f},
+      {Ease::InOutSine, 0.5f},      {Ease::OutSine, 0.7071068f}, {Ease::OutBack, 1.0876975f},
       {Ease::OutBounce, 0.765625f}, {Ease::InBounce, 0.234375f}, {Ease::InOutCubic, 0.5f},
   };
   for (const Case& c : cases) {
@@ -217,9 +217,7 @@ TEST_F(TweenTest, EndlessLoopsNeverCompleteAndIgnoreComplete) {
 
 TEST_F(TweenTest, TweenIsDroppedWithItsDestroyedTargetWithoutCallbacks) {
   int calls = 0;
-  Tween tw = tween::DOMove(t, {5, 0, 0}, 1.0f)
-                 .OnUpdate([&] { ++calls; })
-                 .OnComplete([&] { ++calls; });
+  Tween tw = tween::DOMove(t, {5, 0, 0}, 1.0f).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; });
   world.Advance(0.25f);
   int before = calls;
   Destroy(go);
@@ -265,9 +263,9 @@ TEST_F(TweenTest, SequenceAppendJoinInsertAndCallbacksFollowTheTimeline) {
   auto note = [&](const std::string& what) { events.push_back({what, float(world.time())}); };
   auto seq = tween::NewSequence();
   seq.Append(tween::DOLocalMoveX(t, 100, 1.0f).SetEase(Ease::Linear))         // 0 .. 1
-      .Append(tween::DOLocalMoveX(b, 100, 1.0f).SetEase(Ease::Linear))         // 1 .. 2
-      .Join(tween::DOScale(b, 3.0f, 0.5f).SetEase(Ease::Linear))               // 1 .. 1.5
-      .Insert(0.5f, tween::DOLocalMoveY(c, 100, 0.5f).SetEase(Ease::Linear))   // 0.5 .. 1
+      .Append(tween::DOLocalMoveX(b, 100, 1.0f).SetEase(Ease::Linear))        // 1 .. 2
+      .Join(tween::DOScale(b, 3.0f, 0.5f).SetEase(Ease::Linear))              // 1 .. 1.5
+      .Insert(0.5f, tween::DOLocalMoveY(c, 100, 0.5f).SetEase(Ease::Linear))  // 0.5 .. 1
       .InsertCallback(0.25f, [&] { note("at 0.25"); })
       .AppendCallback([&] { note("end"); })
       .OnComplete([&] { note("complete"); });
@@ -453,9 +451,9 @@ TEST_F(TweenTest, CallbacksMayKillOrCompleteTheirOwnTween) {
     if (++updates == 3) a.Kill();
   });
   auto seq = tween::NewSequence();
-  seq.Append(tween::DOLocalMoveY(t, 100, 1.0f))
-      .InsertCallback(0.1f, [&] { seq.Complete(); })
-      .OnComplete([&] { ++completes; });
+  seq.Append(tween::DOLocalMoveY(t, 100, 1.0f)).InsertCallback(0.1f, [&] { seq.Complete(); }).OnComplete([&] {
+    ++completes;
+  });
   world.Advance(0.5f);
   EXPECT_EQ(updates, 3);
   EXPECT_EQ(completes, 1);
@@ -566,9 +564,8 @@ TEST_F(TweenTest, ALaterMotionReplacesAReplaceableOneOfTheSameTargetAndKindOnly)
   auto* owner = go->AddComponent<MotionOwner>();
   auto* other = GameObject::Create("Other")->AddComponent<MotionOwner>();
   bool backCalled = false;
-  Tween back = tween::DOMove(t, Vector3(-5, 0, 0), 1.0f).SetLink(owner).SetReplaceable().OnComplete([&] {
-    backCalled = true;
-  });
+  Tween back =
+      tween::DOMove(t, Vector3(-5, 0, 0), 1.0f).SetLink(owner).SetReplaceable().OnComplete([&] { backCalled = true; });
   Tween spin = tween::DORotate(t, Vector3(0, 0, 90), 1.0f).SetLink(owner).SetReplaceable();
   Tween plain = tween::DOMoveY(GameObject::Create("Third")->transform(), 3, 1.0f).SetLink(owner).SetReplaceable();
   world.Advance(0.2f);

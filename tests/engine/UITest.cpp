@@ -74,7 +74,7 @@ class UITest : public ::testing::Test {
     Debug::SetQuiet(true);
     Screen::SetSize(640, 960);
     base = fs::path(::testing::TempDir()) / ("velmora-ui-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base);
     fs::create_directories(base);
     Resources::SetRoot(base.string());
@@ -315,9 +315,9 @@ TEST_F(UITest, NativeSizeAndAspectKeptDrawRect) {
     Rect expected;
   };
   const Case cases[] = {
-      {{200, 100}, {0.5f, 0.5f}, {-50, -25, 100, 50}},  // wide: full width, centred
+      {{200, 100}, {0.5f, 0.5f}, {-50, -25, 100, 50}},    // wide: full width, centred
       {{50, 200}, {0.5f, 0.5f}, {-12.5f, -50, 25, 100}},  // tall: full height, centred
-      {{200, 100}, {0, 0}, {0, 0, 100, 50}},             // placed by the pivot
+      {{200, 100}, {0, 0}, {0, 0, 100, 50}},              // placed by the pivot
       {{100, 100}, {0.5f, 0.5f}, {-50, -50, 100, 100}},
   };
   for (const Case& k : cases) {
@@ -380,7 +380,8 @@ TEST_F(UITest, BrokenSpriteFilesAreErrorsNamingTheFile) {
 }
 
 TEST_F(UITest, AnimationPlaysFramesOntoTheImage) {
-  for (int i = 0; i < 3; ++i) WriteFile(base / "Fx" / ("click" + std::to_string(i) + ".svg"), svg("viewBox=\"0 0 8 8\""));
+  for (int i = 0; i < 3; ++i)
+    WriteFile(base / "Fx" / ("click" + std::to_string(i) + ".svg"), svg("viewBox=\"0 0 8 8\""));
   GameObject* fx = make(R"({"name": "Fx", "rect": {}, "components": [{"type": "Image"},
     {"type": "Animation", "playAutomatically": false, "clip": "Click", "clips": [
       {"name": "Click", "frames": ["Fx/click0", "Fx/click1", "Fx/click2"], "fps": 10},

@@ -69,9 +69,9 @@ TEST_F(WorldTest, OneFrameRunsTheStepsInOrder) {
   world.Frame(1.0f / 60);
   Destroy(go);
   world.Frame(1.0f / 60);
-  std::vector<std::string> want = {"a.Awake",  "a.OnEnable",   "a.Start",     "a.Update",
-                                   "a.RoutineStart", "a.Invoke", "a.Routine",  "a.LateUpdate",
-                                   "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"};
+  std::vector<std::string> want = {"a.Awake",        "a.OnEnable",   "a.Start",     "a.Update",
+                                   "a.RoutineStart", "a.Invoke",     "a.Routine",   "a.LateUpdate",
+                                   "a.Update",       "a.LateUpdate", "a.OnDisable", "a.OnDestroy"};
   EXPECT_EQ(g_log, want);
 }
 
@@ -226,7 +226,12 @@ TEST_F(WorldTest, AnExceptionEndsOnlyTheHookThatRaisedIt) {
 TEST_F(WorldTest, PostedWorkRunsOnTheMainThreadAtTheStartOfTheNextFrame) {
   std::atomic<bool> ranOnMain{false};
   int value = 0;
-  std::thread t([&] { MainThread::Post([&] { ranOnMain = MainThread::IsMainThread(); value = 7; }); });
+  std::thread t([&] {
+    MainThread::Post([&] {
+      ranOnMain = MainThread::IsMainThread();
+      value = 7;
+    });
+  });
   t.join();
   EXPECT_EQ(value, 0);
   world.Frame(0.016f);

@@ -269,7 +269,8 @@ TEST_F(LevelControlTest, FieldsAndStepMethodComeFromATemplate) {
     "children": [ { "name": "Tap", "rect": { "pos": [0, 0], "size": [10, 10] },
                     "components": [ { "type": "Button", "onClick": [
                       { "target": "..", "component": "LevelControl", "method": "OnMsgControlStepComplete" } ] } ] } ]
-  })", "test level");
+  })",
+                                          "test level");
   engine::GameObject* go = engine::Instantiate(*level);
   tw.Frames(1);
   auto* lc = go->GetComponent<LevelControl_00017>();
@@ -286,9 +287,9 @@ TEST_F(LevelControlTest, FieldsAndStepMethodComeFromATemplate) {
 }
 
 TEST_F(LevelControlTest, EveryCountingFormIsRegisteredWithTheBaseFieldsAndCompletes) {
-  for (const char* form : {"LevelControl", "LevelControl_00005", "LevelControl_00006", "LevelControl_00013",
-                           "LevelControl_00014", "LevelControl_00015", "LevelControl_00016", "LevelControl_00017",
-                           "LevelControl_00029"}) {
+  for (const char* form :
+       {"LevelControl", "LevelControl_00005", "LevelControl_00006", "LevelControl_00013", "LevelControl_00014",
+        "LevelControl_00015", "LevelControl_00016", "LevelControl_00017", "LevelControl_00029"}) {
     SCOPED_TRACE(form);
     spy.Clear();
     auto level = engine::Template::FromText(std::string(R"({ "name": "Level", "components": [ { "type": ")") + form +

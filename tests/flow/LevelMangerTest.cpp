@@ -104,8 +104,8 @@ TEST_F(LevelMangerTest, FiveDigitLevelNames) {
     const char* text;
   };
   for (Case c : {Case{1, "00001"}, Case{7, "00007"}, Case{9, "00009"}, Case{10, "00010"}, Case{99, "00099"},
-                 Case{100, "00100"}, Case{123, "00123"}, Case{999, "00999"}, Case{1000, "01000"},
-                 Case{9999, "09999"}, Case{10000, "10000"}, Case{123456, "123456"}})
+                 Case{100, "00100"}, Case{123, "00123"}, Case{999, "00999"}, Case{1000, "01000"}, Case{9999, "09999"},
+                 Case{10000, "10000"}, Case{123456, "123456"}})
     EXPECT_EQ(LevelManger::level2string(c.level), c.text) << c.level;
 }
 

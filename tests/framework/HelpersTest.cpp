@@ -125,8 +125,8 @@ TEST_F(ObjectPoolTest, StartingMakesTheCopiesAtTheRootOnce) {
 }
 
 TEST_F(ObjectPoolTest, APoolWithAnEmptyListInitialisesOnce) {
-  GameObject* go =
-      engine::Instantiate(*engine::Template::FromText(R"({"name": "Pool", "components": [{"type": "ObjectPool"}]})", "pool"));
+  GameObject* go = engine::Instantiate(
+      *engine::Template::FromText(R"({"name": "Pool", "components": [{"type": "ObjectPool"}]})", "pool"));
   ObjectPool* pool = go->GetComponent<ObjectPool>();
   EXPECT_EQ(ObjectPool::Instance(), pool);
   EXPECT_TRUE(pool->isInitialized);
@@ -138,10 +138,11 @@ TEST_F(ObjectPoolTest, APoolWithAnEmptyListInitialisesOnce) {
 }
 
 TEST_F(ObjectPoolTest, APoolEntryWithAnUnknownKeyIsATemplateError) {
-  EXPECT_THROW(engine::Instantiate(*engine::Template::FromText(
-                   R"({"name": "Pool", "components": [{"type": "ObjectPool", "prefabsToPool": [{"Prefab": "Pool/Star", "Cuont": 3}]}]})",
-                   "pool")),
-               engine::TemplateError);
+  EXPECT_THROW(
+      engine::Instantiate(*engine::Template::FromText(
+          R"({"name": "Pool", "components": [{"type": "ObjectPool", "prefabsToPool": [{"Prefab": "Pool/Star", "Cuont": 3}]}]})",
+          "pool")),
+      engine::TemplateError);
 }
 
 TEST_F(ObjectPoolTest, NoPoolOrSeveralAreErrors) {

@@ -57,7 +57,8 @@ std::vector<Case> cases(engine::Object* context) {
       {"W", [] { Log::W("hi"); }, "10:00 |WARNING|<color=yellow>Warn|   hi</color>", false},
       {"W context", [=] { Log::W("hi", context); }, "10:00 |WARNING|<color=yellow>Warn|   hi</color>", false},
       {"DebugLog", [] { Log::DebugLog("hi"); }, "10:00:07 |Log|<b><color=white> Debug|      hi</color></b>", true},
-      {"DebugLog context", [=] { Log::DebugLog("hi", context); }, "10:00:07 |Log|<b><color=white> Debug|      hi</color></b>", true},
+      {"DebugLog context", [=] { Log::DebugLog("hi", context); },
+       "10:00:07 |Log|<b><color=white> Debug|      hi</color></b>", true},
       {"DebugLogY", [] { Log::DebugLogY("hi"); }, "10:00:07 |Log|<b><color=yellow> Debug|      hi</color></b>", true},
       {"DebugLogB", [] { Log::DebugLogB("hi"); }, "10:00:07 |Log|<b><color=blue> Debug|      hi</color></b>", true},
       {"Info", [] { Log::Info("hi"); }, "10:00 |Log|<b><color=green> Info|      hi</color></b>", false},
@@ -65,7 +66,8 @@ std::vector<Case> cases(engine::Object* context) {
       {"Error", [] { Log::Error("hi"); }, "10:00 |ERROR|<color=red>Err|   hi</color>", false},
       {"Error context", [=] { Log::Error("hi", context); }, "10:00 |ERROR|<color=red>Err|   hi</color>", false},
       {"Warning", [] { Log::Warning("hi"); }, "10:00 |WARNING|<color=yellow>Warn|   hi</color>", false},
-      {"Warning context", [=] { Log::Warning("hi", context); }, "10:00 |WARNING|<color=yellow>Warn|   hi</color>", false},
+      {"Warning context", [=] { Log::Warning("hi", context); }, "10:00 |WARNING|<color=yellow>Warn|   hi</color>",
+       false},
   };
 }
 

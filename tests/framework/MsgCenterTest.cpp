@@ -40,12 +40,10 @@ struct Receiver {
   void Peek() const { calls.push_back(name + ".Peek"); }
   void OnInt(int v) { calls.push_back(name + ":" + std::to_string(v)); }
   void OnLong(long v) { calls.push_back(name + ":long " + std::to_string(v)); }
-  void OnRange(MoveInDistance d, engine::Vector3 p) {
-    calls.push_back(name + ":" + ToString(d) + Velmora::ToText(p));
-  }
+  void OnRange(MoveInDistance d, engine::Vector3 p) { calls.push_back(name + ":" + ToString(d) + Velmora::ToText(p)); }
   void OnSix(int a, float b, std::string c, bool d, double e, MoveInDistance f) {
-    calls.push_back(name + ":" + std::to_string(a) + "," + Velmora::ToText(b) + "," + c + "," + (d ? "T" : "F") +
-                    "," + Velmora::ToText(e) + "," + ToString(f));
+    calls.push_back(name + ":" + std::to_string(a) + "," + Velmora::ToText(b) + "," + c + "," + (d ? "T" : "F") + "," +
+                    Velmora::ToText(e) + "," + ToString(f));
   }
 };
 
@@ -228,8 +226,9 @@ TEST_F(MsgCenterTest, AnEmptyHandlerLeavesAnEmptyEntryThatRejectsRemovalAndBroad
   MsgCenter::AddListener(Id::ShowText1, Callback<>());
   EXPECT_TRUE(MessengerInternal::HasEntry(Id::ShowText1));
   EXPECT_EQ(MessengerInternal::ListenerCount(Id::ShowText1), 0u);
-  EXPECT_EQ(thrown<MessengerInternal::ListenerException>([] { MsgCenter::RemoveListener(Id::ShowText1, Callback<>()); }),
-            "正在尝试删除事件类型为ShowText1的侦听器，但当前侦听器为空。");
+  EXPECT_EQ(
+      thrown<MessengerInternal::ListenerException>([] { MsgCenter::RemoveListener(Id::ShowText1, Callback<>()); }),
+      "正在尝试删除事件类型为ShowText1的侦听器，但当前侦听器为空。");
   EXPECT_EQ(thrown<std::runtime_error>([] { MsgCenter::Broadcast(Id::ShowText1); }),
             "广播事件错误：事件ShowText1对应委托具有不同的类型");
   EXPECT_EQ(thrown<MessengerInternal::BroadcastException>([] { MsgCenter::Broadcast(Id::ShowText1, 2); }),
@@ -339,11 +338,13 @@ TEST_F(MsgCenterTest, ManyListenersComeAndGoInAnyOrder) {
     rs[i].name = std::to_string(i);
     MsgCenter::AddListener(Id::GameMainClickHelpReturn, &rs[i], &Receiver::On);
   }
-  for (size_t i = 0; i < rs.size(); i += 2) MsgCenter::RemoveListener(Id::GameMainClickHelpReturn, &rs[i], &Receiver::On);
+  for (size_t i = 0; i < rs.size(); i += 2)
+    MsgCenter::RemoveListener(Id::GameMainClickHelpReturn, &rs[i], &Receiver::On);
   MsgCenter::Broadcast(Id::GameMainClickHelpReturn);
   ASSERT_EQ(calls.size(), 100u);
   for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i], std::to_string(2 * i + 1));
-  for (size_t i = 1; i < rs.size(); i += 2) MsgCenter::RemoveListener(Id::GameMainClickHelpReturn, &rs[i], &Receiver::On);
+  for (size_t i = 1; i < rs.size(); i += 2)
+    MsgCenter::RemoveListener(Id::GameMainClickHelpReturn, &rs[i], &Receiver::On);
   EXPECT_FALSE(MessengerInternal::HasEntry(Id::GameMainClickHelpReturn));
 }
 

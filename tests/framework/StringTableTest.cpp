@@ -17,7 +17,11 @@ TEST(StringTableTest, TheLanguageIsTheFirstPreferredOneWithATable) {
     std::string chosen;
   };
   const Case cases[] = {
-      {{"zh_CN"}, "zh"}, {{"zh-Hant"}, "zh"}, {{"en_GB"}, "en"}, {{"en"}, "en"}, {{"fr_FR", "zh_TW", "en"}, "zh"},
+      {{"zh_CN"}, "zh"},
+      {{"zh-Hant"}, "zh"},
+      {{"en_GB"}, "en"},
+      {{"en"}, "en"},
+      {{"fr_FR", "zh_TW", "en"}, "zh"},
       {{"de_DE", "fr"}, "en"},  // none with a table: English is the likelier read
       {{}, "zh"},               // the system names none: the game's own language
   };

@@ -68,10 +68,14 @@ TEST_P(BoolDropTest, ADropReportsWhatItIsNear) {
 INSTANTIATE_TEST_SUITE_P(
     Places, BoolDropTest,
     ::testing::Values(
-        DropCase{"half a unit from the reaction place, three from the end", {1, 0.5f}, {1, -2.5f},
+        DropCase{"half a unit from the reaction place, three from the end",
+                 {1, 0.5f},
+                 {1, -2.5f},
                  {"GameMainControlComplete0 1"}},
         DropCase{"near the end only", {1, -1.75f}, {1, -2.5f}, {"GameMainControlComplete"}},
-        DropCase{"within a unit of both: the reaction first", {1, -0.4f}, {1, -0.8f},
+        DropCase{"within a unit of both: the reaction first",
+                 {1, -0.4f},
+                 {1, -0.8f},
                  {"GameMainControlComplete0 1", "GameMainControlComplete"}},
         DropCase{"just over a unit from both", {1, 1.02f}, {1, -2.5f}, {}},
         DropCase{"just inside a unit of the reaction place", {1, 0.98f}, {1, -2.5f}, {"GameMainControlComplete0 1"}}),

@@ -80,7 +80,8 @@ TEST_P(ClickMissTest, ATouchElsewhereOnlyLogsWhatItHit) {
 INSTANTIATE_TEST_SUITE_P(Places, ClickMissTest,
                          ::testing::Values(MissCase{"untagged collider", {0, -3}, "hit RaycastHit2D(collider Other"},
                                            MissCase{"nothing", {0, -4.5f}, "hit RaycastHit2D(none)"},
-                                           MissCase{"a pixel left of the panel", {-2.01f, 1}, "hit RaycastHit2D(none)"}),
+                                           MissCase{
+                                               "a pixel left of the panel", {-2.01f, 1}, "hit RaycastHit2D(none)"}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(ClickManagerTest, WithoutItsCameraTheMainCameraPlacesTheTouch) {

@@ -119,14 +119,13 @@ TEST_P(MarkDistanceTest, HintInsideHalfAUnitLockAndRevealOnlyStrictlyInsideThree
   EXPECT_EQ(mark->isSendComplete, c.locks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Defaults, MarkDistanceTest,
-                         ::testing::Combine(::testing::Values(std::string("MarkControl"), std::string("MarkControl000")),
-                                            ::testing::Values(DistanceCase{"0.4 from the end", 310, false},
-                                                              DistanceCase{"exactly 0.3 from the end", 320, false},
-                                                              DistanceCase{"0.29 from the end", 321, true})),
-                         [](const auto& info) {
-                           return std::get<0>(info.param) + "_" + std::to_string(info.index % 3);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Defaults, MarkDistanceTest,
+    ::testing::Combine(::testing::Values(std::string("MarkControl"), std::string("MarkControl000")),
+                       ::testing::Values(DistanceCase{"0.4 from the end", 310, false},
+                                         DistanceCase{"exactly 0.3 from the end", 320, false},
+                                         DistanceCase{"0.29 from the end", 321, true})),
+    [](const auto& info) { return std::get<0>(info.param) + "_" + std::to_string(info.index % 3); });
 
 class MarkHelpTest : public MarkTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -174,9 +173,9 @@ TEST_P(MarkHelpTest, ABoughtAnswerAfterSuccessRevealsAgainWithoutASecondReport) 
 INSTANTIATE_TEST_SUITE_P(BothNames, MarkHelpTest, ::testing::Values("MarkControl", "MarkControl000"));
 
 TEST_F(MarkTest, WithoutTheOptionalPartsTheWindowStillCompletes) {
-  MarkControl* mark = LoadMark("MarkControl", {{R"("mark": ".", )", ""},
-                                               {R"("_markBlack": "Black", )", ""},
-                                               {R"("_imgSource": "../Answer",)", ""}});
+  MarkControl* mark =
+      LoadMark("MarkControl",
+               {{R"("mark": ".", )", ""}, {R"("_markBlack": "Black", )", ""}, {R"("_imgSource": "../Answer",)", ""}});
   ASSERT_FALSE(mark->mark);
   ASSERT_FALSE(mark->_markBlack);
   ASSERT_FALSE(mark->_imgSource);

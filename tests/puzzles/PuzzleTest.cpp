@@ -67,8 +67,8 @@ void PuzzleTest::Help() {
 testing::AssertionResult Near(engine::Vector3 actual, engine::Vector3 expected) {
   if (std::fabs(actual.x - expected.x) <= 1e-3f && std::fabs(actual.y - expected.y) <= 1e-3f)
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "at (" << actual.x << ", " << actual.y << "), expected (" << expected.x
-                                     << ", " << expected.y << ")";
+  return testing::AssertionFailure() << "at (" << actual.x << ", " << actual.y << "), expected (" << expected.x << ", "
+                                     << expected.y << ")";
 }
 
 }  // namespace velmora::test

@@ -34,9 +34,9 @@ TEST_P(RegistrationTest, TemplatesSeeTheSceneSettableFieldsOnly) {
   for (const std::string& m : r.methods) EXPECT_TRUE(type->methods.count(m)) << r.name << "." << m;
 }
 
-const std::vector<std::string> kMarkFields = {
-    "mark", "_markImage", "_markBlack", "_end", "_imgSource",
-    "rangeFind", "rangeSource", "rangeFindEffectSound", "rangeSourceEffectSound"};
+const std::vector<std::string> kMarkFields = {"mark",        "_markImage",           "_markBlack",
+                                              "_end",        "_imgSource",           "rangeFind",
+                                              "rangeSource", "rangeFindEffectSound", "rangeSourceEffectSound"};
 const std::vector<std::string> kImgClickFields = {"showObject", "showObjectSound", "color", "isSource"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,23 +44,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Registered{"DragControl", false, {"newParent", "isDrag"}, {}},
         Registered{"DragControlStop", false, {"newParent", "isDrag"}, {}},
-        Registered{"DragEnd", false, {"isSource"}, {}},
-        Registered{"DragEndRangeTest", false, {}, {}},
+        Registered{"DragEnd", false, {"isSource"}, {}}, Registered{"DragEndRangeTest", false, {}, {}},
         Registered{"MoveEndRangeControl", true, {"dragEndType"}, {}},
         Registered{"MarkControl", false, kMarkFields, {"move", "controlCompleteAfter"}},
         Registered{"MarkControl000", false, kMarkFields, {"move", "controlCompleteAfter"}},
         Registered{"BoolDrag", false, {"endComplete", "end", "effectName", "newParent", "isGetHelp"}, {"moveEnd"}},
         Registered{"ImgClick", true, kImgClickFields, {"ShowSource"}},
-        Registered{"ImgShow", true,
+        Registered{"ImgShow",
+                   true,
                    {"isMove", "moveEnd", "moveTime", "isScale", "scaleTime", "isCDEffect", "cdTime"},
                    {"RunAnimation"}},
         Registered{"ImgEnterExit", false, {"isSource", "rc", "effctSoundName", "showObject"}, {"pointExitAfter"}},
         Registered{"RoleControl", false, {"player"}, {}},
         Registered{"PointCircle", false, {"imgCorrection", "effectSoundName"}, {"show"}},
         Registered{"ClickPoint", false, {"rotateTime", "role"}, {"rotate"}},
-        Registered{"ClickManager", false, {"uiCamera", "clickPanel", "clickimg_obj", "mouseToo", "onlyOver"}, {"pointDownByEditor"}},
-        Registered{"ImageClick_13", false,
-                   {"showObject", "showObjectSound", "color", "isSource", "uiCamera"}, {"ShowSource"}}),
+        Registered{"ClickManager",
+                   false,
+                   {"uiCamera", "clickPanel", "clickimg_obj", "mouseToo", "onlyOver"},
+                   {"pointDownByEditor"}},
+        Registered{"ImageClick_13",
+                   false,
+                   {"showObject", "showObjectSound", "color", "isSource", "uiCamera"},
+                   {"ShowSource"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PuzzleTest, ARuntimeFlagIsNotATemplateKey) {

@@ -157,13 +157,11 @@ TEST_P(RevealTest, ExactlyTheRevealTheSwitchesChooseRuns) {
   EXPECT_EQ(reveal->ran, c.ran);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, RevealTest,
-                         ::testing::Values(RevealCase{true, true, false, {"moveAndScale"}},
-                                           RevealCase{true, true, true, {"moveAndScale"}},
-                                           RevealCase{true, false, true, {"move"}},
-                                           RevealCase{false, true, true, {"scale"}},
-                                           RevealCase{false, false, true, {"showByCDEffect"}},
-                                           RevealCase{false, false, false, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Switches, RevealTest,
+    ::testing::Values(RevealCase{true, true, false, {"moveAndScale"}}, RevealCase{true, true, true, {"moveAndScale"}},
+                      RevealCase{true, false, true, {"move"}}, RevealCase{false, true, true, {"scale"}},
+                      RevealCase{false, false, true, {"showByCDEffect"}}, RevealCase{false, false, false, {}}));
 
 TEST_F(TapTest, ARevealPictureReadsItsTemplateOverItsDefaults) {
   auto* reveal = Get<RevealProbe>("TapBoard/Canvas/Reveal");
@@ -180,7 +178,9 @@ TEST_F(PuzzleTest, TheDiagnosticPictureLogsTheTapThroughTheLastUICamera) {
   std::string text = FixtureText("Spots");
   const std::string canvas = R"({ "name": "Canvas",)";
   // A second camera of that name, after the first: the canvas keeps the first, the picture the last.
-  text.insert(text.find(canvas), R"({ "name": "UI Camera", "position": [5, 0, -10], "components": [ { "type": "Camera", "orthographicSize": 4.8, "depth": -2 } ] },
+  text.insert(
+      text.find(canvas),
+      R"({ "name": "UI Camera", "position": [5, 0, -10], "components": [ { "type": "Camera", "orthographicSize": 4.8, "depth": -2 } ] },
     )");
   LoadText(text, "Spots.json");
   auto* probe = Get<Velmora::ImageClick_13>("TapBoard/Canvas/Probe13");

@@ -64,7 +64,8 @@ TEST_P(RasterPoolTest, EveryJobComesBackWithThePixelsOfTheRasteriser) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, RasterPoolTest, testing::Values(0, 1, 3),
                          [](const testing::TestParamInfo<int>& info) {
-                           return info.param == 0 ? std::string("WithoutThreads") : std::to_string(info.param) + "Workers";
+                           return info.param == 0 ? std::string("WithoutThreads")
+                                                  : std::to_string(info.param) + "Workers";
                          });
 
 TEST(RasterPoolTest, WithoutThreadsCollectRunsWhatWasSubmitted) {
@@ -82,11 +83,12 @@ TEST(RasterPoolTest, WithoutThreadsCollectRunsWhatWasSubmitted) {
 // A picture that fails on a worker sets SDL's error text on that thread; the worker must free it when
 // it ends (the leak check of the sanitizer suite sees it otherwise).
 TEST(RasterPoolTest, AWorkerThatFailsAPictureLeavesNothingBehindWhenItEnds) {
-  std::string file = (fs::temp_directory_path() / ("velmora-worker-broken-" + std::to_string(::getpid()) + ".png")).string();
+  std::string file =
+      (fs::temp_directory_path() / ("velmora-worker-broken-" + std::to_string(::getpid()) + ".png")).string();
   {
     std::ofstream f(file, std::ios::binary);
-    const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                  0,    0,   8,   0,   0,    0,    8,    8,    6, 0, 0, 0,  0,   0,   0,   0};
     f.write(reinterpret_cast<const char*>(head), sizeof head);
     f << "this is not image data";
   }

@@ -45,7 +45,8 @@ bool Close(Pixel got, Pixel want, int tolerance) {
 ::testing::AssertionResult Near(Pixel got, Pixel want, int tolerance = 3) {
   if (!Close(got, want, tolerance))
     return ::testing::AssertionFailure() << "pixel (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << ") wanted (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
+                                         << ") wanted (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
+                                         << ")";
   return ::testing::AssertionSuccess();
 }
 
@@ -159,7 +160,7 @@ TEST_F(RenderTest, AlphaBlendsOverWhatIsDrawnBefore) {
   AddImage(Ui("Over", {50, 0}, {200, 200}), fixture("white.svg"), Color(1, 0, 0, 0.5f));
   Draw();
   EXPECT_TRUE(Near(At(-80, 0), kBlue));
-  EXPECT_TRUE(Near(At(0, 0), Pixel{128, 0, 128, 255}));     // half red over blue
+  EXPECT_TRUE(Near(At(0, 0), Pixel{128, 0, 128, 255}));    // half red over blue
   EXPECT_TRUE(Near(At(130, 0), Pixel{192, 64, 64, 255}));  // half red over grey
 }
 
@@ -205,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The cool-down dial: from the bottom, clockwise, a quarter is the lower-left quadrant.
         FillCase{"RadialQuarter", Image::FillMethod::Radial360, 0, true, 0.25f, true, false, false, false},
-        FillCase{"RadialQuarterAnticlockwise", Image::FillMethod::Radial360, 0, false, 0.25f, false, false, false, true},
+        FillCase{"RadialQuarterAnticlockwise", Image::FillMethod::Radial360, 0, false, 0.25f, false, false, false,
+                 true},
         FillCase{"RadialFromTop", Image::FillMethod::Radial360, 2, true, 0.25f, false, false, true, false},
         FillCase{"RadialThreeQuarters", Image::FillMethod::Radial360, 0, true, 0.75f, true, true, true, false},
         FillCase{"RadialEmpty", Image::FillMethod::Radial360, 0, true, 0.0f, false, false, false, false},
@@ -383,16 +385,28 @@ TEST_F(RenderTest, AFrameEqualToTheLastIsNotDrawnAndAnyChangeOfWhatIsShownIs) {
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"position", [&] { box->rectTransform()->SetAnchoredPosition({5, 0}); }},
-      {"scale", [&] { box->transform()->SetLocalScale({1.5f, 1.5f, 1}); }},
-      {"turn", [&] { box->transform()->SetLocalEulerAngles({0, 0, 30}); }},
+      {"position",
+       [&] {
+         box->rectTransform()->SetAnchoredPosition({5, 0});
+       }},
+      {"scale",
+       [&] {
+         box->transform()->SetLocalScale({1.5f, 1.5f, 1});
+       }},
+      {"turn",
+       [&] {
+         box->transform()->SetLocalEulerAngles({0, 0, 30});
+       }},
       {"colour", [&] { img->color = Color(0, 0, 1, 1); }},
       {"fade", [&] { img->color.a = 0.5f; }},
       {"fill", [&] { img->type = Image::Type::Filled, img->fillAmount = 0.5f; }},
       {"activity", [&] { box->SetActive(false); }},
       {"text", [&] { label->text = "two"; }},
       {"mask", [&] { mask->SetEnabled(false); }},
-      {"a new object", [&] { AddImage(Ui("New", {100, 100}, {20, 20}), nullptr, Color(1, 1, 1, 1)); }},
+      {"a new object",
+       [&] {
+         AddImage(Ui("New", {100, 100}, {20, 20}), nullptr, Color(1, 1, 1, 1));
+       }},
   };
   for (const Case& c : cases) {
     c.change();
@@ -411,8 +425,10 @@ TEST(FitViewportTest, KeepsTheDesignAspectOrUsesATallWindowWhole) {
     int w, h;
     Viewport want;
   } cases[] = {
-      {640, 960, {0, 0, 640, 960}},     {1280, 960, {320, 0, 640, 960}}, {720, 1280, {0, 0, 720, 1280}},
-      {1920, 1080, {600, 0, 720, 1080}}, {320, 480, {0, 0, 320, 480}},   {1, 1, {0, 0, 1, 1}},   {3, 1, {1, 0, 1, 1}},
+      {640, 960, {0, 0, 640, 960}},   {1280, 960, {320, 0, 640, 960}},
+      {720, 1280, {0, 0, 720, 1280}}, {1920, 1080, {600, 0, 720, 1080}},
+      {320, 480, {0, 0, 320, 480}},   {1, 1, {0, 0, 1, 1}},
+      {3, 1, {1, 0, 1, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(FitViewport(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
@@ -460,7 +476,8 @@ TEST_F(RenderTest, RotatedSpriteIsDrawnTurned) {
 TEST_F(RenderTest, PngIsDrawnAndScreenshotsAreReadableFiles) {
   // Make a PNG with the renderer itself: a red square on the grey background.
   AddImage(Ui("Red", {0, 0}, {640, 960}), nullptr, Color(1, 0, 0, 1));
-  std::string file = (std::filesystem::temp_directory_path() / ("velmora-render-" + std::to_string(::getpid()) + ".png")).string();
+  std::string file =
+      (std::filesystem::temp_directory_path() / ("velmora-render-" + std::to_string(::getpid()) + ".png")).string();
   std::string error;
   world.Frames(1);
   ASSERT_TRUE(RenderToPng(world, 64, 96, file, &error)) << error;
@@ -486,11 +503,12 @@ TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFailsNamingTheFile) {
 
 TEST_F(RenderTest, BrokenPictureIsReportedOnceAndSkipped) {
   // A PNG whose header is fine (so its size is known) but whose pixels are garbage.
-  std::string file = (std::filesystem::temp_directory_path() / ("velmora-broken-" + std::to_string(::getpid()) + ".png")).string();
+  std::string file =
+      (std::filesystem::temp_directory_path() / ("velmora-broken-" + std::to_string(::getpid()) + ".png")).string();
   {
     std::ofstream f(file, std::ios::binary);
-    const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                  0,    0,   8,   0,   0,    0,    8,    8,    6, 0, 0, 0,  0,   0,   0,   0};
     f.write(reinterpret_cast<const char*>(head), sizeof head);
     f << "this is not image data";
   }

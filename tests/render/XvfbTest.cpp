@@ -40,9 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool haveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool haveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
 
 /// Output of a shell command (stdout, trailing newline dropped); empty on failure.
 std::string run(const std::string& command) {
@@ -257,8 +255,13 @@ INSTANTIATE_TEST_SUITE_P(Icons, XvfbIconTest,
 void writeTone(const fs::path& file) {
   const int rate = 22050, frames = rate;
   std::ofstream f(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i))); };
-  auto u16 = [&](uint16_t v) { f.put(char(v)); f.put(char(v >> 8)); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    f.put(char(v));
+    f.put(char(v >> 8));
+  };
   f << "RIFF";
   u32(36 + frames * 2);
   f << "WAVEfmt ";
@@ -297,7 +300,7 @@ TEST_F(XvfbTest, VelmoraShowsTheSceneAndAClickReachesAButton) {
   setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
   Child app;
   app.pid = spawn({exe, "--resources", (dir / "res").string(), "--scene", "Scenes/Click", "--data-dir",
-                     (dir / "data").string(), "--console", (dir / "console.txt").string(), "--frames", "3000"});
+                   (dir / "data").string(), "--console", (dir / "console.txt").string(), "--frames", "3000"});
   ASSERT_GT(app.pid, 0);
   std::string id = windowNamed("Velmora");
   if (id.empty()) {
@@ -308,7 +311,8 @@ TEST_F(XvfbTest, VelmoraShowsTheSceneAndAClickReachesAButton) {
   std::string geometry = run("xdotool getwindowgeometry --shell " + id);
   int w = 0, h = 0;
   if (size_t at = geometry.find("WIDTH="); at != std::string::npos) std::sscanf(geometry.c_str() + at, "WIDTH=%d", &w);
-  if (size_t at = geometry.find("HEIGHT="); at != std::string::npos) std::sscanf(geometry.c_str() + at, "HEIGHT=%d", &h);
+  if (size_t at = geometry.find("HEIGHT="); at != std::string::npos)
+    std::sscanf(geometry.c_str() + at, "HEIGHT=%d", &h);
   ASSERT_GT(w, 0) << geometry;
 
   // What it shows: F12 writes the frame; the centre is the red button, the corner the background.
@@ -355,8 +359,9 @@ TEST_F(XvfbTest, VelmoraShowsTheSceneAndAClickReachesAButton) {
     return false;
   };
   EXPECT_FALSE(heard()) << "silence before the press";
-  std::system(("xdotool mousemove --window " + id + " " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
-               " click 1").c_str());
+  std::system(
+      ("xdotool mousemove --window " + id + " " + std::to_string(w / 2) + " " + std::to_string(h / 2) + " click 1")
+          .c_str());
   bool sounded = false;
   for (int i = 0; i < 500 && !(sounded = heard()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(sounded) << "the click did not reach the button";
@@ -381,7 +386,8 @@ TEST_F(XvfbTest, VelmoraShowsTheGameSceneAndAClickReachesItsTipButton) {
   std::string geometry = run("xdotool getwindowgeometry --shell " + id);
   int w = 0, h = 0;
   if (size_t at = geometry.find("WIDTH="); at != std::string::npos) std::sscanf(geometry.c_str() + at, "WIDTH=%d", &w);
-  if (size_t at = geometry.find("HEIGHT="); at != std::string::npos) std::sscanf(geometry.c_str() + at, "HEIGHT=%d", &h);
+  if (size_t at = geometry.find("HEIGHT="); at != std::string::npos)
+    std::sscanf(geometry.c_str() + at, "HEIGHT=%d", &h);
   ASSERT_GT(h, 0) << geometry;
   auto traced = [&](const std::string& what) {
     std::ifstream in(trace);
@@ -398,14 +404,16 @@ TEST_F(XvfbTest, VelmoraShowsTheGameSceneAndAClickReachesItsTipButton) {
   // scaled to its height (a portrait window has no bars). The services start on the agreement.
   double scale = double(h) / 960;
   int x = int(w / 2.0 + 130 * scale), y = int(h - 200 * scale);
-  std::system(("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  std::system(
+      ("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
   bool agreed = false;
   for (int i = 0; i < 500 && !(agreed = traced("analytics.Start")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(agreed) << "the click did not reach the privacy panel's agree button";
   // The light-tip button sits 142 design pixels left of the centre and 200 above the bottom.
   x = int(w / 2.0 - 142 * scale);
-  std::system(("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  std::system(
+      ("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
   bool reached = false;
   for (int i = 0; i < 500 && !(reached = traced("GameMainClickLightTipBtn")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -70,9 +70,11 @@ TEST_F(ConsentTest, AfterAgreementTheServicesStartInTheGamesOrder) {
   tw->Run("consent agree");
   tw->Seconds(3);
   std::vector<std::string> names = SdkNames();
-  const std::vector<std::string> first = {"analytics.Start", "analytics.DeviceId", "analytics.SetAccount",
-                                          "attribution.Start", "attribution.DeviceId", "attribution.Register",
-                                          "attribution.DeviceId", "attribution.Login", "ads.SetLogDebug", "ads.Init"};
+  const std::vector<std::string> first = {"analytics.Start",      "analytics.DeviceId",
+                                          "analytics.SetAccount", "attribution.Start",
+                                          "attribution.DeviceId", "attribution.Register",
+                                          "attribution.DeviceId", "attribution.Login",
+                                          "ads.SetLogDebug",      "ads.Init"};
   ASSERT_GE(names.size(), first.size()) << spy.Dump();
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + first.size()), first) << spy.Dump();
   for (const char* preload : {"ads.LoadBanner", "ads.LoadInterstitial", "ads.LoadRewardedVideo"})

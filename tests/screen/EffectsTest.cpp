@@ -43,7 +43,8 @@ bool made(const std::string& url) { return SoundManager::effects.count(url) > 0;
 using TypewriterTest = StoreTest;
 
 TEST_F(TypewriterTest, TypesOneCharacterPerWaitThenPlaysTheClosingSound) {
-  engine::GameObject* go = InstantiateText(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text", "text": ">" },
+  engine::GameObject* go =
+      InstantiateText(R"({ "name": "Say", "rect": {}, "components": [ { "type": "Text", "text": ">" },
       { "type": "TextShowAnimation", "str": "你好吗", "afterEffectSound": "correctAnswer" } ] })");
   auto* text = go->GetComponent<engine::Text>();
   tw.Frames(1);
@@ -94,7 +95,8 @@ void installSays() {
 
 std::string bubble(int index, float afterTime) {
   return R"({ "name": "Bubble", "scale": 0, "rect": {}, "components": [
-      { "type": "GOTextControl", "index": )" + std::to_string(index) + R"(, "afterTime": )" + std::to_string(afterTime) +
+      { "type": "GOTextControl", "index": )" +
+         std::to_string(index) + R"(, "afterTime": )" + std::to_string(afterTime) +
          R"(, "showTime": 0.5, "afterEffectSound": "right" } ],
     "children": [ { "name": "Back", "rect": {} },
       { "name": "Say", "active": false, "rect": {}, "components": [ { "type": "Text" },
@@ -135,11 +137,14 @@ namespace {
 /// Two-faced skeleton data: `first` and `second` name its two face skins ("" leaves one out).
 std::shared_ptr<engine::SkeletonData> faces(const std::string& first, const std::string& second) {
   std::string skins = R"("default": { "body": { "body": { "sprite": "none", "width": 10, "height": 10 } } })";
-  if (!first.empty()) skins += R"(, ")" + first + R"(": { "face": { "face": { "sprite": "calm", "width": 5, "height": 5 } } })";
-  if (!second.empty()) skins += R"(, ")" + second + R"(": { "face": { "face": { "sprite": "laugh", "width": 5, "height": 5 } } })";
+  if (!first.empty())
+    skins += R"(, ")" + first + R"(": { "face": { "face": { "sprite": "calm", "width": 5, "height": 5 } } })";
+  if (!second.empty())
+    skins += R"(, ")" + second + R"(": { "face": { "face": { "sprite": "laugh", "width": 5, "height": 5 } } })";
   return engine::SkeletonData::FromText(R"({ "bones": [ { "name": "root" } ],
       "slots": [ { "name": "body", "bone": "root", "attachment": "body" }, { "name": "face", "bone": "root", "attachment": "face" } ],
-      "skins": { )" + skins + R"( }, "animations": { "idle": { "duration": 1 } } })", "faces");
+      "skins": { )" + skins + R"( }, "animations": { "idle": { "duration": 1 } } })",
+                                        "faces");
 }
 
 /// A character with those faces, optionally under a parent that stands for the water level's character.
@@ -294,7 +299,10 @@ TEST(SpineBlinkPlayer1Test, WithoutASkeletonNothingHappens) {
 }
 
 TEST(PicInitTest, FoldersFollowTheDigitsOfTheIndex) {
-  struct Case { int level; const char* folder; };
+  struct Case {
+    int level;
+    const char* folder;
+  };
   for (Case c : {Case{1, "L000/L00/L0/"}, Case{11, "L000/L10/L0/"}, Case{125, "L100/L20/L4/"}, Case{2, "L000/L00/L1/"}})
     EXPECT_EQ(PicInit::Folder(c.level), c.folder) << c.level;
 }
@@ -322,9 +330,13 @@ TEST(PicInitTest, LoadsThePictureAtItsOwnSizeOrTheGivenOne) {
 }
 
 TEST(HitEffectsTest, TheTagPicksTheTemplate) {
-  struct Case { const char* tag; const char* path; };
-  for (Case c : {Case{"enemy", HitEffects::kSparkPath}, Case{"player", HitEffects::kSparkPath},
-                 Case{"terrain", HitEffects::kDirtPath}, Case{"wall", HitEffects::kDirtPath}, Case{"", HitEffects::kDirtPath}})
+  struct Case {
+    const char* tag;
+    const char* path;
+  };
+  for (Case c :
+       {Case{"enemy", HitEffects::kSparkPath}, Case{"player", HitEffects::kSparkPath},
+        Case{"terrain", HitEffects::kDirtPath}, Case{"wall", HitEffects::kDirtPath}, Case{"", HitEffects::kDirtPath}})
     EXPECT_STREQ(HitEffects::TemplateFor(c.tag), c.path) << c.tag;
 }
 
@@ -362,9 +374,9 @@ TEST(HitEffectsTest, AMissingTemplateIsLoggedInYellow) {
 namespace {
 
 std::string parameters(int maxLevel, int currentLevel, bool debug, bool debugView) {
-  return R"({ "name": "ParameterSet", "components": [ { "type": "ParameterSet", "maxLevel": )" + std::to_string(maxLevel) +
-         R"(, "currentLevel": )" + std::to_string(currentLevel) + R"(, "isDebug": )" + (debug ? "true" : "false") +
-         R"(, "isDebugView": )" + (debugView ? "true" : "false") + " } ] }";
+  return R"({ "name": "ParameterSet", "components": [ { "type": "ParameterSet", "maxLevel": )" +
+         std::to_string(maxLevel) + R"(, "currentLevel": )" + std::to_string(currentLevel) + R"(, "isDebug": )" +
+         (debug ? "true" : "false") + R"(, "isDebugView": )" + (debugView ? "true" : "false") + " } ] }";
 }
 
 }  // namespace
@@ -408,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ParameterSetStartTest,
 TEST(HidingTest, HideSelfAtStartAndChildrenAtCreation) {
   TestWorld tw;
   engine::GameObject* self = InstantiateText(R"({ "name": "Self", "components": [ { "type": "HideSelf" } ] })");
-  engine::GameObject* parent = InstantiateText(R"({ "name": "Parent", "components": [ { "type": "ObjectHideChildren" } ],
+  engine::GameObject* parent =
+      InstantiateText(R"({ "name": "Parent", "components": [ { "type": "ObjectHideChildren" } ],
       "children": [ { "name": "A" }, { "name": "B", "children": [ { "name": "Deep" } ] } ] })");
   EXPECT_TRUE(self->activeSelf()) << "hidden when it starts, not when made";
   EXPECT_TRUE(parent->activeSelf());

@@ -43,9 +43,7 @@ class GameSceneTest : public ::testing::Test {
   }
   engine::GameObject* find(const std::string& path) { return tw.Find(path); }
   /// Inactive objects too (panels before they open).
-  engine::GameObject* any(const std::string& path) {
-    return find("Game")->transform()->Find(path)->gameObject();
-  }
+  engine::GameObject* any(const std::string& path) { return find("Game")->transform()->Find(path)->gameObject(); }
   const std::string& icon(const std::string& path) {
     return any(path)->GetComponent<engine::Image>()->sprite->resourcePath();
   }
@@ -81,7 +79,8 @@ TEST_P(GameSceneLayoutTest, ControlsAreOnScreenApartAndWithinThumbReach) {
   tw.LoadScene("Scenes/Game");
   tw.Seconds(0.5);
   const engine::Rect screen{0, 0, float(width), float(height)};
-  const float unit = float(height) / (2 * engine::Camera::Find("UI Camera")->orthographicSize * 100);  // px per canvas px
+  const float unit =
+      float(height) / (2 * engine::Camera::Find("UI Camera")->orthographicSize * 100);  // px per canvas px
 
   const engine::Rect level = screenRect(any("UIGameMain/GameMainScene"));
   const engine::Rect label = screenRect(any("UIGameMain/TopBar/LabelPlate"));
@@ -94,7 +93,8 @@ TEST_P(GameSceneLayoutTest, ControlsAreOnScreenApartAndWithinThumbReach) {
   for (size_t i = 0; i < controls.size(); ++i) {
     EXPECT_TRUE(inside(controls[i].second, screen)) << controls[i].first;
     for (size_t j = i + 1; j < controls.size(); ++j)
-      EXPECT_FALSE(overlaps(controls[i].second, controls[j].second)) << controls[i].first << " and " << controls[j].first;
+      EXPECT_FALSE(overlaps(controls[i].second, controls[j].second))
+          << controls[i].first << " and " << controls[j].first;
   }
   // The banner spans the bottom edge; the two paid buttons sit just above it, in the lowest third.
   EXPECT_NEAR(banner.y, 0, 0.5f);

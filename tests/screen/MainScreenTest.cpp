@@ -87,7 +87,9 @@ TEST(UIGameMainTest, LabelIsTheUnwrappedNumber) {
 }
 
 TEST(UIGameMainTest, CatalogueIndexWrapsByTheRotation) {
-  struct Case { int level, max, index; };
+  struct Case {
+    int level, max, index;
+  };
   for (Case c : {Case{0, 30, 0}, Case{29, 30, 29}, Case{30, 30, 0}, Case{5, 2, 1}, Case{7, 0, 7}})
     EXPECT_EQ(UIGameMain::CatalogueIndex(c.level, c.max), c.index) << c.level << " mod " << c.max;
 }
@@ -147,7 +149,8 @@ TEST_F(MainScreenTest, PassLevelRemovesOnlyTheFirstLevelAndNothingWhenEmpty) {
 
 TEST(ViewShowTest, PopsInToTheMaximumThenSettles) {
   TestWorld tw;
-  engine::GameObject* root = InstantiateText(R"({ "name": "Root", "components": [ { "type": "ViewShow", "goShowView": "Panel" } ],
+  engine::GameObject* root =
+      InstantiateText(R"({ "name": "Root", "components": [ { "type": "ViewShow", "goShowView": "Panel" } ],
     "children": [ { "name": "Panel", "active": false, "scale": 0.01 } ] })");
   engine::GameObject* panel = child(root, "Panel");
   root->GetComponent<ViewShow>()->showView();
@@ -233,7 +236,8 @@ TEST_F(PassViewTest, TheCelebrationMeasuresItsAnimationNamedAnimation) {
 }
 
 TEST_F(PassViewTest, WithoutASkeletonTheCelebrationDoesNothing) {
-  engine::GameObject* alone = InstantiateText(R"({ "name": "Alone", "components": [ { "type": "SpineEffectControl" } ] })");
+  engine::GameObject* alone =
+      InstantiateText(R"({ "name": "Alone", "components": [ { "type": "SpineEffectControl" } ] })");
   EXPECT_FLOAT_EQ(alone->GetComponent<SpineEffectControl>()->Duration(), 0.0f);
 }
 
@@ -310,7 +314,8 @@ TEST_F(PassViewTest, ResetPutsEverythingBackHiddenAndTheNextPopInGrowsFromTiny) 
 }
 
 TEST_F(PassViewTest, AViewWithoutWiringRunsItsTimelineQuietly) {
-  engine::GameObject* bare = InstantiateText(R"({ "name": "Bare", "active": false, "components": [ { "type": "PassView" } ] })");
+  engine::GameObject* bare =
+      InstantiateText(R"({ "name": "Bare", "active": false, "components": [ { "type": "PassView" } ] })");
   bare->SetActive(true);
   tw.Seconds(1.0);
   bare->GetComponent<PassView>()->resetDatas();
@@ -318,7 +323,8 @@ TEST_F(PassViewTest, AViewWithoutWiringRunsItsTimelineQuietly) {
 }
 
 TEST_F(MainScreenTest, NextButtonWarnsWhenItsCollaboratorsCannotBeFound) {
-  engine::GameObject* go = InstantiateText(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
+  engine::GameObject* go =
+      InstantiateText(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
   tw.Frames(1);
   EXPECT_TRUE(tw.log().Logged("BtnNext, not find UIGameMain."));
   EXPECT_TRUE(tw.log().Logged("BtnNext, not find LevelManager."));
@@ -328,7 +334,8 @@ TEST_F(MainScreenTest, NextButtonWarnsWhenItsCollaboratorsCannotBeFound) {
 TEST_F(MainScreenTest, NextButtonFindsTheMainScreenByName) {
   installCatalogue(2);
   InstantiateText(kMainScreen);
-  engine::GameObject* go = InstantiateText(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
+  engine::GameObject* go =
+      InstantiateText(R"({ "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] })");
   tw.Frames(1);
   EXPECT_TRUE(go->GetComponent<BtnNext>()->uiGameMain);
   EXPECT_TRUE(tw.log().NotLogged("not find UIGameMain"));

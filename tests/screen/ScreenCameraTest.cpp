@@ -95,7 +95,8 @@ TEST(EulerRotationTest, TurnsAboutZThenXThenY) {
 }
 
 TEST(EulerRotationTest, LookRotationPointsTheForwardAxis) {
-  for (engine::Vector3 d : {engine::Vector3{1, 0, 0}, engine::Vector3{0, 0, -1}, engine::Vector3{1, 2, 3}, engine::Vector3{0, -1, 1}}) {
+  for (engine::Vector3 d :
+       {engine::Vector3{1, 0, 0}, engine::Vector3{0, 0, -1}, engine::Vector3{1, 2, 3}, engine::Vector3{0, -1, 1}}) {
     engine::Vector3 forward = RotateByEuler(LookRotationEuler(d), {0, 0, 1});
     expectNear(forward, d / d.Magnitude());
   }

@@ -47,7 +47,9 @@ class SettingsTest : public ::testing::Test {
   }
   engine::GameObject* find(const std::string& path) const { return root->transform()->Find(path)->gameObject(); }
   template <class T>
-  T* at(const std::string& path) const { return find(path)->GetComponent<T>(); }
+  T* at(const std::string& path) const {
+    return find(path)->GetComponent<T>();
+  }
   const std::string& icon(const std::string& path) const {
     return find(path)->GetComponent<engine::Image>()->sprite->resourcePath();
   }

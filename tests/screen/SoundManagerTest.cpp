@@ -122,7 +122,9 @@ struct StoredCase {
   bool muted;
   int afterSwitch;
 };
-void PrintTo(const StoredCase& c, std::ostream* os) { *os << (c.hasKey ? "stored " + std::to_string(c.stored) : std::string("no key")); }
+void PrintTo(const StoredCase& c, std::ostream* os) {
+  *os << (c.hasKey ? "stored " + std::to_string(c.stored) : std::string("no key"));
+}
 
 class SoundManagerStoredTest : public ::testing::TestWithParam<StoredCase> {};
 

@@ -44,8 +44,8 @@ class TextFitTest : public testing::TestWithParam<std::string> {
     EXPECT_FALSE(m.cutWord) << what << ": a word is cut in a box " << r.width << " wide: \"" << text << "\"";
     EXPECT_LE(m.width, r.width) << what << ": \"" << text << "\"";
     if (!scrolls)
-      EXPECT_LE(m.height, r.height + 0.5f) << what << ": " << m.lines.size() << " lines of \"" << text << "\" in a box "
-                                           << r.width << " × " << r.height;
+      EXPECT_LE(m.height, r.height + 0.5f)
+          << what << ": " << m.lines.size() << " lines of \"" << text << "\" in a box " << r.width << " × " << r.height;
   }
   // Under the scene root "Game", shown or hidden.
   engine::Text* TextAt(const std::string& path) {
@@ -93,7 +93,8 @@ TEST_P(TextFitTest, EveryTextFitsItsBox) {
     for (auto* local : level->GetComponentsInChildren<Velmora::LocalText>(true))
       Fit(local->GetComponent<engine::Text>(), StringTable::Get(local->key), name + " " + local->key);
     for (auto* bubble : level->GetComponentsInChildren<Velmora::GOTextControl>(true)) {
-      engine::GameObject* line = bubble->transform()->childCount() > 1 ? bubble->transform()->GetChild(1)->gameObject() : nullptr;
+      engine::GameObject* line =
+          bubble->transform()->childCount() > 1 ? bubble->transform()->GetChild(1)->gameObject() : nullptr;
       ASSERT_NE(line, nullptr) << name << ": a speech bubble without its text";
       Fit(line->GetComponent<engine::Text>(), entry.says.Line(bubble->index),
           name + " says" + std::to_string(bubble->index));

@@ -50,9 +50,11 @@ TEST(AdNetworkSettings, BadValuesAreErrorsNamingTheFileAndKey) {
       {R"({ "initSucceeds": tru )", "f.json:1:22: not JSON text (syntax error while parsing value - invalid literal)"},
       {"// settings\n{\n  \"initDelay\": 1,\n  \"banner\": { ]\n}",
        "f.json:4:15: not JSON text (syntax error while parsing object key - unexpected ']'; expected string literal)"},
-      {R"({ "initDelay": 1 )", "f.json:1:18: not JSON text (syntax error while parsing object - unexpected end of input; expected '}')"},
+      {R"({ "initDelay": 1 )",
+       "f.json:1:18: not JSON text (syntax error while parsing object - unexpected end of input; expected '}')"},
       {R"({ "initDelay": 1e999 })", "f.json: not JSON text (number overflow)"},
-      {"", "f.json:1:1: not JSON text (syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal)"},
+      {"",
+       "f.json:1:1: not JSON text (syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal)"},
   };
   for (const Case& c : cases) {
     try {

@@ -193,20 +193,38 @@ TEST_F(AdNetworkTest, OutcomesEndTheShowingAdvertOrTheNextOne) {
     Lines expected;
   };
   const Case cases[] = {
-      {AdFormat::RewardedVideo, O::Reward, false,
-       {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayEnd v1", "OnReward v1", "OnRewardedVideoAdPlayClosed v1 true"}},
-      {AdFormat::RewardedVideo, O::Reward, true,
-       {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayEnd v1", "OnReward v1", "OnRewardedVideoAdPlayClosed v1 true"}},
-      {AdFormat::RewardedVideo, O::CloseEarly, false, {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayClosed v1 false"}},
-      {AdFormat::RewardedVideo, O::CloseEarly, true, {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayClosed v1 false"}},
+      {AdFormat::RewardedVideo,
+       O::Reward,
+       false,
+       {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayEnd v1", "OnReward v1",
+        "OnRewardedVideoAdPlayClosed v1 true"}},
+      {AdFormat::RewardedVideo,
+       O::Reward,
+       true,
+       {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayEnd v1", "OnReward v1",
+        "OnRewardedVideoAdPlayClosed v1 true"}},
+      {AdFormat::RewardedVideo,
+       O::CloseEarly,
+       false,
+       {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayClosed v1 false"}},
+      {AdFormat::RewardedVideo,
+       O::CloseEarly,
+       true,
+       {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayClosed v1 false"}},
       {AdFormat::RewardedVideo, O::Fail, false, {"OnRewardedVideoAdPlayStart v1", "OnRewardedVideoAdPlayFail v1 4004"}},
       {AdFormat::RewardedVideo, O::Fail, true, {"OnRewardedVideoAdPlayFail v1 4003"}},
-      {AdFormat::Interstitial, O::Reward, false,
+      {AdFormat::Interstitial,
+       O::Reward,
+       false,
        {"OnInterstitialAdShow i1", "OnInterstitialAdStartPlayingVideo i1", "OnInterstitialAdEndPlayingVideo i1",
         "OnInterstitialAdClose i1"}},
-      {AdFormat::Interstitial, O::CloseEarly, true,
+      {AdFormat::Interstitial,
+       O::CloseEarly,
+       true,
        {"OnInterstitialAdShow i1", "OnInterstitialAdStartPlayingVideo i1", "OnInterstitialAdClose i1"}},
-      {AdFormat::Interstitial, O::Fail, false,
+      {AdFormat::Interstitial,
+       O::Fail,
+       false,
        {"OnInterstitialAdShow i1", "OnInterstitialAdStartPlayingVideo i1", "OnInterstitialAdFailedToPlayVideo i1 4004",
         "OnInterstitialAdClose i1"}},
       {AdFormat::Interstitial, O::Fail, true, {"OnInterstitialAdFailedToShow i1"}},
@@ -225,8 +243,8 @@ TEST_F(AdNetworkTest, OutcomesEndTheShowingAdvertOrTheNextOne) {
     tw.Frames(3);
     if (!c.beforeShow) network->EndShow(c.outcome);
     tw.Seconds(30);
-    EXPECT_EQ(listener->calls(), c.expected)
-        << sdk::ToString(c.format) << " outcome " << int(c.outcome) << (c.beforeShow ? " set before" : " while showing");
+    EXPECT_EQ(listener->calls(), c.expected) << sdk::ToString(c.format) << " outcome " << int(c.outcome)
+                                             << (c.beforeShow ? " set before" : " while showing");
     EXPECT_EQ(network->Showing(), std::nullopt);
   }
 }
@@ -311,14 +329,15 @@ TEST_F(AdNetworkTest, CallbackInformationNamesTheServingNetwork) {
   const platform::AdCallbackInfo info = listener->lastInfo();
   EXPECT_EQ(info.networkFirmId, 8);
   EXPECT_EQ(info.adsourceId, "src-42");
-  EXPECT_EQ(info.json, "{\"network_firm_id\":8,\"adsource_id\":\"src-42\",\"adunit_id\":\"v1\",\"adunit_format\":\"video\"}");
+  EXPECT_EQ(info.json,
+            "{\"network_firm_id\":8,\"adsource_id\":\"src-42\",\"adunit_id\":\"v1\",\"adunit_format\":\"video\"}");
 }
 
 TEST_F(AdNetworkTest, MisbehavingCallbacksAreDroppedDoubledOrLate) {
   struct Case {
     sdk::Misbehaviour mode;
-    int closesAtEnd;    // closes seen just after the advert's length
-    int closesLater;    // closes seen once the late ones are due too
+    int closesAtEnd;  // closes seen just after the advert's length
+    int closesLater;  // closes seen once the late ones are due too
   };
   const Case cases[] = {
       {sdk::Misbehaviour::None, 1, 1},
@@ -385,7 +404,8 @@ TEST_F(AdNetworkTest, TraceShowsCallsAndCallbacksButNeverTheAppKey) {
   EXPECT_TRUE(spy.Saw("sdk", "ads.cb InitSuccess"));
   EXPECT_TRUE(spy.Saw("sdk", "ads.LoadInterstitial i1"));
   EXPECT_TRUE(spy.Saw("sdk", "ads.cb OnInterstitialAdLoad i1"));
-  for (const auto& e : spy.entries()) EXPECT_EQ(e.text.find("a043c6c3af64045fa11fd24d193fe584"), std::string::npos) << e.text;
+  for (const auto& e : spy.entries())
+    EXPECT_EQ(e.text.find("a043c6c3af64045fa11fd24d193fe584"), std::string::npos) << e.text;
 }
 
 TEST_F(AdNetworkTest, DestroyingTheNetworkDropsWhatIsPending) {

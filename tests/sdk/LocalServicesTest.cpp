@@ -67,8 +67,9 @@ TEST(LocalAnalytics, TimesComeFromTheEngineClock) {
   a.OnEvent("y", {});
   const auto lines = readLines(tw.dataDir() + "/analytics.jsonl");
   ASSERT_EQ(lines.size(), 2u);
-  const int64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            engine::HeadlessBackend::DefaultStart().time_since_epoch()).count();
+  const int64_t start =
+      std::chrono::duration_cast<std::chrono::milliseconds>(engine::HeadlessBackend::DefaultStart().time_since_epoch())
+          .count();
   EXPECT_EQ(int64_t(lines[0].find("time")->asNumber()), start);
   EXPECT_NEAR(lines[1].find("time")->asNumber() - double(start), 2000.0, 20.0);
 }
@@ -105,9 +106,9 @@ TEST(LocalServices, EveryCallWritesATraceLine) {
   a.OnEvent("level", {{"0001", std::string("enter")}});
   t.SetEvent("event_2");
   t.SetTrackAppDuration(3);
-  EXPECT_EQ(spy.Texts("sdk"), (std::vector<std::string>{"analytics.OnEvent level {\"0001\":\"enter\"}",
-                                                        "attribution.SetEvent event_2",
-                                                        "attribution.SetTrackAppDuration 3"}));
+  EXPECT_EQ(spy.Texts("sdk"),
+            (std::vector<std::string>{"analytics.OnEvent level {\"0001\":\"enter\"}", "attribution.SetEvent event_2",
+                                      "attribution.SetTrackAppDuration 3"}));
 }
 
 TEST(DeviceId, IsMadeOnceAndKept) {

@@ -25,9 +25,9 @@
 
 using sdk::AdFormat;
 using sdk::StandIns;
-using velmora::test::ConsoleFile;
 using Velmora::Messages::MessageEventType;
 using Velmora::Messages::MsgCenter;
+using velmora::test::ConsoleFile;
 
 TEST(StandIns, BeforeInstallingTheGameTalksToNullServices) {
   platform::InstallAdMediation(nullptr);
@@ -203,7 +203,8 @@ TEST(StandIns, AScriptDecidesTheAdvertAndTheTraceShowsIt) {
   EXPECT_EQ(listener->Count("OnReward v1"), 0);
   EXPECT_TRUE(spy.Saw("cmd", "ad close-early"));
   EXPECT_TRUE(spy.Saw("sdk", "ads.cb OnRewardedVideoAdPlayClosed v1 reward=false"));
-  EXPECT_LT(spy.FirstTime("cmd", "ad close-early"), spy.FirstTime("sdk", "ads.cb OnRewardedVideoAdPlayClosed v1 reward=false"));
+  EXPECT_LT(spy.FirstTime("cmd", "ad close-early"),
+            spy.FirstTime("sdk", "ads.cb OnRewardedVideoAdPlayClosed v1 reward=false"));
 }
 
 TEST(StandIns, WithoutAnInstalledNetworkTheCommandSaysSo) {

@@ -5,6 +5,8 @@
 
 namespace velmora::test {
 
-int SoundRecorder::Count(const std::string& name) const { return int(std::count(started.begin(), started.end(), name)); }
+int SoundRecorder::Count(const std::string& name) const {
+  return int(std::count(started.begin(), started.end(), name));
+}
 
 }  // namespace velmora::test

@@ -95,7 +95,8 @@ class TestWorld {
                   double seconds = engine::ScriptRunner::kDefaultDragSeconds) {
     runner_->DragObject(path, toPath, seconds);
   }
-  void DragObject(const std::string& path, engine::Vector2 to, double seconds = engine::ScriptRunner::kDefaultDragSeconds) {
+  void DragObject(const std::string& path, engine::Vector2 to,
+                  double seconds = engine::ScriptRunner::kDefaultDragSeconds) {
     runner_->DragObject(path, to, seconds);
   }
   /// One script line ("key back", "focus lost", a game command); throws engine::ScriptError.
