@@ -120,16 +120,17 @@ export async function tap(page, p) {
   await page.touchscreen.touchEnd();
 }
 
-/// A finger's drag, one move per animation frame over `seconds`.
+/// A finger's drag, one move per animation frame, a frame for each 1/60 s of `seconds` as the native
+/// runner's drag: counted in frames, not in wall time, so that a slow machine's long frames do not turn
+/// it into a few big jumps (a window grabbed after a jump keeps the jump as its offset).
 export async function drag(page, from, to, seconds = 0.3) {
   await page.touchscreen.touchStart(from.x, from.y);
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-  const start = Date.now();
-  for (;;) {
-    const u = Math.min(1, (Date.now() - start) / (seconds * 1000));
+  const steps = Math.max(1, Math.round(seconds * 60));
+  for (let i = 1; i <= steps; i++) {
+    const u = i / steps;
     await page.touchscreen.touchMove(from.x + (to.x - from.x) * u, from.y + (to.y - from.y) * u);
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-    if (u >= 1) break;
   }
   // The finger rests a frame at the end, as the native runner's drag does, before it lifts.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
