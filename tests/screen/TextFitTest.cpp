@@ -43,9 +43,10 @@ class TextFitTest : public testing::TestWithParam<std::string> {
     ++checked;
     EXPECT_FALSE(m.cutWord) << what << ": a word is cut in a box " << r.width << " wide: \"" << text << "\"";
     EXPECT_LE(m.width, r.width) << what << ": \"" << text << "\"";
-    if (!scrolls)
+    if (!scrolls) {
       EXPECT_LE(m.height, r.height + 0.5f)
           << what << ": " << m.lines.size() << " lines of \"" << text << "\" in a box " << r.width << " × " << r.height;
+    }
   }
   // Under the scene root "Game", shown or hidden.
   engine::Text* TextAt(const std::string& path) {

@@ -132,7 +132,9 @@ TEST_P(MarkControl_00003DistanceTest, HintInsideHalfAUnitLockAndRevealOnlyStrict
   EXPECT_TRUE(Near(WorldOf(kWindow), {c.locks ? c.windowX : 1.2f, 0}));
   EXPECT_TRUE(Near(WorldOf(kHidden), {0, 0}));
 
-  if (!c.locks) EXPECT_FALSE(IsShown("Board/Canvas/Window/Cue")) << c.name << ": moved away again";
+  if (!c.locks) {
+    EXPECT_FALSE(IsShown("Board/Canvas/Window/Cue")) << c.name << ": moved away again";
+  }
   tw.Seconds(0.9);
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 0) << "the reveal waits a second";
   EXPECT_TRUE(maskOn());
