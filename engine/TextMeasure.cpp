@@ -20,7 +20,7 @@ struct MeasureFonts {
   std::mutex mutex;
   bool started = false;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-  std::vector<std::shared_ptr<const std::vector<char>>> files;  // the bytes the fonts read
+  std::vector<std::shared_ptr<const FontBytes>> files;  // the bytes the fonts read
   // Texts measured again at the same width (a panel's text when it is shown and scrolled to its top).
   std::map<std::string, TextMetrics> measured;
   ~MeasureFonts() {

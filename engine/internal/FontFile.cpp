@@ -6,13 +6,48 @@
 #include <map>
 #include <mutex>
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define VELMORA_MAP_FONTS 1
+#endif
+
 #include "engine/Resources.h"
 
 namespace engine {
 
-std::shared_ptr<const std::vector<char>> FontFileBytes(const std::string& path) {
+FontBytes::~FontBytes() {
+#ifdef VELMORA_MAP_FONTS
+  if (mapped_) munmap(const_cast<char*>(mapped_), mappedSize_);
+#endif
+}
+
+bool FontBytes::Load(const std::string& path) {
+#ifdef VELMORA_MAP_FONTS
+  // Reading the whole file cost more than all the glyphs of the first screen.
+  if (int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (at != MAP_FAILED) {
+        mapped_ = static_cast<const char*>(at);
+        mappedSize_ = size_t(st.st_size);
+      }
+    }
+    close(fd);
+    if (mapped_) return true;
+  }
+#endif
+  // Through the one content reader, so a font packed in an APK's assets or the page's files reads too.
+  if (!Resources::ReadFile(path, read_)) read_.clear();
+  return !read_.empty();
+}
+
+std::shared_ptr<const FontBytes> FontFileBytes(const std::string& path) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const std::vector<char>>> files;
+  static std::map<std::string, std::shared_ptr<const FontBytes>> files;
   // Kept under the file's size and time as well, so a font replaced at the same path is read again.
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -23,13 +58,9 @@ std::shared_ptr<const std::vector<char>> FontFileBytes(const std::string& path) 
   std::lock_guard lock(mutex);
   auto& kept = files[key];
   if (kept) return kept;
-  // In one read: copying a CJK font (5 MB) byte by byte through stream iterators took longer than
-  // everything else the first draw does on the main thread.
-  // Through the one content reader, so a font packed in an APK's assets reads too.
-  auto bytes = std::make_shared<std::vector<char>>();
-  if (!Resources::ReadFile(path, *bytes)) bytes->clear();
+  auto bytes = std::make_shared<FontBytes>();
   // A file that could not be read is tried again next time (it may appear later).
-  if (bytes->empty()) files.erase(key);
+  if (!bytes->Load(path)) files.erase(key);
   else kept = bytes;
   return bytes;
 }

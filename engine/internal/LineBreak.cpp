@@ -1,6 +1,7 @@
 // Greedy line filling over libunibreak's break opportunities.
 #include "engine/internal/LineBreak.h"
 
+#include <algorithm>
 #include <mutex>
 
 #ifdef VELMORA_NO_UNIBREAK
@@ -44,9 +45,22 @@ bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 void breakParagraph(std::string para, int wrapPx, const std::function<int(const std::string&)>& fitting,
                     const std::string& language, BrokenLines& out) {
+  // Measuring shapes all it is given: the whole rest of a long paragraph for every line made its
+  // breaking quadratic. A line holds only what fits, so `fitting` sees a window of
+  // about twice the last line, grown while it all fits; the one after the last fitting code point is
+  // inside it, so kerning at the edge measures as before.
+  size_t window = 32;
   while (true) {
-    int count = wrapPx > 0 && !para.empty() ? fitting(para) : -1;
     std::vector<size_t> cps = codePointOffsets(para);
+    const size_t total = cps.size() - 1;
+    int count = -1;
+    if (wrapPx > 0 && !para.empty()) {
+      for (size_t w = std::min(window, total);; w = std::min(total, w * 2)) {
+        count = fitting(w < total ? para.substr(0, cps[w]) : para);
+        if (count < 0 || w >= total || size_t(count) + 1 < w) break;
+      }
+      if (count > 0) window = std::max<size_t>(16, size_t(count) * 2);
+    }
     if (count < 0 || count >= int(cps.size()) - 1) {
       out.lines.push_back(para);
       return;

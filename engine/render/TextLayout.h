@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/internal/FontFile.h"
 #include "engine/render/TextureCache.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -56,7 +57,7 @@ class TextLayouts {
   bool ttfStarted_ = false;
   int fontGeneration_ = 0;
   std::map<std::string, TextBlock> blocks_;
-  std::map<std::string, std::shared_ptr<const std::vector<char>>>
+  std::map<std::string, std::shared_ptr<const FontBytes>>
       fontFiles_;  // the bytes the fonts read, kept while they are open
   struct OpenFont {
     TTF_Font* font = nullptr;
