@@ -24,6 +24,7 @@ struct MeasureFonts {
   // Texts measured again at the same width (a panel's text when it is shown and scrolled to its top).
   std::map<std::string, TextMetrics> measured;
   ~MeasureFonts() {
+    std::lock_guard lock(FontFaceMutex());
     for (auto& [key, font] : fonts)
       if (font) TTF_CloseFont(font);
     if (started) TTF_Quit();
@@ -37,10 +38,12 @@ MeasureFonts& measureFonts() {
 
 TTF_Font* measureFont(const std::string& path, int px) {
   MeasureFonts& m = measureFonts();
-  if (!m.started) m.started = TTF_Init() == 0;
-  if (!m.started) return nullptr;
   auto key = std::make_pair(path, px);
   if (auto it = m.fonts.find(key); it != m.fonts.end()) return it->second;
+  // The raster workers open their faces at the same time.
+  std::lock_guard lock(FontFaceMutex());
+  if (!m.started) m.started = TTF_Init() == 0;
+  if (!m.started) return nullptr;
   auto bytes = FontFileBytes(path);
   SDL_RWops* rw = bytes->empty() ? nullptr : SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
   TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);

@@ -14,6 +14,8 @@
 #define VELMORA_MAP_FONTS 1
 #endif
 
+#include <SDL_ttf.h>
+
 #include "engine/Resources.h"
 
 namespace engine {
@@ -63,6 +65,49 @@ std::shared_ptr<const FontBytes> FontFileBytes(const std::string& path) {
   if (!bytes->Load(path)) files.erase(key);
   else kept = bytes;
   return bytes;
+}
+
+std::mutex& FontFaceMutex() {
+  // Never destroyed: faces of function statics close at exit, after other statics are gone.
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
+
+FontFaces::~FontFaces() {
+  std::lock_guard lock(FontFaceMutex());
+  for (auto& [path, open] : open_)
+    if (open.font) TTF_CloseFont(open.font);
+  if (started_) TTF_Quit();
+}
+
+TTF_Font* FontFaces::Get(const std::string& path, int px, std::string* why) {
+  auto [it, added] = open_.try_emplace(path);
+  Open& open = it->second;
+  if (added) {
+    std::lock_guard lock(FontFaceMutex());
+    if (!started_) started_ = TTF_Init() == 0;
+    if (!started_) {
+      open.failed = std::string("text cannot be drawn: ") + TTF_GetError();
+    } else {
+      open.bytes = FontFileBytes(path);
+      SDL_RWops* rw = open.bytes->empty() ? nullptr : SDL_RWFromConstMem(open.bytes->data(), int(open.bytes->size()));
+      open.font = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
+      open.px = px;
+      if (!open.font) open.failed = "font " + path + " cannot be opened: " + TTF_GetError();
+    }
+  }
+  if (!open.font) {
+    *why = open.failed;
+    return nullptr;
+  }
+  if (open.px != px) {
+    if (TTF_SetFontSize(open.font, px) != 0) {
+      *why = "font " + path + " cannot be set to " + std::to_string(px) + " px: " + TTF_GetError();
+      return nullptr;
+    }
+    open.px = px;
+  }
+  return open.font;
 }
 
 }  // namespace engine

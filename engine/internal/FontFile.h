@@ -4,9 +4,13 @@
 #include "engine/internal/Private.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
@@ -36,5 +40,32 @@ class FontBytes {
 /// The bytes of the font file at `path`, mapped or read on the first call for it; empty when it
 /// cannot be read (the caller then opens the file itself, which reports why). Thread-safe.
 std::shared_ptr<const FontBytes> FontFileBytes(const std::string& path);
+
+/// Held while a face is opened or closed: FreeType's library object, which SDL_ttf shares between
+/// every font, is not safe for that from two threads at once (using different faces is).
+std::mutex& FontFaceMutex();
+
+/// Faces for one thread (a raster worker, or the main thread): one per font file, opened from
+/// FontFileBytes and set to the size each caller asks for. Not thread-safe itself.
+class FontFaces {
+ public:
+  FontFaces() = default;
+  ~FontFaces();
+  FontFaces(const FontFaces&) = delete;
+  FontFaces& operator=(const FontFaces&) = delete;
+
+  /// The face of `path` at `px` pixels; nullptr with `why` set when it cannot be opened or sized.
+  TTF_Font* Get(const std::string& path, int px, std::string* why);
+
+ private:
+  struct Open {
+    TTF_Font* font = nullptr;
+    int px = 0;                              // the size it is set to now
+    std::string failed;                      // why it cannot be opened, said for every layout that asks
+    std::shared_ptr<const FontBytes> bytes;  // what the face reads, kept while it is open
+  };
+  bool started_ = false;
+  std::map<std::string, Open> open_;
+};
 
 }  // namespace engine

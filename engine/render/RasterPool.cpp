@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/Sprite.h"
+#include "engine/internal/FontFile.h"
 
 namespace engine::render {
 
@@ -196,11 +197,12 @@ int RasterPool::DefaultThreads() {
 }
 
 RasterPool::RasterPool(int threads) {
+  for (int i = 0; i <= threads; ++i) faces_.push_back(std::make_unique<FontFaces>());
   // SDL keeps its error text per thread; a thread it did not start must free that itself, or every
   // failed picture leaves the buffer behind when its worker ends.
   for (int i = 0; i < threads; ++i)
-    workers_.emplace_back([this] {
-      work();
+    workers_.emplace_back([this, i] {
+      work(*faces_[size_t(i)]);
       SDL_TLSCleanup();
     });
 }
@@ -218,37 +220,38 @@ RasterPool::~RasterPool() {
     if (j->pixels) SDL_FreeSurface(j->pixels);
 }
 
-void RasterPool::run(RasterJob& job) {
+void RasterPool::run(RasterJob& job, FontFaces& faces) {
   if (!job.cacheFile.empty()) {
-    job.pixels = ReadCachedRaster(job.cacheFile, job.width, job.height);
+    job.pixels =
+        job.make ? ReadCachedRaster(job.cacheFile, 0, 0) : ReadCachedRaster(job.cacheFile, job.width, job.height);
     job.fromCache = job.pixels != nullptr;
   }
   if (!job.pixels) {
     try {
-      job.pixels = Rasterise(*job.sprite, job.width, job.height, &job.error);
+      job.pixels = job.make ? job.make(faces, &job.error) : Rasterise(*job.sprite, job.width, job.height, &job.error);
     } catch (const std::exception& e) {
       job.error = e.what();
     }
-    // A PNG is read from its own file quickly; only SVG rasters are worth keeping.
+    // A PNG is read from its own file quickly; only SVG rasters and text blocks are worth keeping.
     if (job.pixels && !job.cacheFile.empty()) WriteCachedRaster(job.cacheFile, job.pixels);
   }
 }
 
-void RasterPool::work() {
+void RasterPool::work(FontFaces& faces) {
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    runFirst(lock);
+    runFirst(lock, faces);
   }
 }
 
-void RasterPool::runFirst(std::unique_lock<std::mutex>& lock) {
+void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces) {
   std::unique_ptr<RasterJob> job = std::move(queue_.front());
   queue_.pop_front();
   ++running_;
   lock.unlock();
-  run(*job);
+  run(*job, faces);
   lock.lock();
   --running_;
   finished_.push_back(std::move(job));
@@ -272,7 +275,7 @@ std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
 void RasterPool::WaitAll() {
   std::unique_lock lock(mutex_);
   while (!queue_.empty() || running_ > 0) {
-    if (!queue_.empty()) runFirst(lock);
+    if (!queue_.empty()) runFirst(lock, *faces_.back());
     else done_.wait(lock);
   }
 }

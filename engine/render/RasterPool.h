@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,8 +17,9 @@
 #include <vector>
 
 namespace engine {
+class FontFaces;
 class Sprite;
-}
+}  // namespace engine
 
 namespace engine::render {
 
@@ -26,6 +28,10 @@ struct RasterJob {
   std::shared_ptr<const Sprite> sprite;
   int width = 0, height = 0;
   std::string cacheFile;
+  // Or, instead of a picture, pixels made by `make` (a text block) with the faces of the thread that
+  // runs it; `key` tells its owner which it was. Its cached raster may be of any size.
+  std::function<SDL_Surface*(FontFaces& faces, std::string* why)> make;
+  std::string key;
   // Out: ARGB8888 pixels, or nullptr with `error` saying why.
   SDL_Surface* pixels = nullptr;
   std::string error;
@@ -69,10 +75,11 @@ class RasterPool {
   bool idle();
 
  private:
-  void work();
+  void work(FontFaces& faces);
   /// Runs the first job of the queue with the lock let go meanwhile; the queue is not empty.
-  void runFirst(std::unique_lock<std::mutex>& lock);
-  static void run(RasterJob& job);
+  /// `faces`: those of the thread running it.
+  void runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces);
+  static void run(RasterJob& job, FontFaces& faces);
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;
@@ -80,6 +87,8 @@ class RasterPool {
   std::vector<std::unique_ptr<RasterJob>> finished_;
   int running_ = 0;
   bool stopping_ = false;
+  // One set of faces per worker, and the last for the thread that collects and waits.
+  std::vector<std::unique_ptr<FontFaces>> faces_;
   std::vector<std::thread> workers_;
 };
 

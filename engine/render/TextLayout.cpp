@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/internal/FontFile.h"
+#include "engine/render/RasterPool.h"
 #include "engine/internal/LineBreak.h"
 
 namespace engine {
@@ -48,15 +49,58 @@ std::string Renderer::FontPath() {
 
 namespace render {
 
+namespace {
+
+// The lines of `content` broken to `wrapPx`, rendered in white into one block; nullptr when SDL
+// cannot make the surface.
+SDL_Surface* RenderBlock(TTF_Font* f, const std::string& content, int wrapPx, int column, float lineSpacing) {
+  std::vector<std::string> lines = BreakLines(content, wrapPx, [&](const std::string& line) {
+                                     int extent = 0, count = 0;
+                                     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
+                                   }).lines;
+  const SDL_Color white{255, 255, 255, 255};
+  std::vector<SDL_Surface*> rendered;
+  int width = 1;
+  for (auto& line : lines) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), white);
+    if (s) width = std::max(width, s->w);
+    rendered.push_back(s);
+  }
+  int lineStep = std::max(1, int(std::lround(TTF_FontLineSkip(f) * lineSpacing)));
+  int height = std::max(1, lineStep * (int(lines.size()) - 1) + TTF_FontHeight(f));
+  width = std::min(width, 4096);
+  height = std::min(height, 4096);
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block) {
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < rendered.size(); ++i) {
+      SDL_Surface* s = rendered[i];
+      if (!s) continue;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_Rect at{column == 0 ? 0 : column == 1 ? (width - s->w) / 2 : width - s->w, int(i) * lineStep, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, block, &at);
+    }
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  return block;
+}
+
+}  // namespace
+
 TextLayouts::TextLayouts(DrawContext& context, TextureCache& cache) : ctx_(context), cache_(cache) {
-  ttfStarted_ = TTF_Init() == 0;
+  {
+    std::lock_guard lock(FontFaceMutex());
+    ttfStarted_ = TTF_Init() == 0;
+  }
   if (!ttfStarted_) Debug::LogWarning(std::string("text cannot be drawn: ") + TTF_GetError());
+  cache_.onMade = [this](std::unique_ptr<RasterJob> job) { made(std::move(job)); };
 }
 
 TextLayouts::~TextLayouts() {
+  cache_.onMade = nullptr;
   dropAll();
-  for (auto& [k, f] : fonts_)
-    if (f.font) TTF_CloseFont(f.font);
+  std::lock_guard lock(FontFaceMutex());
   if (ttfStarted_) TTF_Quit();
 }
 
@@ -97,38 +141,15 @@ std::string TextLayouts::FontFileFor(const Text& text) {
   return path;
 }
 
-TTF_Font* TextLayouts::font(const std::string& path, int px) {
-  // One face per font file, read once and opened from memory, and set to each layout's size:
-  // FreeType reading a file through a stream seeks and reads for every table and glyph (tens of
-  // thousands of calls for a CJK font), and opening the face again for every size parses it again.
-  auto [it, added] = fonts_.try_emplace(path);
-  OpenFont& open = it->second;
-  if (added && ttfStarted_) {
-    auto bytes = FontFileBytes(path);
-    fontFiles_[path] = bytes;
-    SDL_RWops* rw = bytes->empty() ? nullptr : SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    open.font = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
-    open.px = px;
-    if (!open.font) ctx_.ReportOnce("font " + path + " cannot be opened: " + TTF_GetError());
-  }
-  if (open.font && open.px != px) {
-    if (TTF_SetFontSize(open.font, px) != 0) {
-      ctx_.ReportOnce("font " + path + " cannot be set to " + std::to_string(px) + " px: " + TTF_GetError());
-      return nullptr;
-    }
-    open.px = px;
-  }
-  return open.font;
-}
-
 const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, int wrapPx) {
   int column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
   std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' + std::to_string(column) +
                     ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
   if (auto it = blocks_.find(key); it != blocks_.end()) {
     it->second.lastUsed = ctx_.drawCount;
-    return &it->second;
+    return it->second.texture ? &it->second : nullptr;
   }
+  if (pending_.count(key)) return nullptr;
   // Kept on disk like the pictures, under the layout's key and the font file's size and time.
   std::string cacheFile;
   if (!cache_.cacheDir().empty()) {
@@ -141,57 +162,34 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
     char name[40];
     std::snprintf(name, sizeof name, "/t%016llx.px", static_cast<unsigned long long>(h));
     cacheFile = cache_.cacheDir() + name;
-    if (SDL_Surface* kept = ReadCachedRaster(cacheFile, 0, 0)) {
-      TextBlock out;
-      out.width = kept->w;
-      out.height = kept->h;
-      out.texture = cache_.FromSurface(kept);
-      if (!out.texture) return nullptr;
-      out.lastUsed = ctx_.drawCount;
-      return &(blocks_[key] = out);
-    }
   }
-  TTF_Font* f = font(fontPath, px);
-  if (!f) return nullptr;
+  // Made on the workers with their own faces, while they rasterise the frame's new pictures.
+  auto job = std::make_unique<RasterJob>();
+  job->cacheFile = cacheFile;
+  job->key = key;
+  job->make = [fontPath, px, wrapPx, column, spacing = text.lineSpacing, content = text.text](FontFaces& faces,
+                                                                                              std::string* why) {
+    TTF_Font* f = faces.Get(fontPath, px, why);
+    return f ? RenderBlock(f, content, wrapPx, column, spacing) : nullptr;
+  };
+  pending_.insert(key);
+  cache_.SubmitMade(std::move(job));
+  return nullptr;
+}
 
-  std::vector<std::string> lines = BreakLines(text.text, wrapPx, [&](const std::string& line) {
-                                     int extent = 0, count = 0;
-                                     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
-                                   }).lines;
-
-  const SDL_Color white{255, 255, 255, 255};
-  std::vector<SDL_Surface*> rendered;
-  int width = 1;
-  for (auto& line : lines) {
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), white);
-    if (s) width = std::max(width, s->w);
-    rendered.push_back(s);
-  }
-  int lineStep = std::max(1, int(std::lround(TTF_FontLineSkip(f) * text.lineSpacing)));
-  int height = std::max(1, lineStep * (int(lines.size()) - 1) + TTF_FontHeight(f));
-  width = std::min(width, 4096);
-  height = std::min(height, 4096);
-  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (block) {
-    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
-    for (size_t i = 0; i < rendered.size(); ++i) {
-      SDL_Surface* s = rendered[i];
-      if (!s) continue;
-      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-      SDL_Rect at{column == 0 ? 0 : column == 1 ? (width - s->w) / 2 : width - s->w, int(i) * lineStep, s->w, s->h};
-      SDL_BlitSurface(s, nullptr, block, &at);
-    }
-  }
-  for (SDL_Surface* s : rendered)
-    if (s) SDL_FreeSurface(s);
-  if (block && !cacheFile.empty()) WriteCachedRaster(cacheFile, block);
+void TextLayouts::made(std::unique_ptr<RasterJob> job) {
+  pending_.erase(job->key);
   TextBlock out;
-  out.texture = cache_.FromSurface(block);
-  if (!out.texture) return nullptr;
-  out.width = width;
-  out.height = height;
+  if (job->pixels) {
+    out.width = job->pixels->w;
+    out.height = job->pixels->h;
+    out.texture = cache_.FromSurface(job->pixels);
+  } else {
+    ctx_.ReportOnce(job->error);
+  }
+  // A text that cannot be drawn keeps an empty block, so it is not tried again every draw.
   out.lastUsed = ctx_.drawCount;
-  return &(blocks_[key] = out);
+  blocks_[job->key] = out;
 }
 
 }  // namespace render

@@ -7,15 +7,13 @@
 
 #include <functional>
 #include <map>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/internal/FontFile.h"
 #include "engine/render/TextureCache.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 class Text;
@@ -41,7 +39,8 @@ class TextLayouts {
   /// (Text::SetLatinFontPath), else Renderer::FontPath().
   std::string FontFileFor(const Text& text);
   /// The block of `text` at `px` pixels broken at `wrapPx` (≤ 0: no breaking); nullptr when the font
-  /// cannot be opened.
+  /// cannot be opened, or while a new block is made on the raster workers: the draw then waits for
+  /// it and walks again (TextureCache::NeedsWait), so a text is never missing from a frame.
   const TextBlock* Layout(const Text& text, const std::string& fontPath, int px, int wrapPx);
   /// Drops every block when Renderer::SetFontPath changed the font since the last call.
   void FollowFontPath();
@@ -49,7 +48,7 @@ class TextLayouts {
   void Evict();
 
  private:
-  TTF_Font* font(const std::string& path, int px);
+  void made(std::unique_ptr<RasterJob> job);
   void dropAll();
 
   DrawContext& ctx_;
@@ -57,13 +56,7 @@ class TextLayouts {
   bool ttfStarted_ = false;
   int fontGeneration_ = 0;
   std::map<std::string, TextBlock> blocks_;
-  std::map<std::string, std::shared_ptr<const FontBytes>>
-      fontFiles_;  // the bytes the fonts read, kept while they are open
-  struct OpenFont {
-    TTF_Font* font = nullptr;
-    int px = 0;  // the size it is set to now
-  };
-  std::map<std::string, OpenFont> fonts_;  // one face per file, set to the size of each layout
+  std::unordered_set<std::string> pending_;  // keys of the blocks on the workers
 };
 
 }  // namespace engine::render

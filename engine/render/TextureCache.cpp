@@ -16,6 +16,7 @@ TextureCache::~TextureCache() {
   pool_.WaitAll();
   for (auto& job : pool_.Collect())
     if (job->pixels) SDL_FreeSurface(job->pixels);
+  onMade = nullptr;
   // Every size a picture rested at stays on disk; what has not been written for longest goes when
   // the folder grows past this, once per renderer, when it is done.
   constexpr uintmax_t kCacheBytes = uintmax_t(32) << 20;
@@ -113,7 +114,17 @@ void TextureCache::WaitForNeeded() {
   needed_ = false;
 }
 
+void TextureCache::SubmitMade(std::unique_ptr<RasterJob> job) {
+  needed_ = true;
+  pool_.Submit(std::move(job));
+}
+
 void TextureCache::finish(std::unique_ptr<RasterJob> job) {
+  if (job->make) {
+    if (onMade) onMade(std::move(job));
+    else if (job->pixels) SDL_FreeSurface(job->pixels);
+    return;
+  }
   auto it = sprites_.find(job->sprite.get());
   // The sprite went, or its address now belongs to another one: the raster is no one's.
   if (it == sprites_.end() || it->second.sprite.lock() != job->sprite) {

@@ -57,6 +57,10 @@ class TextureCache {
   void SetStraightforward(bool on) { straightforward_ = on; }
   /// The disk cache folder of this draw ("" for none).
   const std::string& cacheDir() const { return cacheDir_; }
+  /// Runs a job of pixels other than a picture's (`make` set) on the workers; this draw needs it (see
+  /// NeedsWait). When it is done, BeginDraw or WaitForNeeded hands it to `onMade`.
+  void SubmitMade(std::unique_ptr<RasterJob> job);
+  std::function<void(std::unique_ptr<RasterJob> job)> onMade;
   /// The soft round particle of a system that has no sprite.
   SDL_Texture* ParticleDot();
 
