@@ -4,12 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 #include <utility>
 
 #include "engine/Sprite.h"
@@ -38,14 +41,150 @@ constexpr char kMagic[4] = {'V', 'R', 'S', '1'};
 
 uint64_t CacheHash(const void* data, size_t size, uint64_t seed) { return fnv1a(data, size, seed); }
 
-SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why) {
-  SDL_Surface* surface = nullptr;
-  const auto& bytes = sprite.bytes();
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  if (!rw) {
-    *why = SDL_GetError();
+namespace {
+
+// The root element of an SVG whose picture can be cut into bands: width and height in pixels and a
+// viewBox of the same aspect (the rasteriser then maps one onto the other without centring).
+struct SvgRoot {
+  size_t open = 0, close = 0;  // "<svg" … ">"
+  std::string rest;            // the element's other attributes
+  double width = 0, height = 0, box[4] = {};
+};
+
+bool svgRoot(const std::string& svg, SvgRoot* out) {
+  size_t open = svg.find("<svg");
+  size_t close = open == std::string::npos ? open : svg.find('>', open);
+  if (close == std::string::npos || svg[close - 1] == '/') return false;
+  std::string rest;
+  std::map<std::string, std::string> kept;
+  // Attributes as name="value" pairs; anything else (an entity, a quote inside a value) is not cut.
+  size_t i = open + 4;
+  while (i < close) {
+    while (i < close && std::isspace(static_cast<unsigned char>(svg[i]))) ++i;
+    if (i >= close) break;
+    size_t eq = svg.find('=', i);
+    if (eq == std::string::npos || eq >= close) return false;
+    std::string name = svg.substr(i, eq - i);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    size_t q = eq + 1;
+    while (q < close && std::isspace(static_cast<unsigned char>(svg[q]))) ++q;
+    if (q >= close || (svg[q] != '"' && svg[q] != '\'')) return false;
+    size_t end = svg.find(svg[q], q + 1);
+    if (end == std::string::npos || end >= close) return false;
+    std::string value = svg.substr(q + 1, end - q - 1);
+    if (name == "width" || name == "height" || name == "viewBox" || name == "preserveAspectRatio") kept[name] = value;
+    else rest += " " + svg.substr(i, end + 1 - i);
+    i = end + 1;
+  }
+  if (kept.count("preserveAspectRatio") || !kept.count("viewBox")) return false;
+  auto number = [](const std::string& text, double* v) {
+    char* end = nullptr;
+    *v = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && (std::string(end).empty() || std::string(end) == "px") && *v > 0;
+  };
+  if (!number(kept["width"], &out->width) || !number(kept["height"], &out->height)) return false;
+  std::string box = kept["viewBox"];
+  for (char& c : box)
+    if (c == ',') c = ' ';
+  if (std::sscanf(box.c_str(), "%lf %lf %lf %lf", &out->box[0], &out->box[1], &out->box[2], &out->box[3]) != 4 ||
+      !(out->box[2] > 0) || !(out->box[3] > 0))
+    return false;
+  double sx = out->width / out->box[2], sy = out->height / out->box[3];
+  if (std::fabs(sx - sy) > 1e-6 * std::max(sx, sy)) return false;
+  out->open = open;
+  out->close = close;
+  out->rest = std::move(rest);
+  return true;
+}
+
+SDL_Surface* loadSvg(const void* data, size_t size, int w, int h) {
+  SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  return s;
+}
+
+// The picture rasterised at sw × sh as IMG_LoadSizedSVG_RW would, in `bands` horizontal bands made
+// at once on threads of their own: the rasteriser's cost is its area, and one large panel alone was
+// the longest wait of the first frame. nullptr when it cannot be cut (then it is made whole).
+SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int sh, int bands) {
+  const std::string svg(bytes.begin(), bytes.end());
+  SvgRoot root;
+  if (bands < 2 || !svgRoot(svg, &root)) return nullptr;
+  // The rasteriser's own scale and size for the whole picture.
+  const float scale = std::min(float(sw) / float(root.width), float(sh) / float(root.height));
+  const int outW = int(std::ceil(float(root.width) * scale)), outH = int(std::ceil(float(root.height) * scale));
+  if (outH < bands * 8) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  // Output rows [from, to) of band i are user units from the viewBox's top on: each band is the same
+  // picture with a viewBox of those rows only, asked for at the whole picture's scale.
+  const double userPerRow = root.box[3] / (double(root.height) * double(scale));
+  std::vector<std::string> texts{size_t(bands)};
+  std::vector<int> from(size_t(bands) + 1);
+  for (int b = 0; b <= bands; ++b) from[size_t(b)] = int(int64_t(outH) * b / bands);
+  for (int b = 0; b < bands; ++b) {
+    int rows = from[size_t(b) + 1] - from[size_t(b)];
+    char head[256];
+    std::snprintf(head, sizeof head, "<svg width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"", root.width,
+                  double(rows) / double(scale), root.box[0], root.box[1] + from[size_t(b)] * userPerRow, root.box[2],
+                  rows * userPerRow);
+    texts[size_t(b)] = svg.substr(0, root.open) + head + root.rest + svg.substr(root.close);
+  }
+  std::vector<SDL_Surface*> made(size_t(bands), nullptr);
+  auto make = [&](int b) {
+    made[size_t(b)] =
+        loadSvg(texts[size_t(b)].data(), texts[size_t(b)].size(), sw, from[size_t(b) + 1] - from[size_t(b)]);
+  };
+  std::vector<std::thread> helpers;
+  for (int b = 1; b < bands; ++b)
+    helpers.emplace_back([&make, b] {
+      make(b);
+      SDL_TLSCleanup();
+    });
+  make(0);
+  for (auto& t : helpers) t.join();
+  bool whole = true;
+  for (int b = 0; b < bands; ++b) {
+    SDL_Surface* part = made[size_t(b)];
+    int rows = from[size_t(b) + 1] - from[size_t(b)];
+    // A band may come a row taller from rounding; one narrower or shorter means the cut went wrong.
+    if (!part || part->w != outW || part->h < rows || part->format->format != SDL_PIXELFORMAT_RGBA32) {
+      whole = false;
+    } else {
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(from[size_t(b)] + y) * size_t(out->pitch),
+                    static_cast<const uint8_t*>(part->pixels) + size_t(y) * size_t(part->pitch), size_t(outW) * 4);
+    }
+    if (part) SDL_FreeSurface(part);
+  }
+  if (!whole) {
+    SDL_FreeSurface(out);
     return nullptr;
   }
+  return out;
+}
+
+}  // namespace
+
+int RasterBands(int width, int height) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  (void)width;
+  (void)height;
+  return 1;
+#else
+  // A band under this many pixels costs less than the thread that makes it.
+  constexpr int64_t kBandPixels = 120000;
+  const int64_t area = int64_t(width) * int64_t(height);
+  const int cores = int(std::thread::hardware_concurrency());
+  return int(std::clamp<int64_t>(area / kBandPixels, 1, std::clamp(cores, 1, 4)));
+#endif
+}
+
+SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int bands) {
+  SDL_Surface* surface = nullptr;
+  const auto& bytes = sprite.bytes();
   if (sprite.kind() == Sprite::Kind::Svg) {
     // The rasteriser keeps the picture's aspect: make it large enough for both sides, then stretch to
     // the exact size once here rather than on every frame.
@@ -54,7 +193,9 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why) {
     // opaque; the stretch below adds the missing fraction of a pixel.
     int sw = std::max(1, int(std::floor(sprite.width() * scale + 0.01f)));
     int sh = std::max(1, int(std::floor(sprite.height() * scale + 0.01f)));
-    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, sw, sh);
+    if (bands == 0) bands = RasterBands(sw, sh);
+    SDL_Surface* raw = loadSvgInBands(bytes, sw, sh, bands);
+    if (!raw) raw = loadSvg(bytes.data(), bytes.size(), sw, sh);
     surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (surface && (surface->w != w || surface->h != h)) {
@@ -67,11 +208,11 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why) {
       }
     }
   } else {
-    SDL_Surface* raw = IMG_Load_RW(rw, 0);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
     surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
   }
-  SDL_RWclose(rw);
   if (!surface) *why = IMG_GetError();
   return surface;
 }

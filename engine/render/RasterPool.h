@@ -39,8 +39,12 @@ struct RasterJob {
 };
 
 /// The picture's pixels at `width` × `height` (an SVG; a PNG at its own size), ARGB8888; nullptr with
-/// `why` set when it cannot be read. Safe on any thread.
-SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string* why);
+/// `why` set when it cannot be read. Safe on any thread. A large SVG is made in `bands` horizontal
+/// bands at once (0: RasterBands of its size; 1: whole).
+SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string* why, int bands = 0);
+/// How many bands a picture rasterised at `width` × `height` is made in: one per share of its area,
+/// at most one per core (up to four); 1 where the build has no threads.
+int RasterBands(int width, int height);
 
 /// The disk cache file name of a picture at a size: its content and size, hashed.
 std::string RasterCacheName(const Sprite& sprite, int width, int height);

@@ -2,6 +2,7 @@
 // folder: a second renderer reads what the first made; a damaged entry is ignored and made again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,53 @@ bool sameRasterPixels(SDL_Surface* a, SDL_Surface* b) {
                     size_t(a->w) * 4) != 0)
       return false;
   return true;
+}
+
+// How far apart two rasters of one size are: the largest step of alpha anywhere, and of colour where
+// either is not fully transparent (the colour under a transparent pixel is never seen).
+int rasterStepsApart(SDL_Surface* a, SDL_Surface* b) {
+  int largest = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      auto at = [x, y](SDL_Surface* s) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+      };
+      uint32_t p = at(a), q = at(b);
+      bool seen = (p >> 24) != 0 || (q >> 24) != 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        if (!seen && shift < 24) continue;
+        largest = std::max(largest, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+      }
+    }
+  return largest;
+}
+
+TEST(RasterBandsTest, APictureMadeInBandsIsThePictureMadeWhole) {
+  struct Case {
+    const char* file;
+    int width, height;
+  };
+  // The large pictures of the first screen, at their sizes there, and one stretched to another aspect.
+  const Case cases[] = {{"UI/panel.svg", 580, 820},
+                        {"UI/bg_pattern.svg", 640, 1400},
+                        {"LevelPics/L000/L00/L0/sky.svg", 600, 520},
+                        {"UI/panel.svg", 300, 700}};
+  for (const Case& c : cases) {
+    auto sprite = Sprite::LoadFile(std::string(VELMORA_SOURCE_DIR) + "/resources/" + c.file);
+    std::string why;
+    SDL_Surface* whole = render::Rasterise(*sprite, c.width, c.height, &why, 1);
+    SDL_Surface* banded = render::Rasterise(*sprite, c.width, c.height, &why, 4);
+    ASSERT_TRUE(whole && banded) << c.file << ": " << why;
+    ASSERT_EQ(banded->w, whole->w) << c.file;
+    ASSERT_EQ(banded->h, whole->h) << c.file;
+    // Edges that cross a band's top or bottom are rasterised from other starting points: a step of
+    // rounding at most.
+    EXPECT_LE(rasterStepsApart(whole, banded), 2) << c.file << " " << c.width << "x" << c.height;
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(banded);
+  }
+  EXPECT_EQ(render::RasterBands(100, 100), 1);
+  EXPECT_GE(render::RasterBands(640, 1400), std::min(2, int(std::thread::hardware_concurrency())));
 }
 
 class RasterPoolTest : public testing::TestWithParam<int> {};
