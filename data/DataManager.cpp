@@ -110,6 +110,8 @@ void DataManager::SetLanguage(const std::string& lang) {
 }
 
 void DataManager::SaveDatas() {
+  // The nine keys are one write: one sync to the disk rather than nine, and never half a save.
+  engine::Prefs::Batch together;
   engine::Prefs::SetInt(kNewPlayer, playerData.currentLevel < 2 ? 1 : 0);
   engine::Prefs::SetInt(kCurrentLevel, playerData.currentLevel);
   engine::Prefs::SetInt(kCurrentBrush, playerData.BrushID);

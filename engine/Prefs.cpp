@@ -1,4 +1,5 @@
-// The preference store on SQLite: one table key → (kind, value), WAL journal, a full sync per set.
+// The preference store on SQLite: one table key → (kind, value), WAL journal, a full sync per set
+// (per batch of sets).
 #include "engine/Prefs.h"
 
 #include <sqlite3.h>
@@ -23,6 +24,11 @@ struct Store {
   sqlite3* db = nullptr;
   std::string path;  // file in use; empty while closed
   bool inMemory = false;
+  // The open batch: how deep, the connection its transaction is on (none when BEGIN failed or the
+  // file was replaced meanwhile) and whether it changed anything.
+  int batchDepth = 0;
+  sqlite3* batchDb = nullptr;
+  bool batchWrote = false;
 };
 
 Store& store() {
@@ -142,6 +148,7 @@ void openStore(Store& s) {
 }
 
 void closeStore(Store& s) {
+  s.batchDb = nullptr;  // a transaction still open goes with its connection
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
   s.path.clear();
@@ -214,7 +221,20 @@ void write(const std::string& what, const char* sql, Bind&& bind) {
     int rc = sqlite3_step(q.stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   });
-  Application::StorageWritten();
+  // Inside a batch nothing is on disk before it ends.
+  if (store().batchDepth > 0) store().batchWrote = true;
+  else Application::StorageWritten();
+}
+
+/// Commits the open batch's transaction, if it is still on the connection in use.
+void commitBatch(Store& s) {
+  if (!s.batchDb || s.batchDb != s.db) return;
+  s.batchDb = nullptr;
+  int rc = exec(s.db, "COMMIT");
+  if (rc != SQLITE_OK) {
+    Debug::LogError("preference store " + s.path + ": saving a batch of sets failed: " + errorText(s.db, rc));
+    exec(s.db, "ROLLBACK");
+  }
 }
 
 }  // namespace
@@ -273,7 +293,30 @@ void Prefs::Save() {}
 
 void Prefs::Close() {
   std::lock_guard lock(store().mutex);
+  commitBatch(store());
   closeStore(store());
+}
+
+Prefs::Batch::Batch() {
+  Store& s = store();
+  s.mutex.lock();  // held until the batch ends: no other thread's set lands inside it
+  if (s.batchDepth++ > 0) return;
+  s.batchWrote = false;
+  sqlite3* d = db();
+  int rc = exec(d, "BEGIN IMMEDIATE");
+  // Without the transaction each set commits on its own, as outside a batch.
+  if (rc == SQLITE_OK) s.batchDb = d;
+  else Debug::LogError("preference store " + s.path + ": a batch of sets cannot begin: " + errorText(d, rc));
+}
+
+Prefs::Batch::~Batch() {
+  Store& s = store();
+  if (--s.batchDepth == 0) {
+    commitBatch(s);
+    if (s.batchWrote) Application::StorageWritten();
+    s.batchWrote = false;
+  }
+  s.mutex.unlock();
 }
 
 std::string Prefs::FilePath() {

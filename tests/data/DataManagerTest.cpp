@@ -223,6 +223,18 @@ TEST_F(DataManagerTest, SaveDatasWritesTheNineKeysInOrder) {
                                                     "colorlist", "leveljoin"}));
 }
 
+// One save is one write to the disk (and one sync of the page's files), whatever it changes.
+TEST_F(DataManagerTest, SaveDatasIsOneWrite) {
+  DataManager* d = dm();
+  int writes = 0;
+  engine::Application::SetStorageWrittenHook([&] { ++writes; });
+  d->SetCurrentLevel(3);
+  d->SaveDatas();
+  engine::Application::SetStorageWrittenHook(nullptr);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(reopen()->playerData.currentLevel, 3);
+}
+
 TEST_F(DataManagerTest, MovingToLevelIndexTwoEndsTheNewPlayer) {
   DataManager* d = dm();
   d->SetPlayerCurrentLevel(1);

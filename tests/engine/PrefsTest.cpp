@@ -320,3 +320,54 @@ TEST_F(PrefsTest, EveryCommittedChangeTellsThePlatformThatStorageWasWritten) {
   EXPECT_EQ(writes, 3);
   engine::Application::SetStorageWrittenHook(nullptr);
 }
+
+// A batch is one write: a kill inside it keeps none of its sets (and every set before it), and the
+// platform hears of the write once, when the outermost batch ends.
+TEST_F(PrefsTest, ABatchOfSetsIsKeptWholeOrNotAtAll) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    Prefs::SetInt("before", 1);
+    Prefs::Batch batch;
+    Prefs::SetInt("a", 1);
+    Prefs::SetString("b", payload(1));
+    char done = 1;
+    if (write(fds[1], &done, 1) != 1) _exit(3);
+    pause();
+    _exit(0);
+  }
+  close(fds[1]);
+  char done = 0;
+  ASSERT_EQ(read(fds[0], &done, 1), 1);
+  close(fds[0]);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("before", 0), 1);
+  EXPECT_FALSE(Prefs::HasKey("a"));
+  EXPECT_FALSE(Prefs::HasKey("b"));
+
+  int writes = 0;
+  engine::Application::SetStorageWrittenHook([&] { ++writes; });
+  {
+    Prefs::Batch outer;
+    Prefs::SetInt("a", 2);
+    {
+      Prefs::Batch inner;
+      Prefs::SetString("b", "x");
+      Prefs::DeleteKey("before");
+    }
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(Prefs::GetInt("a"), 2);  // the batch reads its own sets
+  }
+  EXPECT_EQ(writes, 1);
+  engine::Application::SetStorageWrittenHook(nullptr);
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("a"), 2);
+  EXPECT_EQ(Prefs::GetString("b"), "x");
+  EXPECT_FALSE(Prefs::HasKey("before"));
+  EXPECT_TRUE(log.empty()) << log.front();
+}
