@@ -150,7 +150,8 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
     SDL_Surface* part = made[size_t(b)];
     int rows = from[size_t(b) + 1] - from[size_t(b)];
     // A band may come a row taller from rounding; one narrower or shorter means the cut went wrong.
-    if (!part || part->w != outW || part->h < rows || part->format->format != SDL_PIXELFORMAT_RGBA32) {
+    // (The rasteriser makes RGBA32 always; its format object is SDL's, shared between threads.)
+    if (!part || part->w != outW || part->h < rows || part->pitch < outW * 4) {
       whole = false;
     } else {
       for (int y = 0; y < rows; ++y)
