@@ -266,9 +266,9 @@ SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height) {
   return s;
 }
 
-bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
-  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+std::vector<uint32_t> RasterRuns(SDL_Surface* s) {
   std::vector<uint32_t> runs;
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return runs;
   for (int y = 0; y < s->h; ++y) {
     auto* row =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
@@ -277,10 +277,15 @@ bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
       else runs.insert(runs.end(), {1, row[x]});
     }
   }
+  return runs;
+}
+
+bool WriteRasterRuns(const std::string& file, int width, int height, const std::vector<uint32_t>& runs) {
+  if (runs.empty()) return false;
   CacheHeader head{};
   std::memcpy(head.magic, kMagic, 4);
-  head.width = uint32_t(s->w);
-  head.height = uint32_t(s->h);
+  head.width = uint32_t(width);
+  head.height = uint32_t(height);
   head.runs = uint32_t(runs.size() / 2);
   head.checksum = fnv1a(runs.data(), runs.size() * 4);
   std::error_code ec;
@@ -301,6 +306,10 @@ bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
   std::filesystem::rename(part, file, ec);
   if (ec) std::filesystem::remove(part, ec);
   return !ec;
+}
+
+bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
+  return s && WriteRasterRuns(file, s->w, s->h, RasterRuns(s));
 }
 
 void PruneRasterCache(const std::string& dir, uintmax_t maxBytes) {
@@ -362,7 +371,7 @@ RasterPool::~RasterPool() {
     if (j->pixels) SDL_FreeSurface(j->pixels);
 }
 
-void RasterPool::run(RasterJob& job, FontFaces& faces) {
+void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
   if (!job.cacheFile.empty()) {
     job.pixels =
         job.make ? ReadCachedRaster(job.cacheFile, 0, 0) : ReadCachedRaster(job.cacheFile, job.width, job.height);
@@ -375,7 +384,13 @@ void RasterPool::run(RasterJob& job, FontFaces& faces) {
       job.error = e.what();
     }
     // A PNG is read from its own file quickly; only SVG rasters and text blocks are worth keeping.
-    if (job.pixels && !job.cacheFile.empty()) WriteCachedRaster(job.cacheFile, job.pixels);
+    // The runs are taken now, the file is written once the pixels are handed over.
+    if (job.pixels && !job.cacheFile.empty()) {
+      write->file = job.cacheFile;
+      write->width = job.pixels->w;
+      write->height = job.pixels->h;
+      write->runs = RasterRuns(job.pixels);
+    }
   }
 }
 
@@ -393,10 +408,22 @@ void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces) 
   queue_.pop_front();
   ++running_;
   lock.unlock();
-  run(*job, faces);
+  CacheWrite write;
+  run(*job, faces, &write);
   lock.lock();
   --running_;
   finished_.push_back(std::move(job));
+  if (write.runs.empty()) {
+    done_.notify_all();
+    return;
+  }
+  // A frame waiting for this picture need not wait for its file too.
+  ++writing_;
+  done_.notify_all();
+  lock.unlock();
+  WriteRasterRuns(write.file, write.width, write.height, write.runs);
+  lock.lock();
+  --writing_;
   done_.notify_all();
 }
 
@@ -414,9 +441,13 @@ std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
   return std::exchange(finished_, {});
 }
 
-void RasterPool::WaitAll() {
+void RasterPool::WaitAll() { wait(true); }
+
+void RasterPool::WaitMade() { wait(false); }
+
+void RasterPool::wait(bool written) {
   std::unique_lock lock(mutex_);
-  while (!queue_.empty() || running_ > 0) {
+  while (!queue_.empty() || running_ > 0 || (written && writing_ > 0)) {
     if (!queue_.empty()) runFirst(lock, *faces_.back());
     else done_.wait(lock);
   }
@@ -424,7 +455,7 @@ void RasterPool::WaitAll() {
 
 bool RasterPool::idle() {
   std::lock_guard lock(mutex_);
-  return queue_.empty() && running_ == 0;
+  return queue_.empty() && running_ == 0 && writing_ == 0;
 }
 
 }  // namespace engine::render

@@ -54,6 +54,9 @@ SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height);
 uint64_t CacheHash(const void* data, size_t size, uint64_t seed = 1469598103934665603ull);
 /// Writes a raster for ReadCachedRaster (aside, then renamed into place); false when it cannot.
 bool WriteCachedRaster(const std::string& file, SDL_Surface* pixels);
+/// The two halves of it: the pixels as runs (ARGB8888 only; empty otherwise), and the file of them.
+std::vector<uint32_t> RasterRuns(SDL_Surface* pixels);
+bool WriteRasterRuns(const std::string& file, int width, int height, const std::vector<uint32_t>& runs);
 
 /// Keeps the cache folder under `maxBytes`: its least recently written entries go first.
 void PruneRasterCache(const std::string& dir, uintmax_t maxBytes);
@@ -74,8 +77,11 @@ class RasterPool {
   void Submit(std::unique_ptr<RasterJob> job);
   /// The jobs finished since the last call (without threads: every job submitted, run now).
   std::vector<std::unique_ptr<RasterJob>> Collect();
-  /// Until every job submitted is finished; the caller takes jobs from the queue too.
+  /// Until every job submitted is finished and its cache file written; the caller takes jobs from
+  /// the queue too.
   void WaitAll();
+  /// The same, but not for the cache files still being written: a frame waits only for pixels.
+  void WaitMade();
   bool idle();
 
  private:
@@ -83,13 +89,20 @@ class RasterPool {
   /// Runs the first job of the queue with the lock let go meanwhile; the queue is not empty.
   /// `faces`: those of the thread running it.
   void runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces);
-  static void run(RasterJob& job, FontFaces& faces);
+  // A cache file to write once the job is handed over.
+  struct CacheWrite {
+    std::string file;
+    int width = 0, height = 0;
+    std::vector<uint32_t> runs;
+  };
+  static void run(RasterJob& job, FontFaces& faces, CacheWrite* write);
+  void wait(bool written);
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::deque<std::unique_ptr<RasterJob>> queue_;
   std::vector<std::unique_ptr<RasterJob>> finished_;
-  int running_ = 0;
+  int running_ = 0, writing_ = 0;  // jobs being made; finished jobs whose cache file is being written
   bool stopping_ = false;
   // One set of faces per worker, and the last for the thread that collects and waits.
   std::vector<std::unique_ptr<FontFaces>> faces_;

@@ -109,7 +109,7 @@ void TextureCache::BeginDraw() {
 }
 
 void TextureCache::WaitForNeeded() {
-  pool_.WaitAll();
+  pool_.WaitMade();
   for (auto& job : pool_.Collect()) finish(std::move(job));
   needed_ = false;
 }
