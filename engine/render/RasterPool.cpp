@@ -406,12 +406,17 @@ void RasterPool::work(FontFaces& faces) {
 void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces) {
   std::unique_ptr<RasterJob> job = std::move(queue_.front());
   queue_.pop_front();
+  if (job->needed) --neededQueued_;
   ++running_;
+  runningJobs_.push_back(job.get());
   lock.unlock();
   CacheWrite write;
   run(*job, faces, &write);
   lock.lock();
   --running_;
+  std::erase(runningJobs_, job.get());
+  // Read again: a frame may have come to need it meanwhile (Promote).
+  if (job->needed) --neededLeft_;
   finished_.push_back(std::move(job));
   if (write.runs.empty()) {
     done_.notify_all();
@@ -430,7 +435,14 @@ void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces) 
 void RasterPool::Submit(std::unique_ptr<RasterJob> job) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
+    if (job->needed) {
+      // After the needed ones already waiting, before every other.
+      queue_.insert(queue_.begin() + neededQueued_, std::move(job));
+      ++neededQueued_;
+      ++neededLeft_;
+    } else {
+      queue_.push_back(std::move(job));
+    }
   }
   wake_.notify_one();
 }
@@ -441,14 +453,51 @@ std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
   return std::exchange(finished_, {});
 }
 
-void RasterPool::WaitAll() { wait(true); }
+std::vector<std::unique_ptr<RasterJob>> RasterPool::CollectNeeded() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::unique_ptr<RasterJob>> out;
+  for (auto& j : finished_)
+    if (j->needed) out.push_back(std::move(j));
+  std::erase(finished_, nullptr);
+  return out;
+}
 
-void RasterPool::WaitMade() { wait(false); }
-
-void RasterPool::wait(bool written) {
+void RasterPool::WaitAll() {
   std::unique_lock lock(mutex_);
-  while (!queue_.empty() || running_ > 0 || (written && writing_ > 0)) {
+  while (!queue_.empty() || running_ > 0 || writing_ > 0) {
     if (!queue_.empty()) runFirst(lock, *faces_.back());
+    else done_.wait(lock);
+  }
+}
+
+void RasterPool::Promote(const Sprite* sprite, int width, int height) {
+  std::lock_guard lock(mutex_);
+  auto same = [&](const RasterJob* j) {
+    return !j->needed && j->sprite.get() == sprite && j->width == width && j->height == height;
+  };
+  for (RasterJob* j : runningJobs_)
+    if (same(j)) {
+      j->needed = true;
+      ++neededLeft_;
+      return;
+    }
+  for (auto it = queue_.begin() + neededQueued_; it != queue_.end(); ++it)
+    if (same(it->get())) {
+      std::unique_ptr<RasterJob> job = std::move(*it);
+      queue_.erase(it);
+      job->needed = true;
+      queue_.insert(queue_.begin() + neededQueued_, std::move(job));
+      ++neededQueued_;
+      ++neededLeft_;
+      return;
+    }
+  // Not queued nor running: finished, and the next collect hands it over.
+}
+
+void RasterPool::WaitNeeded() {
+  std::unique_lock lock(mutex_);
+  while (neededLeft_ > 0) {
+    if (neededQueued_ > 0) runFirst(lock, *faces_.back());
     else done_.wait(lock);
   }
 }

@@ -32,6 +32,8 @@ struct RasterJob {
   // runs it; `key` tells its owner which it was. Its cached raster may be of any size.
   std::function<SDL_Surface*(FontFaces& faces, std::string* why)> make;
   std::string key;
+  // A frame waits for it (a picture or text never shown before): it runs before the others.
+  bool needed = false;
   // Out: ARGB8888 pixels, or nullptr with `error` saying why.
   SDL_Surface* pixels = nullptr;
   std::string error;
@@ -77,11 +79,18 @@ class RasterPool {
   void Submit(std::unique_ptr<RasterJob> job);
   /// The jobs finished since the last call (without threads: every job submitted, run now).
   std::vector<std::unique_ptr<RasterJob>> Collect();
+  /// Only the needed ones of them; the others wait for the next Collect, so what a frame shows
+  /// besides what it waited for does not hang on the workers' timing.
+  std::vector<std::unique_ptr<RasterJob>> CollectNeeded();
   /// Until every job submitted is finished and its cache file written; the caller takes jobs from
   /// the queue too.
   void WaitAll();
-  /// The same, but not for the cache files still being written: a frame waits only for pixels.
-  void WaitMade();
+  /// Until every needed job is finished (the caller takes needed ones from the queue too); the
+  /// others go on, and so do the cache files being written: a frame waits only for its own pixels.
+  void WaitNeeded();
+  /// Makes the job of `sprite` at `width` × `height` submitted earlier as not needed a needed one
+  /// (moved ahead in the queue, or waited for where it runs).
+  void Promote(const Sprite* sprite, int width, int height);
   bool idle();
 
  private:
@@ -96,13 +105,15 @@ class RasterPool {
     std::vector<uint32_t> runs;
   };
   static void run(RasterJob& job, FontFaces& faces, CacheWrite* write);
-  void wait(bool written);
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::deque<std::unique_ptr<RasterJob>> queue_;
   std::vector<std::unique_ptr<RasterJob>> finished_;
   int running_ = 0, writing_ = 0;  // jobs being made; finished jobs whose cache file is being written
+  // Needed jobs submitted and not finished; those not started yet are the first of the queue.
+  int neededLeft_ = 0, neededQueued_ = 0;
+  std::vector<RasterJob*> runningJobs_;
   bool stopping_ = false;
   // One set of faces per worker, and the last for the thread that collects and waits.
   std::vector<std::unique_ptr<FontFaces>> faces_;

@@ -109,13 +109,14 @@ void TextureCache::BeginDraw() {
 }
 
 void TextureCache::WaitForNeeded() {
-  pool_.WaitMade();
-  for (auto& job : pool_.Collect()) finish(std::move(job));
+  pool_.WaitNeeded();
+  for (auto& job : pool_.CollectNeeded()) finish(std::move(job));
   needed_ = false;
 }
 
 void TextureCache::SubmitMade(std::unique_ptr<RasterJob> job) {
   needed_ = true;
+  job->needed = true;
   pool_.Submit(std::move(job));
 }
 
@@ -150,7 +151,11 @@ void TextureCache::finish(std::unique_ptr<RasterJob> job) {
 
 void TextureCache::request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite, int w, int h, bool needed) {
   if (needed) needed_ = true;
-  if (std::find(e.pending.begin(), e.pending.end(), std::make_pair(w, h)) != e.pending.end()) return;
+  if (std::find(e.pending.begin(), e.pending.end(), std::make_pair(w, h)) != e.pending.end()) {
+    // Asked for earlier at rest; the frame now waits for it.
+    if (needed) pool_.Promote(sprite.get(), w, h);
+    return;
+  }
   auto job = std::make_unique<RasterJob>();
   try {
     sprite->bytes();  // read here: the workers only look at them
@@ -164,6 +169,7 @@ void TextureCache::request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite
   job->sprite = sprite;
   job->width = w;
   job->height = h;
+  job->needed = needed;
   e.pending.emplace_back(w, h);
   pool_.Submit(std::move(job));
 }

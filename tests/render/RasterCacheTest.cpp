@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "engine/Render.h"
 #include "engine/Sprite.h"
 #include "engine/World.h"
+#include "engine/internal/FontFile.h"
 #include "engine/render/RasterPool.h"
 
 using namespace engine;
@@ -126,6 +129,72 @@ TEST(RasterPoolTest, WithoutThreadsCollectRunsWhatWasSubmitted) {
   ASSERT_EQ(done.size(), 1u);
   EXPECT_NE(done[0]->pixels, nullptr);
   SDL_FreeSurface(done[0]->pixels);
+}
+
+// A frame waits for what it needs, not for a picture made at rest behind it: with the only worker
+// held by such a picture, the waiting caller makes the needed one itself.
+TEST(RasterPoolTest, WaitingForNeededJobsLeavesTheOthersRunning) {
+  render::RasterPool pool(1);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> started;
+  auto blocker = std::make_unique<render::RasterJob>();
+  blocker->make = [&started, released](FontFaces&, std::string*) {
+    started.set_value();
+    released.wait();
+    return SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  };
+  pool.Submit(std::move(blocker));
+  started.get_future().wait();
+  auto needed = std::make_unique<render::RasterJob>();
+  needed->sprite = Sprite::LoadFile(kRasterFixtures + "halves.svg");
+  needed->width = needed->height = 16;
+  needed->needed = true;
+  pool.Submit(std::move(needed));
+  // Should the wait take the held job's end too, this lets it go rather than hang the suite.
+  std::atomic<bool> waited{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 500 && !waited; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    release.set_value();
+  });
+  pool.WaitNeeded();
+  bool heldStillRunning = !pool.idle();
+  waited = true;
+  guard.join();
+  EXPECT_TRUE(heldStillRunning);
+  auto done = pool.CollectNeeded();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_NE(done[0]->pixels, nullptr);
+  pool.WaitAll();
+  for (auto* list : {&done}) (void)list;
+  auto rest = pool.Collect();
+  ASSERT_EQ(rest.size(), 1u);
+  for (auto& j : done) SDL_FreeSurface(j->pixels);
+  for (auto& j : rest) SDL_FreeSurface(j->pixels);
+}
+
+// A picture asked for at rest and then needed by a frame is waited for like any needed one.
+TEST(RasterPoolTest, AJobAskedForEarlierIsWaitedForOnceAFrameNeedsIt) {
+  render::RasterPool pool(0);
+  auto sprite = Sprite::LoadFile(kRasterFixtures + "halves.svg");
+  for (int size : {16, 24}) {
+    auto job = std::make_unique<render::RasterJob>();
+    job->sprite = sprite;
+    job->width = job->height = size;
+    pool.Submit(std::move(job));
+  }
+  pool.WaitNeeded();
+  EXPECT_TRUE(pool.CollectNeeded().empty()) << "nothing needed yet";
+  pool.Promote(sprite.get(), 24, 24);
+  pool.WaitNeeded();
+  auto done = pool.CollectNeeded();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0]->width, 24);
+  SDL_FreeSurface(done[0]->pixels);
+  auto rest = pool.Collect();
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0]->width, 16);
+  SDL_FreeSurface(rest[0]->pixels);
 }
 
 // A picture that fails on a worker sets SDL's error text on that thread; the worker must free it when
