@@ -397,13 +397,14 @@ void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
 void RasterPool::work(FontFaces& faces) {
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !deferred_.empty(); });
     if (stopping_) return;
-    runFirst(lock, faces);
+    if (!queue_.empty()) runFirst(lock, faces, false);
+    else writeDeferred(lock);
   }
 }
 
-void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces) {
+void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, bool caller) {
   std::unique_ptr<RasterJob> job = std::move(queue_.front());
   queue_.pop_front();
   if (job->needed) --neededQueued_;
@@ -422,9 +423,28 @@ void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces) 
     done_.notify_all();
     return;
   }
-  // A frame waiting for this picture need not wait for its file too.
+  // A frame waiting for this picture need not wait for its file too: a worker writes it after
+  // handing the pixels over; what the caller made waits for an idle worker, or without workers for
+  // the next collects, one file each.
+  if (caller) {
+    deferred_.push_back(std::move(write));
+    done_.notify_all();
+    wake_.notify_one();
+    return;
+  }
   ++writing_;
   done_.notify_all();
+  lock.unlock();
+  WriteRasterRuns(write.file, write.width, write.height, write.runs);
+  lock.lock();
+  --writing_;
+  done_.notify_all();
+}
+
+void RasterPool::writeDeferred(std::unique_lock<std::mutex>& lock) {
+  CacheWrite write = std::move(deferred_.front());
+  deferred_.pop_front();
+  ++writing_;
   lock.unlock();
   WriteRasterRuns(write.file, write.width, write.height, write.runs);
   lock.lock();
@@ -448,8 +468,11 @@ void RasterPool::Submit(std::unique_ptr<RasterJob> job) {
 }
 
 std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
-  if (workers_.empty()) WaitAll();
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (workers_.empty()) {
+    while (!queue_.empty()) runFirst(lock, *faces_.back(), true);
+    if (!deferred_.empty()) writeDeferred(lock);
+  }
   return std::exchange(finished_, {});
 }
 
@@ -464,8 +487,9 @@ std::vector<std::unique_ptr<RasterJob>> RasterPool::CollectNeeded() {
 
 void RasterPool::WaitAll() {
   std::unique_lock lock(mutex_);
-  while (!queue_.empty() || running_ > 0 || writing_ > 0) {
-    if (!queue_.empty()) runFirst(lock, *faces_.back());
+  while (!queue_.empty() || running_ > 0 || writing_ > 0 || !deferred_.empty()) {
+    if (!queue_.empty()) runFirst(lock, *faces_.back(), true);
+    else if (!deferred_.empty()) writeDeferred(lock);
     else done_.wait(lock);
   }
 }
@@ -497,14 +521,14 @@ void RasterPool::Promote(const Sprite* sprite, int width, int height) {
 void RasterPool::WaitNeeded() {
   std::unique_lock lock(mutex_);
   while (neededLeft_ > 0) {
-    if (neededQueued_ > 0) runFirst(lock, *faces_.back());
+    if (neededQueued_ > 0) runFirst(lock, *faces_.back(), true);
     else done_.wait(lock);
   }
 }
 
 bool RasterPool::idle() {
   std::lock_guard lock(mutex_);
-  return queue_.empty() && running_ == 0 && writing_ == 0;
+  return queue_.empty() && running_ == 0 && writing_ == 0 && deferred_.empty();
 }
 
 }  // namespace engine::render

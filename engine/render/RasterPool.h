@@ -77,7 +77,8 @@ class RasterPool {
   int threads() const { return int(workers_.size()); }
 
   void Submit(std::unique_ptr<RasterJob> job);
-  /// The jobs finished since the last call (without threads: every job submitted, run now).
+  /// The jobs finished since the last call (without threads: every job submitted, run now, and one
+  /// cache file of those written).
   std::vector<std::unique_ptr<RasterJob>> Collect();
   /// Only the needed ones of them; the others wait for the next Collect, so what a frame shows
   /// besides what it waited for does not hang on the workers' timing.
@@ -96,8 +97,10 @@ class RasterPool {
  private:
   void work(FontFaces& faces);
   /// Runs the first job of the queue with the lock let go meanwhile; the queue is not empty.
-  /// `faces`: those of the thread running it.
-  void runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces);
+  /// `faces`: those of the thread running it; `caller`: the thread that collects and waits.
+  void runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, bool caller);
+  /// Writes the first deferred cache file with the lock let go meanwhile.
+  void writeDeferred(std::unique_lock<std::mutex>& lock);
   // A cache file to write once the job is handed over.
   struct CacheWrite {
     std::string file;
@@ -114,6 +117,7 @@ class RasterPool {
   // Needed jobs submitted and not finished; those not started yet are the first of the queue.
   int neededLeft_ = 0, neededQueued_ = 0;
   std::vector<RasterJob*> runningJobs_;
+  std::deque<CacheWrite> deferred_;  // cache files of what the caller made, not written yet
   bool stopping_ = false;
   // One set of faces per worker, and the last for the thread that collects and waits.
   std::vector<std::unique_ptr<FontFaces>> faces_;
