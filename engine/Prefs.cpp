@@ -9,6 +9,12 @@
 #include <optional>
 #include <system_error>
 
+#if __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <unistd.h>
+#define VELMORA_HAVE_FSYNC 1
+#endif
+
 #include "engine/Application.h"
 
 namespace engine {
@@ -18,6 +24,8 @@ namespace {
 enum Kind { KindInt = 0, KindString = 1 };
 
 constexpr const char* kFileName = "prefs.sqlite";
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 
 struct Store {
   std::recursive_mutex mutex;
@@ -85,7 +93,7 @@ int openChecked(const std::string& path, sqlite3*& out, std::string& why) {
     if (!verdict || std::string(verdict) != "ok")
       return fail(SQLITE_CORRUPT, std::string("integrity check: ") + (verdict ? verdict : "no answer"));
   }
-  rc = exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+  rc = exec(db, kCreateTable);
   if (rc != SQLITE_OK) return fail(rc, errorText(db, rc));
   {
     // A table of that name but another shape (not ours, or an old layout) cannot be read as prefs.
@@ -120,10 +128,54 @@ std::string moveAside(const std::string& path) {
   return target;
 }
 
+bool syncFile(const std::string& path) {
+#ifdef VELMORA_HAVE_FSYNC
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+#else
+  (void)path;
+  return true;
+#endif
+}
+
+/// Makes a new, empty store at `path` in one step: built aside without syncs, synced once and
+/// renamed into place. SQLite making a store in place syncs six times (the file starts with a
+/// rollback journal before it turns to WAL), and a phone's flash syncs slowly; a kill meanwhile
+/// leaves only the aside file, which the next try replaces. False when it cannot (the store is then
+/// made in place, as before).
+bool makeFreshStore(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string aside = path + ".new";
+  std::error_code ec;
+  auto clear = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(aside + suffix, ec);
+  };
+  clear();
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(aside.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+            exec(db, "PRAGMA synchronous=OFF") == SQLITE_OK && exec(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
+            exec(db, kCreateTable) == SQLITE_OK;
+  // Closing the only connection folds the journal into the file and removes it.
+  ok = sqlite3_close_v2(db) == SQLITE_OK && ok && !fs::exists(aside + "-wal", ec) && syncFile(aside);
+  if (ok) {
+    fs::rename(aside, path, ec);
+    ok = !ec && syncFile(fs::path(path).parent_path().string());
+  }
+  if (!ok) clear();
+  return ok;
+}
+
 void openStore(Store& s) {
   std::string path = Application::persistentDataPath() + "/" + kFileName;
   std::string why;
   sqlite3* db = nullptr;
+  // Only where nothing of a store is there: a journal left without its file must not meet a new one.
+  std::error_code e1, e2;
+  if (!std::filesystem::exists(path, e1) && !e1 && !std::filesystem::exists(path + "-wal", e2) && !e2)
+    makeFreshStore(path);
   int rc = openChecked(path, db, why);
   std::error_code ec;
   if (rc != SQLITE_OK && (isDamage(rc) || (rc & 0xff) == SQLITE_CANTOPEN) && std::filesystem::exists(path, ec)) {

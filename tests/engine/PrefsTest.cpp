@@ -371,3 +371,20 @@ TEST_F(PrefsTest, ABatchOfSetsIsKeptWholeOrNotAtAll) {
   EXPECT_FALSE(Prefs::HasKey("before"));
   EXPECT_TRUE(log.empty()) << log.front();
 }
+
+// A new store is made aside and renamed into place; a kill while it was being made leaves the aside
+// files, which the next start replaces without a word.
+TEST_F(PrefsTest, WhatAKilledFirstStartLeftAsideIsReplaced) {
+  fs::create_directories(dataDir);
+  std::ofstream(storePath() + ".new", std::ios::binary) << std::string(3000, char(0x5A));
+  std::ofstream(storePath() + ".new-wal", std::ios::binary) << std::string(500, char(0x33));
+  Prefs::SetInt("a", 1);
+  EXPECT_EQ(Prefs::GetInt("a"), 1);
+  EXPECT_TRUE(fs::exists(storePath() + "-wal")) << "the store keeps its journal beside it (WAL)";
+  EXPECT_FALSE(fs::exists(storePath() + ".new"));
+  EXPECT_FALSE(fs::exists(storePath() + ".new-wal"));
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("a"), 1);
+  EXPECT_TRUE(asideFiles().empty());
+  EXPECT_TRUE(log.empty()) << log.front();
+}
