@@ -515,7 +515,9 @@ void RasterPool::Promote(const Sprite* sprite, int width, int height) {
       ++neededLeft_;
       return;
     }
-  // Not queued nor running: finished, and the next collect hands it over.
+  // Finished and not handed over yet: the frame's collect takes it.
+  for (auto& j : finished_)
+    if (same(j.get())) j->needed = true;
 }
 
 void RasterPool::WaitNeeded() {

@@ -197,6 +197,23 @@ TEST(RasterPoolTest, AJobAskedForEarlierIsWaitedForOnceAFrameNeedsIt) {
   SDL_FreeSurface(rest[0]->pixels);
 }
 
+// One a worker finished before the frame came to need it is handed over with the needed ones.
+TEST(RasterPoolTest, AJobFinishedBeforeAFrameNeedsItIsHandedOverWithTheNeededOnes) {
+  render::RasterPool pool(1);
+  auto sprite = Sprite::LoadFile(kRasterFixtures + "halves.svg");
+  auto job = std::make_unique<render::RasterJob>();
+  job->sprite = sprite;
+  job->width = job->height = 20;
+  pool.Submit(std::move(job));
+  for (int i = 0; i < 500 && !pool.idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(pool.idle());
+  pool.Promote(sprite.get(), 20, 20);
+  pool.WaitNeeded();
+  auto done = pool.CollectNeeded();
+  ASSERT_EQ(done.size(), 1u);
+  SDL_FreeSurface(done[0]->pixels);
+}
+
 // Without workers every raster is made in the frame that needs it; its cache file is not: the
 // collects of the next frames write one file each, and waiting for everything writes the rest.
 TEST(RasterPoolTest, WithoutThreadsTheCacheFilesOfAFrameAreWrittenInTheFramesAfter) {
