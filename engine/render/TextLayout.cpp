@@ -170,7 +170,9 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   job->make = [fontPath, px, wrapPx, column, spacing = text.lineSpacing, content = text.text](FontFaces& faces,
                                                                                               std::string* why) {
     TTF_Font* f = faces.Get(fontPath, px, why);
-    return f ? RenderBlock(f, content, wrapPx, column, spacing) : nullptr;
+    SDL_Surface* block = f ? RenderBlock(f, content, wrapPx, column, spacing) : nullptr;
+    if (f && !block) *why = std::string("text block cannot be made: ") + SDL_GetError();
+    return block;
   };
   pending_.insert(key);
   cache_.SubmitMade(std::move(job));
