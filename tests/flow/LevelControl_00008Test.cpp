@@ -12,8 +12,10 @@
 #include "framework/MsgCenter.h"
 #include "platform/engine.h"
 #include "screen/SoundManager.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
+#include "tests/support/Wav.h"
 
 using namespace Velmora;
 using Velmora::Messages::MessageEventType;
@@ -30,26 +32,8 @@ struct SoundRoot {
 
 std::string SoundRoot::make() {
   std::filesystem::path root = std::filesystem::temp_directory_path() / ("velmora-l8-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root / "Sounds");
-  std::ofstream out(root / "Sounds" / "beep.wav", std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t rate = 8000, bytes = rate * 2;
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVE", 4);
-  out.write("fmt ", 4);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  std::string silence(bytes, '\0');
-  out.write(silence.data(), bytes);
+  velmora::test::WriteFile(root / "Sounds" / "beep.wav",
+                           velmora::test::MonoWav16(8000, 8000, [](uint32_t) { return 0; }));
   return root.string();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/internal/SdlAudio.h"
+#include "tests/support/Wav.h"
 
 using namespace engine;
 
@@ -19,33 +20,10 @@ namespace {
 
 // A mono 16-bit WAV of `seconds` of a 440 Hz tone.
 std::shared_ptr<AudioClip> tone(double seconds) {
-  const int rate = 8000, frames = int(seconds * rate);
-  std::vector<uint8_t> b;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-  };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
-  };
-  tag("RIFF");
-  u32(36 + frames * 2);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(frames * 2);
-  for (int i = 0; i < frames; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
-  return AudioClip::FromWavBytes(std::move(b), "tone");
+  const uint32_t rate = 8000, frames = uint32_t(seconds * rate);
+  std::string wav = velmora::test::MonoWav16(
+      rate, frames, [rate](uint32_t i) { return int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate)); });
+  return AudioClip::FromWavBytes(std::vector<uint8_t>(wav.begin(), wav.end()), "tone");
 }
 
 AudioVoice voice(uint64_t id, const AudioClip* clip, bool loop = true) {

@@ -32,6 +32,8 @@
 #include "engine/Sprite.h"
 #include "engine/World.h"
 #include "engine/backend/SdlBackend.h"
+#include "tests/support/Files.h"
+#include "tests/support/Wav.h"
 
 extern char** environ;
 
@@ -253,28 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Icons, XvfbIconTest,
 
 // A WAV of a loud square wave, for the binary test to hear.
 void writeTone(const fs::path& file) {
-  const int rate = 22050, frames = rate;
-  std::ofstream f(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    f.put(char(v));
-    f.put(char(v >> 8));
-  };
-  f << "RIFF";
-  u32(36 + frames * 2);
-  f << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  f << "data";
-  u32(frames * 2);
-  for (int i = 0; i < frames; ++i) u16(uint16_t((i / 50) % 2 ? 12000 : -12000));
+  velmora::test::WriteFile(
+      file, velmora::test::MonoWav16(22050, 22050, [](uint32_t i) { return int16_t((i / 50) % 2 ? 12000 : -12000); }));
 }
 
 TEST_F(XvfbTest, VelmoraShowsTheSceneAndAClickReachesAButton) {
