@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/Application.h"
 #include "engine/Sprite.h"
 #include "engine/internal/FontFile.h"
 
@@ -40,6 +41,13 @@ constexpr char kMagic[4] = {'V', 'R', 'S', '1'};
 }  // namespace
 
 uint64_t CacheHash(const void* data, size_t size, uint64_t seed) { return fnv1a(data, size, seed); }
+
+uint64_t CacheSeed() {
+  // What the cached pixels were made by: a new version of the game may rasterise or lay text out
+  // otherwise, and an entry read back is never written again, so it would stay as it was.
+  const std::string maker = "velmora rasters 2 " + Application::version();
+  return fnv1a(maker.data(), maker.size());
+}
 
 namespace {
 
@@ -220,7 +228,7 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int
 
 std::string RasterCacheName(const Sprite& sprite, int width, int height) {
   const auto& bytes = sprite.bytes();
-  uint64_t h = fnv1a(bytes.data(), bytes.size());
+  uint64_t h = fnv1a(bytes.data(), bytes.size(), CacheSeed());
   int size[2] = {width, height};
   h = fnv1a(size, sizeof size, h);
   char name[48];

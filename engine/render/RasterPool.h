@@ -54,6 +54,9 @@ std::string RasterCacheName(const Sprite& sprite, int width, int height);
 SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height);
 /// FNV-1a of bytes, for cache names.
 uint64_t CacheHash(const void* data, size_t size, uint64_t seed = 1469598103934665603ull);
+/// The seed of every cache name: what made the entries (the game's version, the cache's own
+/// generation), so entries of another version are not read.
+uint64_t CacheSeed();
 /// Writes a raster for ReadCachedRaster (aside, then renamed into place); false when it cannot.
 bool WriteCachedRaster(const std::string& file, SDL_Surface* pixels);
 /// The two halves of it: the pixels as runs (ARGB8888 only; empty otherwise), and the file of them.

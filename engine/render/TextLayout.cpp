@@ -156,7 +156,7 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
     std::error_code ec;
     auto size = std::filesystem::file_size(fontPath, ec);
     auto time = std::filesystem::last_write_time(fontPath, ec).time_since_epoch().count();
-    uint64_t h = CacheHash(key.data(), key.size());
+    uint64_t h = CacheHash(key.data(), key.size(), CacheSeed());
     h = CacheHash(&size, sizeof size, h);
     h = CacheHash(&time, sizeof time, h);
     char name[40];

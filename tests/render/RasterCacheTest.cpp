@@ -332,6 +332,18 @@ TEST_F(DiskCacheTest, TheSecondStartReadsTheRastersTheFirstMade) {
   EXPECT_EQ(read, made);
 }
 
+// Another version of the game may draw a picture otherwise: it makes its own entries.
+TEST_F(DiskCacheTest, EntriesOfAnotherVersionOfTheGameAreNotRead) {
+  const std::string version = Application::version();
+  drawFresh();
+  Application::SetVersion(version + ".1");
+  EXPECT_EQ(drawFresh(), 0);
+  EXPECT_EQ(drawFresh(), 1);
+  Application::SetVersion(version);
+  EXPECT_EQ(drawFresh(), 1) << "its own entries are still there";
+  EXPECT_EQ(entries().size(), 2u);
+}
+
 TEST_F(DiskCacheTest, ADamagedOrForeignEntryIsIgnoredAndMadeAgain) {
   std::vector<Pixel> made;
   drawFresh(&made);
