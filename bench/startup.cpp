@@ -2,6 +2,7 @@
 // tools/startup.sh runs it (and a minimal SDL program for comparison) with VELMORA_T0_US set to the
 // wall clock just before exec, so the figure includes loading the executable and its libraries.
 //   startup [--resources DIR] [--data-dir DIR] [--scene PATH] [--level-parent PATH] [--max-frames N]
+//           [--consent-answered]   (a returning player who answered the privacy panel earlier)
 // Prints one line: "startup ms=<exec to drawn> main=.. components=.. scene=.. level=.. frames=N draw=.."
 // Levels appear a moment after the scene starts (the loader waits 0.2 s of game time), so frames run
 // (as fast as they can: virtual time) until the level parent has a child, then one frame is drawn.
@@ -16,6 +17,7 @@
 #include "bench/GameStart.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "engine/Registry.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -42,12 +44,17 @@ struct Options {
   std::string scene = "Scenes/Game";
   std::string levelParent = "Game/UIGameMain/GameMainScene";
   int maxFrames = 600;
+  bool consentAnswered = false;
 };
 
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--consent-answered") {
+      o.consentAnswered = true;
+      continue;
+    }
     if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
     std::string v = argv[++i];
     if (a == "--resources") o.resources = v;
@@ -71,6 +78,8 @@ int main(int argc, char** argv) {
   try {
     Options o = parse(argc, argv);
     o.dataDir = velmora::bench::StartGame(o.resources, o.dataDir, "velmora-startup");
+    // As the panel's answer is stored: the panel then does not show.
+    if (o.consentAnswered) engine::Prefs::SetInt("privacyconsent", 1);
     const double componentsUs = nowUs();
 
     engine::HeadlessBackend backend;

@@ -4,8 +4,10 @@
 # in turns in the same run. Prints the medians over the rounds and each phase of the game's start.
 #   tools/startup.sh [ROUNDS]      (default 20; VELMORA_BUILD_DIR as for tools/build.sh)
 # Each round also starts the game a second time on the data folder of its first start (a returning
-# player, the disk cache of rasters filled). VELMORA_COMPARE_BUILD=DIR also starts the bench/startup
-# of another build folder (an earlier commit), on the resources/ beside it, in the same turns.
+# player, the disk cache of rasters filled), and a third time as a returning player who answered the
+# privacy panel (most do: it shows until answered). VELMORA_COMPARE_BUILD=DIR also starts the
+# bench/startup of another build folder (an earlier commit), on the resources/ beside it, in the
+# same turns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-20}
@@ -36,6 +38,9 @@ for ((i = 0; i < rounds; i++)); do
   rm -rf "$work/data" && mkdir "$work/data"
   launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$work/game" 2>>"$work/err"
   launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$work/again" 2>>"$work/err"
+  # A returning player as most are: the privacy panel answered on an earlier start.
+  launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" --consent-answered \
+    >>"$work/answered" 2>>"$work/err"
   # The same new player with every raster made on the main thread, as a build without threads does.
   rm -rf "$work/data" && mkdir "$work/data"
   VELMORA_RASTER_THREADS=0 launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" \
@@ -69,6 +74,9 @@ again=$(median "$work/again" ms)
 printf '  game, second start (same data folder):  %8s ms   (%s x)\n' "$again" "$(ratio "$again")"
 printf '    phases: main %s, scene %s, level %s, drawn %s\n' "$(median "$work/again" main)" \
   "$(median "$work/again" scene)" "$(median "$work/again" level)" "$again"
+answered=$(median "$work/answered" ms)
+printf '  game, a returning player who answered the privacy panel:  %8s ms   (%s x)   scene %s, level %s\n' "$answered" \
+  "$(ratio "$answered")" "$(median "$work/answered" scene)" "$(median "$work/answered" level)"
 nothreads=$(median "$work/nothreads" ms)
 printf '  game, first start, rasters on the main thread:  %8s ms   (%s x)   level %s\n' "$nothreads" \
   "$(ratio "$nothreads")" "$(median "$work/nothreads" level)"
