@@ -23,9 +23,32 @@ for (const name of fs.readdirSync(pageDir)) {
 }
 console.log(`page transfer: ${(raw / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB`);
 
+// In the page, before its scripts: the times main has returned, the first frame is done (and what
+// it cost), and the first animation frame after the level is under the scene's level container.
+function watchStart() {
+  const watch = () => {
+    try {
+      if (window.Module && Module.calledRun) {
+        if (!window.velmoraMainAt) window.velmoraMainAt = performance.now();
+        if (!window.velmoraFirstAt && Module.ccall("velmora_page_frames", "number", [], []) >= 1) {
+          window.velmoraFirstAt = performance.now();
+          window.velmoraFirstMs = Module.ccall("velmora_page_frame_ms", "number", ["number"], [1]);
+        }
+        const q = JSON.parse(Module.ccall("velmora_page_query", "string", ["string"], ["Game/UIGameMain/GameMainScene"]));
+        if (q.children && q.children.length) {
+          requestAnimationFrame(() => { window.velmoraLevelAt = performance.now(); });
+          return;
+        }
+      }
+    } catch (e) {}
+    requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+}
+
 const server = await h.serve(pageDir);
 const browser = await h.launch();
-const page_ms = [], native_ms = [], main_ms = [];
+const page_ms = [], native_ms = [], main_ms = [], first_ms = [], firstCost_ms = [], revisit_ms = [];
 for (let i = 0; i < rounds; i++) {
   // Native: the game's start path to level 1's first frame drawn (bench/startup), a new player.
   const data = fs.mkdtempSync("/tmp/velmora-figures-");
@@ -39,31 +62,25 @@ for (let i = 0; i < rounds; i++) {
   // level is under the scene's level container.
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.evaluateOnNewDocument(() => {
-    const watch = () => {
-      try {
-        if (window.Module && Module.calledRun) {
-          if (!window.velmoraMainAt) window.velmoraMainAt = performance.now();
-          const q = JSON.parse(Module.ccall("velmora_page_query", "string", ["string"], ["Game/UIGameMain/GameMainScene"]));
-          if (q.children && q.children.length) {
-            requestAnimationFrame(() => { window.velmoraLevelAt = performance.now(); });
-            return;
-          }
-        }
-      } catch (e) {}
-      requestAnimationFrame(watch);
-    };
-    requestAnimationFrame(watch);
-  });
+  await page.evaluateOnNewDocument(watchStart);
   await page.setViewport(h.PHONES.tall);
   await page.goto(server.url, { waitUntil: "load" });
   page_ms.push(await h.waitFor("level 1", () => page.evaluate(() => window.velmoraLevelAt), 60));
   main_ms.push(await page.evaluate(() => window.velmoraMainAt));
+  first_ms.push(await page.evaluate(() => window.velmoraFirstAt));
+  firstCost_ms.push(await page.evaluate(() => window.velmoraFirstMs));
+  // The same visitor again: the progress and the renderer's raster cache come back from IndexedDB.
+  await h.waitGame(page, 1.5);
+  await page.evaluate(() => new Promise((done) => { Module.velmoraSync(); setTimeout(done, 1500); }));
+  await page.reload({ waitUntil: "load" });
+  revisit_ms.push(await h.waitFor("level 1 again", () => page.evaluate(() => window.velmoraLevelAt), 60));
   await context.close();
 }
 const nav = median(page_ms), native = median(native_ms);
 console.log(`navigation to level 1 drawn: median ${nav.toFixed(0)} ms of ${rounds} (${page_ms.map((v) => v.toFixed(0)).join(", ")})`);
-console.log(`  of which until main has run (download, wasm compile, IndexedDB load, the game's start): median ${median(main_ms).toFixed(0)} ms`);
+console.log(`  main has returned (download, wasm compile, IndexedDB load, the window, the scene): median ${median(main_ms).toFixed(0)} ms; ` +
+  `the first frame done ${median(first_ms).toFixed(0)} ms (it cost ${median(firstCost_ms).toFixed(0)} ms); then 0.2 s of game time until the level comes`);
+console.log(`the same visitor again (raster cache and progress from IndexedDB): median ${median(revisit_ms).toFixed(0)} ms (${revisit_ms.map((v) => v.toFixed(0)).join(", ")})`);
 console.log(`native start-up to level 1 drawn: median ${native.toFixed(0)} ms (${native_ms.map((v) => v.toFixed(0)).join(", ")})`);
 console.log(`ratio page / native: ${(nav / native).toFixed(1)}`);
 
