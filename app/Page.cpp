@@ -13,6 +13,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Mask.h"
 #include "engine/Math.h"
 #include "engine/ScriptRunner.h"
 #include "engine/Text.h"
@@ -176,6 +177,32 @@ EMSCRIPTEN_KEEPALIVE double velmora_page_frame_ms(int count) {
   double sum = 0;
   for (long long i = 0; i < n; ++i) sum += page::g_frameMs[(page::g_frames - 1 - i) % 120];
   return n > 0 ? sum / double(n) : -1;
+}
+
+/// Every shown text that does not fit its box as the page lays it out (its font files and its line
+/// breaking): a JSON list of {path, text, measured, cutWord, width, height, box: [w, h]}. A text in a
+/// masked parent (a document that scrolls) counts by its width alone.
+EMSCRIPTEN_KEEPALIVE const char* velmora_page_overflowing_texts() {
+  using namespace engine;
+  page::g_reply = "[";
+  if (!page::g_world) return (page::g_reply += "]").c_str();
+  for (Text* text : GameObject::FindObjectsOfType<Text>(*page::g_world)) {
+    RectTransform* rt = text->gameObject()->rectTransform();
+    if (!rt || text->text.empty() || !text->enabled()) continue;
+    const Rect box = rt->rect();
+    const TextMetrics m = text->Measure(box.width);
+    Transform* parent = text->transform()->parent();
+    const bool scrolls = parent && parent->gameObject()->GetComponent<Mask>() != nullptr;
+    if (m.measured && !m.cutWord && m.width <= box.width + 0.5f && (scrolls || m.height <= box.height + 0.5f)) continue;
+    if (page::g_reply.back() != '[') page::g_reply += ',';
+    page::g_reply += "{\"path\":" + page::jsonString(text->transform()->Path()) + ",\"text\":" +
+                     page::jsonString(text->text) + ",\"measured\":" + (m.measured ? "true" : "false") +
+                     ",\"cutWord\":" + (m.cutWord ? "true" : "false") + ",\"width\":" + std::to_string(m.width) +
+                     ",\"height\":" + std::to_string(m.height) + ",\"box\":[" + std::to_string(box.width) + "," +
+                     std::to_string(box.height) + "]}";
+  }
+  page::g_reply += "]";
+  return page::g_reply.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double velmora_page_frames() { return page::g_world ? double(page::g_world->frameCount()) : -1; }

@@ -13,7 +13,7 @@ target_link_options(velmora PRIVATE
   -sENVIRONMENT=web
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_velmora_page_query,_velmora_page_design_point,_velmora_page_time,_velmora_page_frames,_velmora_page_frame_ms)
+  -sEXPORTED_FUNCTIONS=_main,_velmora_page_query,_velmora_page_design_point,_velmora_page_time,_velmora_page_frames,_velmora_page_frame_ms,_velmora_page_overflowing_texts)
 if(EXISTS "${VELMORA_PAGE_CONTENT}.stamp")
   set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${VELMORA_PAGE_CONTENT}.stamp")
 endif()

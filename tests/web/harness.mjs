@@ -49,14 +49,22 @@ export async function launch() {
 }
 
 /// A page of a fresh browser context (its own IndexedDB) at a phone viewport; console lines are kept.
-export async function open(browser, url, phone, context) {
+/// `language` ("zh", "en"): the phone's preferred language as the page reads it (navigator.languages);
+/// without it, the browser's own (English in headless chromium).
+export async function open(browser, url, phone, context, language) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   page.velmoraConsole = [];
   page.on("console", (m) => page.velmoraConsole.push(m.text()));
   page.on("pageerror", (e) => page.velmoraConsole.push("page error: " + e.message));
   await page.setViewport(phone);
-  // A phone set to Chinese, the game's first language.
+  if (language) {
+    await page.evaluateOnNewDocument((l) => {
+      Object.defineProperty(navigator, "languages", { get: () => [l] });
+      Object.defineProperty(navigator, "language", { get: () => l });
+    }, language);
+  }
+  // A phone in China (dates and numbers); the game's language follows navigator.languages instead.
   const cdp = await page.createCDPSession();
   await cdp.send("Emulation.setLocaleOverride", { locale: "zh-CN" });
   await page.goto(url + "?trace", { waitUntil: "load" });
@@ -76,6 +84,11 @@ export async function gameTime(page) {
 
 export async function designPoint(page, x, y) {
   return page.evaluate((a, b) => JSON.parse(Module.ccall("velmora_page_design_point", "string", ["number", "number"], [a, b])), x, y);
+}
+
+/// Every shown text that does not fit its box as the page lays it out: [{path, text, ...}].
+export async function overflowingTexts(page) {
+  return page.evaluate(() => JSON.parse(Module.ccall("velmora_page_overflowing_texts", "string", [], [])));
 }
 
 export async function traceLines(page) {

@@ -1,7 +1,10 @@
-// Levels 1 to 30 played in the page at a phone viewport by their shipped solutions, with real touches,
-// an interstitial every third pass; the start and solved screens are taken and checked on the way.
-// VELMORA_WEB_LEVELS=N plays levels 1 to N (a quicker run); the default is all thirty.
-import { test, before, after } from "node:test";
+// Levels 1 to 30 played in the page at each phone viewport by their shipped solutions, with real
+// touches, an interstitial every third pass; the start and solved screens are taken and checked on the
+// way. VELMORA_WEB_LEVELS=N plays levels 1 to N (a quicker run); the default is all thirty.
+// VELMORA_WEB_PHONES=tall,small names the viewports (harness PHONES; the default is both), each
+// played by its own page, side by side in the one browser: the taller phone in English, the smaller
+// in Chinese.
+import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -11,6 +14,9 @@ const pageDir = process.env.VELMORA_PAGE_DIR;
 const solutions = path.join(process.env.VELMORA_SOURCE_DIR, "resources", "Solutions");
 const shots = process.env.VELMORA_WEB_SHOTS || "";
 const first = 1, last = Number(process.env.VELMORA_WEB_LEVELS || 30);
+const phones = (process.env.VELMORA_WEB_PHONES || "tall,small").split(",").filter((name) => name);
+for (const name of phones)
+  if (!h.PHONES[name]) throw new Error(`VELMORA_WEB_PHONES: no phone "${name}" (there are ${Object.keys(h.PHONES).join(", ")})`);
 
 let server, browser;
 before(async () => {
@@ -40,6 +46,7 @@ async function checkScreen(page, level, phone, file) {
     const q = await h.query(page, p);
     assert.ok(q.active && inside(q.rect), `${p} is on screen: ${JSON.stringify(q.rect)}`);
   }
+  assert.deepEqual(await h.overflowingTexts(page), [], `${level}: every text fits its box`);
 }
 
 test("level 1's start and solved screens at the smaller phone", async () => {
@@ -56,16 +63,16 @@ test("level 1's start and solved screens at the smaller phone", async () => {
   await context.close();
 });
 
-test(`levels ${first} to ${last} by their solutions with real touches`, { timeout: 40 * 60 * 1000 }, async () => {
-  const phone = h.PHONES.tall;
-  const { page, context } = await h.open(browser, server.url, phone);
-  if (shots) fs.mkdirSync(shots, { recursive: true });
+/// Plays levels first..last at `phone` in `language`, checking each start screen; the screenshots go
+/// under `prefix`.
+async function playLevels(phone, language, prefix) {
+  const { page, context } = await h.open(browser, server.url, phone, null, language);
   let adverts = 0;
   const failures = [];
   for (let n = first; n <= last; n++) {
     const level = await h.waitForLevel(page, n);
     await h.waitGame(page, 0.1);
-    const stem = shots ? path.join(shots, `${String(n).padStart(3, "0")}-${level}`) : "";
+    const stem = prefix ? `${prefix}${String(n).padStart(3, "0")}-${level}` : "";
     await checkScreen(page, level, phone, stem && `${stem}-start.png`);
     const solution = fs.readFileSync(path.join(solutions, `${level}.txt`), "utf8");
     try {
@@ -73,6 +80,7 @@ test(`levels ${first} to ${last} by their solutions with real touches`, { timeou
       await h.waitFor(`${level}'s right mark`, async () => (await h.query(page, h.PATHS.rightMark)).active, 20);
     } catch (e) {
       failures.push(`level ${n} (${level}): ${e.message}`);
+      if (stem) await page.screenshot({ path: `${stem}-failed.png` });
       await h.tap(page, await h.pointOf(page, h.PATHS.help));
       await h.waitFor(`${level} solved by the help answer`, async () => {
         await h.closeAdvert(page);
@@ -88,4 +96,15 @@ test(`levels ${first} to ${last} by their solutions with real touches`, { timeou
   assert.deepEqual(failures, [], "every solution solved its level");
   assert.equal(adverts, Math.floor(last / 3));
   await context.close();
+}
+
+describe(`levels ${first} to ${last} by their solutions with real touches`, { concurrency: phones.length }, () => {
+  for (const name of phones) {
+    const phone = h.PHONES[name];
+    test(`at ${phone.width} × ${phone.height} at pixel ratio ${phone.deviceScaleFactor}`, { timeout: 40 * 60 * 1000 }, async () => {
+      if (shots) fs.mkdirSync(shots, { recursive: true });
+      // The taller phone's screens keep their plain names; the others' carry the phone's name.
+      await playLevels(phone, name === "tall" ? "en" : "zh", shots && path.join(shots, name === "tall" ? "/" : `${name}-`));
+    });
+  }
 });

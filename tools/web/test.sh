@@ -2,6 +2,8 @@
 # Builds the web version and runs the browser tests (tests/web/*.test.mjs) with node's test runner in
 # Debian's headless chromium, driven by npm's puppeteer-core (no browser download).
 #   VELMORA_WEB_LEVELS=N   the level run plays levels 1..N (default 30)
+#   VELMORA_WEB_PHONES=L   the level run's viewports, a comma list of tall (390 × 844 @3), small
+#                          (360 × 800 @2); default both, side by side
 #   VELMORA_WEB_SHOTS=DIR  the level run keeps each level's start and solved screens there
 # Extra arguments go to node's test runner (for example --test-name-pattern=reload).
 set -euo pipefail
