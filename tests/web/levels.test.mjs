@@ -63,6 +63,11 @@ test("level 1's start and solved screens at the smaller phone", async () => {
   await context.close();
 });
 
+/// How many levels the game has announced as solved (the trace's GameMainControlComplete messages).
+async function solvedCount(page) {
+  return (await h.traceLines(page)).filter((line) => / msg GameMainControlComplete\b/.test(line)).length;
+}
+
 /// Plays levels first..last at `phone` in `language`, checking each start screen; the screenshots go
 /// under `prefix`.
 async function playLevels(phone, language, prefix) {
@@ -75,9 +80,13 @@ async function playLevels(phone, language, prefix) {
     const stem = prefix ? `${prefix}${String(n).padStart(3, "0")}-${level}` : "";
     await checkScreen(page, level, phone, stem && `${stem}-start.png`);
     const solution = fs.readFileSync(path.join(solutions, `${level}.txt`), "utf8");
+    const before = await solvedCount(page);
     try {
       await h.playSolution(page, solution);
-      await h.waitFor(`${level}'s right mark`, async () => (await h.query(page, h.PATHS.rightMark)).active, 20);
+      // The right mark shows for a second and a half; a long drag can outlast it (each of its moves
+      // takes a frame or more here), so the game's own word that the level is solved counts too.
+      await h.waitFor(`${level}'s right mark`, async () => (await h.query(page, h.PATHS.rightMark)).active ||
+        (await solvedCount(page)) > before, 20);
     } catch (e) {
       failures.push(`level ${n} (${level}): ${e.message}`);
       if (stem) await page.screenshot({ path: `${stem}-failed.png` });
