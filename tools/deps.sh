@@ -5,7 +5,8 @@
 # and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
 # benchmark libraries. package: the tools that make and check the .deb and its desktop files. web: the
 # emscripten toolchain, and what fetches and builds the libraries' Debian sources and the font subset.
-# web-test: also the browser and node's package manager for its driver. format: clang-format and
+# web-test: also the browser, node's package manager for its driver and GoogleTest's sources for the
+# engine tests built for the page's toolchain. format: clang-format and
 # git clang-format, for tools/check-format.sh.
 set -euo pipefail
 game=(
@@ -30,7 +31,7 @@ for command in "$@"; do
     package) packages+=(dpkg-dev appstream desktop-file-utils) ;;
     web) packages+=("${web[@]}") ;;
     web-test)
-      packages+=("${web[@]}" chromium)
+      packages+=("${web[@]}" chromium googletest)
       # A node from elsewhere brings its own npm, which Debian's package would conflict with.
       command -v npm >/dev/null || packages+=(npm)
       ;;

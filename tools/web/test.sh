@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web version and runs the browser tests (tests/web/*.test.mjs) with node's test runner in
-# Debian's headless chromium, driven by npm's puppeteer-core (no browser download).
+# Builds the web version, runs the engine tests built for it under node (cmake/web-tests.cmake), then
+# the browser tests (tests/web/*.test.mjs) with node's test runner in Debian's headless chromium,
+# driven by npm's puppeteer-core (no browser download).
 #   VELMORA_WEB_LEVELS=N   the level run plays levels 1..N (default 30)
 #   VELMORA_WEB_PHONES=L   the level run's viewports, a comma list of tall (390 × 844 @3), small
 #                          (360 × 800 @2); default both, side by side
@@ -12,6 +13,10 @@ build=${VELMORA_WEB_BUILD_DIR:-$root/build-web}
 "$root/tools/deps.sh" web-test
 "$root/tools/web/build.sh"
 build=$(cd "$build" && pwd)
+# The engine's unit tests that need no window, built with the page's toolchain, under node (whose
+# own fetch would take the module's file for a URL).
+NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build "$build/page" -j "${VELMORA_JOBS:-$(nproc)}" --target web_unit_tests
+node --no-experimental-fetch "$build/page/web_unit_tests.js"
 npm_dir=$build/npm
 if ! cmp -s "$root/tests/web/package.json" "$npm_dir/package.json" || [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
   mkdir -p "$npm_dir"
