@@ -195,8 +195,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_page_overflowing_texts() {
     const bool scrolls = parent && parent->gameObject()->GetComponent<Mask>() != nullptr;
     if (m.measured && !m.cutWord && m.width <= box.width + 0.5f && (scrolls || m.height <= box.height + 0.5f)) continue;
     if (page::g_reply.back() != '[') page::g_reply += ',';
-    page::g_reply += "{\"path\":" + page::jsonString(text->transform()->Path()) + ",\"text\":" +
-                     page::jsonString(text->text) + ",\"measured\":" + (m.measured ? "true" : "false") +
+    page::g_reply += "{\"path\":" + page::jsonString(text->transform()->Path()) +
+                     ",\"text\":" + page::jsonString(text->text) + ",\"measured\":" + (m.measured ? "true" : "false") +
                      ",\"cutWord\":" + (m.cutWord ? "true" : "false") + ",\"width\":" + std::to_string(m.width) +
                      ",\"height\":" + std::to_string(m.height) + ",\"box\":[" + std::to_string(box.width) + "," +
                      std::to_string(box.height) + "]}";
