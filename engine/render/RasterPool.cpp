@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -384,6 +385,12 @@ void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
     job.pixels =
         job.make ? ReadCachedRaster(job.cacheFile, 0, 0) : ReadCachedRaster(job.cacheFile, job.width, job.height);
     job.fromCache = job.pixels != nullptr;
+    // The cache is pruned by age: an entry in use is made young again, at most once a day (the page
+    // copies a file to its browser storage each time its time changes).
+    std::error_code ec;
+    auto now = std::filesystem::file_time_type::clock::now();
+    if (job.fromCache && now - std::filesystem::last_write_time(job.cacheFile, ec) > std::chrono::hours(24) && !ec)
+      std::filesystem::last_write_time(job.cacheFile, now, ec);
   }
   if (!job.pixels) {
     try {
@@ -408,7 +415,7 @@ void RasterPool::work(FontFaces& faces) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !deferred_.empty(); });
     if (stopping_) return;
     if (!queue_.empty()) runFirst(lock, faces, false);
-    else writeDeferred(lock);
+    else runDeferred(lock);
   }
 }
 
@@ -435,7 +442,7 @@ void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, 
   // handing the pixels over; what the caller made waits for an idle worker, or without workers for
   // the next collects, one file each.
   if (caller) {
-    deferred_.push_back(std::move(write));
+    deferred_.push_back([w = std::move(write)] { WriteRasterRuns(w.file, w.width, w.height, w.runs); });
     done_.notify_all();
     wake_.notify_one();
     return;
@@ -449,15 +456,23 @@ void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, 
   done_.notify_all();
 }
 
-void RasterPool::writeDeferred(std::unique_lock<std::mutex>& lock) {
-  CacheWrite write = std::move(deferred_.front());
+void RasterPool::runDeferred(std::unique_lock<std::mutex>& lock) {
+  std::function<void()> chore = std::move(deferred_.front());
   deferred_.pop_front();
   ++writing_;
   lock.unlock();
-  WriteRasterRuns(write.file, write.width, write.height, write.runs);
+  chore();
   lock.lock();
   --writing_;
   done_.notify_all();
+}
+
+void RasterPool::Later(std::function<void()> chore) {
+  {
+    std::lock_guard lock(mutex_);
+    deferred_.push_back(std::move(chore));
+  }
+  wake_.notify_one();
 }
 
 void RasterPool::Submit(std::unique_ptr<RasterJob> job) {
@@ -479,7 +494,7 @@ std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
   std::unique_lock lock(mutex_);
   if (workers_.empty()) {
     while (!queue_.empty()) runFirst(lock, *faces_.back(), true);
-    if (!deferred_.empty()) writeDeferred(lock);
+    if (!deferred_.empty()) runDeferred(lock);
   }
   return std::exchange(finished_, {});
 }
@@ -497,7 +512,7 @@ void RasterPool::WaitAll() {
   std::unique_lock lock(mutex_);
   while (!queue_.empty() || running_ > 0 || writing_ > 0 || !deferred_.empty()) {
     if (!queue_.empty()) runFirst(lock, *faces_.back(), true);
-    else if (!deferred_.empty()) writeDeferred(lock);
+    else if (!deferred_.empty()) runDeferred(lock);
     else done_.wait(lock);
   }
 }

@@ -63,7 +63,8 @@ bool WriteCachedRaster(const std::string& file, SDL_Surface* pixels);
 std::vector<uint32_t> RasterRuns(SDL_Surface* pixels);
 bool WriteRasterRuns(const std::string& file, int width, int height, const std::vector<uint32_t>& runs);
 
-/// Keeps the cache folder under `maxBytes`: its least recently written entries go first.
+/// Keeps the cache folder under `maxBytes`: its least recently written entries go first (an entry
+/// read back is made young again, at most once a day, so those go that have not been used longest).
 void PruneRasterCache(const std::string& dir, uintmax_t maxBytes);
 
 class RasterPool {
@@ -92,6 +93,9 @@ class RasterPool {
   /// Until every needed job is finished (the caller takes needed ones from the queue too); the
   /// others go on, and so do the cache files being written: a frame waits only for its own pixels.
   void WaitNeeded();
+  /// Runs `chore` on an idle worker; without workers in a later Collect (one a call). WaitAll waits
+  /// for it too.
+  void Later(std::function<void()> chore);
   /// Makes the job of `sprite` at `width` × `height` submitted earlier as not needed a needed one
   /// (moved ahead in the queue, or waited for where it runs).
   void Promote(const Sprite* sprite, int width, int height);
@@ -102,8 +106,8 @@ class RasterPool {
   /// Runs the first job of the queue with the lock let go meanwhile; the queue is not empty.
   /// `faces`: those of the thread running it; `caller`: the thread that collects and waits.
   void runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, bool caller);
-  /// Writes the first deferred cache file with the lock let go meanwhile.
-  void writeDeferred(std::unique_lock<std::mutex>& lock);
+  /// Runs the first chore left for later with the lock let go meanwhile.
+  void runDeferred(std::unique_lock<std::mutex>& lock);
   // A cache file to write once the job is handed over.
   struct CacheWrite {
     std::string file;
@@ -116,11 +120,13 @@ class RasterPool {
   std::condition_variable wake_, done_;
   std::deque<std::unique_ptr<RasterJob>> queue_;
   std::vector<std::unique_ptr<RasterJob>> finished_;
-  int running_ = 0, writing_ = 0;  // jobs being made; finished jobs whose cache file is being written
+  int running_ = 0, writing_ = 0;  // jobs being made; chores and cache files being done
   // Needed jobs submitted and not finished; those not started yet are the first of the queue.
   int neededLeft_ = 0, neededQueued_ = 0;
   std::vector<RasterJob*> runningJobs_;
-  std::deque<CacheWrite> deferred_;  // cache files of what the caller made, not written yet
+  // Chores for an idle worker (without workers: one a collect): cache files of what the caller
+  // made, the cache's pruning.
+  std::deque<std::function<void()>> deferred_;
   bool stopping_ = false;
   // One set of faces per worker, and the last for the thread that collects and waits.
   std::vector<std::unique_ptr<FontFaces>> faces_;

@@ -17,9 +17,6 @@ TextureCache::~TextureCache() {
   for (auto& job : pool_.Collect())
     if (job->pixels) SDL_FreeSurface(job->pixels);
   onMade = nullptr;
-  // Every size a picture rested at stays on disk; what has not been written for longest goes when
-  // the folder grows past this, once per renderer, when it is done.
-  constexpr uintmax_t kCacheBytes = uintmax_t(32) << 20;
   if (!cacheDir_.empty()) PruneRasterCache(cacheDir_, kCacheBytes);
   onDestroyed = nullptr;
   for (auto& [k, e] : sprites_)
@@ -105,6 +102,12 @@ void TextureCache::BeginDraw() {
   needed_ = false;
   std::string dir = straightforward_ ? std::string() : Application::persistentDataPath();
   cacheDir_ = dir.empty() ? dir : dir + "/rasters";
+  // Once a run, after its start: a phone's app or a page is ended without a goodbye, so the pruning
+  // when the renderer is done may never come.
+  if (!pruned_ && !cacheDir_.empty() && ctx_.drawCount >= kPruneAfterDraws) {
+    pruned_ = true;
+    pool_.Later([dir = cacheDir_] { PruneRasterCache(dir, kCacheBytes); });
+  }
   for (auto& job : pool_.Collect()) finish(std::move(job));
 }
 

@@ -101,10 +101,19 @@ class TextureCache {
   SDL_Texture* dot_ = nullptr;
   RasterPool pool_;
   std::string cacheDir_;  // rasters kept on disk: the data folder's "rasters", "" for none
-  bool needed_ = false, straightforward_ = false;
+  bool needed_ = false, straightforward_ = false, pruned_ = false;
 };
 
 /// Cached textures not used for this many draws are freed.
 inline constexpr int64_t kEvictAfterDraws = 120;
+/// Every size a picture rested at stays on disk; what has not been written for longest goes when the
+/// folder grows past this: once a run after this many draws, and when a renderer is done. The page
+/// keeps its files in memory (and loads them all before it starts), so it keeps less.
+#ifdef __EMSCRIPTEN__
+inline constexpr uintmax_t kCacheBytes = uintmax_t(8) << 20;
+#else
+inline constexpr uintmax_t kCacheBytes = uintmax_t(32) << 20;
+#endif
+inline constexpr int64_t kPruneAfterDraws = 30;
 
 }  // namespace engine::render

@@ -25,6 +25,7 @@
 #include "engine/World.h"
 #include "engine/internal/FontFile.h"
 #include "engine/render/RasterPool.h"
+#include "engine/render/TextureCache.h"
 
 using namespace engine;
 
@@ -372,6 +373,50 @@ TEST_F(DiskCacheTest, ADamagedOrForeignEntryIsIgnoredAndMadeAgain) {
     EXPECT_EQ(drawFresh(&row), 0) << d.what;
     EXPECT_EQ(row, made) << d.what << ": drawn right all the same";
     EXPECT_EQ(drawFresh(), 1) << d.what << ": made again, and read the next time";
+  }
+}
+
+// A phone's app or a page ends without a goodbye: the folder is kept to its size during a run too.
+TEST_F(DiskCacheTest, TheFolderIsKeptToItsSizeWhileTheGameRuns) {
+  fs::create_directories(data / "rasters");
+  const std::string junk(1 << 20, 'x');
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  int made = 0;
+  for (uintmax_t total = 0; total <= render::kCacheBytes; total += junk.size(), ++made) {
+    fs::path f = data / "rasters" / ("old" + std::to_string(made) + ".px");
+    std::ofstream(f, std::ios::binary) << junk;
+    fs::last_write_time(f, old);
+  }
+  OffscreenRenderer out(640, 960);
+  for (int i = 0; i <= render::kPruneAfterDraws; ++i) {
+    out.renderer().Invalidate();
+    out.Draw(world);
+  }
+  out.renderer().FinishRasters();
+  uintmax_t total = 0;
+  for (auto& e : fs::directory_iterator(data / "rasters")) total += e.file_size();
+  EXPECT_LE(total, render::kCacheBytes);
+  EXPECT_LT(entries().size(), size_t(made) + 1) << "old entries went";
+  bool ours = false;
+  for (auto& e : entries()) ours = ours || e.filename().string().rfind("old", 0) != 0;
+  EXPECT_TRUE(ours) << "the picture drawn now is kept";
+}
+
+// Pruning goes by age: an entry read back is made young again, at most once a day.
+TEST_F(DiskCacheTest, AnEntryReadBackIsMadeYoungAgainOnceADay) {
+  drawFresh();
+  ASSERT_EQ(entries().size(), 1u);
+  const fs::path entry = entries()[0];
+  const auto now = fs::file_time_type::clock::now();
+  struct Case {
+    std::chrono::hours age;
+    bool renewed;
+  };
+  for (Case c : {Case{std::chrono::hours(72), true}, Case{std::chrono::hours(2), false}}) {
+    fs::last_write_time(entry, now - c.age);
+    EXPECT_EQ(drawFresh(), 1);
+    auto age = now - fs::last_write_time(entry);
+    EXPECT_EQ(age < std::chrono::hours(1), c.renewed) << c.age.count() << " h old";
   }
 }
 
