@@ -19,6 +19,7 @@
 #include "engine/Application.h"
 #include "engine/Sprite.h"
 #include "engine/internal/FontFile.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine::render {
 
@@ -407,6 +408,8 @@ void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
       write->runs = RasterRuns(job.pixels);
     }
   }
+  // The upload on the main thread need not look at every pixel again.
+  if (job.pixels) job.opaque = IsOpaqueSurface(job.pixels) ? 1 : 0;
 }
 
 void RasterPool::work(FontFaces& faces) {

@@ -38,6 +38,7 @@ struct RasterJob {
   SDL_Surface* pixels = nullptr;
   std::string error;
   bool fromCache = false;
+  int opaque = -1;  // whether every pixel is opaque, found on the worker (-1: not looked)
 };
 
 /// The picture's pixels at `width` × `height` (an SVG; a PNG at its own size), ARGB8888; nullptr with

@@ -185,7 +185,7 @@ void TextLayouts::made(std::unique_ptr<RasterJob> job) {
   if (job->pixels) {
     out.width = job->pixels->w;
     out.height = job->pixels->h;
-    out.texture = cache_.FromSurface(job->pixels);
+    out.texture = cache_.FromSurface(job->pixels, job->opaque);
   } else {
     ctx_.ReportOnce(job->error);
   }

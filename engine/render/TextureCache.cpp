@@ -69,23 +69,26 @@ void TextureCache::Evict() {
   }
 }
 
-SDL_Texture* TextureCache::FromSurface(SDL_Surface* s) {
+bool IsOpaqueSurface(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_LockSurface(s) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+
+SDL_Texture* TextureCache::FromSurface(SDL_Surface* s, int opaqueKnown) {
   if (!s) return nullptr;
   // Opaque pictures (backgrounds, most pieces) are copied without blending when their tint is
   // opaque too: the software renderer's cheapest path.
-  bool opaque = false;
-  if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
-    opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
-      for (int x = 0; x < s->w; ++x)
-        if ((row[x] >> 24) != 0xFF) {
-          opaque = false;
-          break;
-        }
-    }
-    SDL_UnlockSurface(s);
-  }
+  bool opaque = opaqueKnown >= 0 ? opaqueKnown == 1 : IsOpaqueSurface(s);
   SDL_Texture* t = SDL_CreateTextureFromSurface(ctx_.target, s);
   bool keep = t && ctx_.bakeEnabled && s->format->format == SDL_PIXELFORMAT_ARGB8888;
   if (!keep) SDL_FreeSurface(s);
@@ -138,7 +141,7 @@ void TextureCache::finish(std::unique_ptr<RasterJob> job) {
   SpriteEntry& e = it->second;
   std::erase(e.pending, std::make_pair(job->width, job->height));
   if (job->fromCache) ++ctx_.stats.fromDiskCache;
-  SDL_Texture* t = job->pixels ? FromSurface(job->pixels) : nullptr;
+  SDL_Texture* t = job->pixels ? FromSurface(job->pixels, job->opaque) : nullptr;
   if (!t) {
     std::string why = job->pixels ? SDL_GetError() : job->error;
     ctx_.ReportOnce("picture " + job->sprite->filePath() + " cannot be drawn: " + why);

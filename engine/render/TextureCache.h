@@ -19,6 +19,9 @@ class Sprite;
 
 namespace engine::render {
 
+/// Whether every pixel of an ARGB8888 surface is opaque (false for other formats). Any thread.
+bool IsOpaqueSurface(SDL_Surface* surface);
+
 class TextureCache {
  public:
   // Each texture made here: an id that is never reused (bakes refer to it), whether every pixel is
@@ -36,7 +39,8 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   /// A texture of the surface's pixels; takes the surface. nullptr (surface freed) when SDL refuses.
-  SDL_Texture* FromSurface(SDL_Surface* surface);
+  /// `opaque`: whether every pixel is opaque when the caller knows (a worker looked), else -1.
+  SDL_Texture* FromSurface(SDL_Surface* surface, int opaque = -1);
   /// The sprite's texture for showing it `w` × `h` output pixels large; nullptr for a sprite without
   /// pixels (drawn as a plain rectangle) or a broken file (reported once, then not drawn).
   ///
