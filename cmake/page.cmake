@@ -11,6 +11,9 @@ target_link_options(velmora PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
+  # SDL's renderer uses no WebGL extension; switching on every one the browser has cost 25-60 ms of
+  # the start under SwiftShader.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
   -sEXPORTED_FUNCTIONS=_main,_velmora_page_query,_velmora_page_design_point,_velmora_page_time,_velmora_page_frames,_velmora_page_frame_ms,_velmora_page_overflowing_texts)
