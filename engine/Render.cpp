@@ -303,6 +303,9 @@ bool RenderToPng(World& world, int width, int height, const std::string& file, s
     if (!cache.out || cache.out->width() != width || cache.out->height() != height) {
       cache.out.reset();
       cache.out = std::make_unique<OffscreenRenderer>(width, height);
+      // A shot is a still: each picture made at the size it shows, not scaled from the raster of
+      // an earlier shot while its size moves.
+      cache.out->renderer().SetStraightforward(true);
     }
     cache.out->Draw(world);
     return cache.out->SavePng(file, error);

@@ -1,6 +1,8 @@
 // What the software renderer draws: a fixture scene rendered headless, checked pixel by pixel.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -492,6 +494,41 @@ TEST_F(RenderTest, PngIsDrawnAndScreenshotsAreReadableFiles) {
   Draw();
   EXPECT_TRUE(Near(At(0, 0), kRed));
   std::filesystem::remove(file);
+}
+
+// A screenshot is a still: every picture in it is made at the size shown, not scaled up from the
+// raster of an earlier shot while its size moves (a growing speech bubble came out blocky).
+TEST_F(RenderTest, AScreenshotShowsEachPictureMadeAtItsSizeWhileItsSizeMoves) {
+  GameObject* pic = Ui("Pic", {0, 0}, {40, 24});
+  AddImage(pic, fixture("halves.svg"));
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("velmora-shot-" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  world.Frames(1);
+  ASSERT_TRUE(RenderToPng(world, 640, 960, file, &error)) << error;
+  pic->rectTransform()->SetSizeDelta({400, 240});
+  world.Frames(1);
+  ASSERT_TRUE(RenderToPng(world, 640, 960, file, &error)) << error;
+  OffscreenRenderer plain(640, 960);
+  plain.renderer().SetStraightforward(true);
+  plain.Draw(world);
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(shot, nullptr);
+  int worst = 0;
+  for (int y = 0; y < shot->h; ++y)
+    for (int x = 0; x < shot->w; ++x) {
+      Pixel p;
+      SDL_GetRGBA(static_cast<const uint32_t*>(shot->pixels)[size_t(y) * (shot->pitch / 4) + x], shot->format, &p.r,
+                  &p.g, &p.b, &p.a);
+      Pixel q = plain.At(x, y);
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  SDL_FreeSurface(shot);
+  std::filesystem::remove(file);
+  EXPECT_LE(worst, 3);
 }
 
 TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFailsNamingTheFile) {
