@@ -47,6 +47,14 @@ class Text : public Graphic {
   float lineSpacing = 1.0f;
   /// Resource path of a font; empty for the system CJK font.
   std::string font;
+  /// When `text` is the beginning of this, lines break where they will for this whole text: a text
+  /// typed out a character at a time keeps its final lines, rather than a growing word jumping to the
+  /// next line. Empty (the default) or not beginning with `text`: lines break for `text` alone.
+  std::string layoutText;
+  /// The text lines are broken for: layoutText when it applies, else text.
+  const std::string& BrokenAs() const {
+    return layoutText.size() > text.size() && layoutText.compare(0, text.size(), text) == 0 ? layoutText : text;
+  }
 
   /// The lines and size of this text laid out as the renderer does in a box `boxWidth` canvas pixels
   /// wide (≤ 0: unbroken), at one output pixel per canvas pixel. Main thread.

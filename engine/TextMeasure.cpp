@@ -75,13 +75,15 @@ TextMetrics Text::Measure(float boxWidth) const {
   TTF_Font* f = measureFont(path, std::max(1, fontSize));
   if (!f) return out;
   int wrapPx = int(std::floor(boxWidth));
+  const std::string& brokenAs = BrokenAs();
   const std::string key = path + '\n' + std::to_string(std::max(1, fontSize)) + ' ' + std::to_string(wrapPx) + ' ' +
-                          std::to_string(lineSpacing) + '\n' + text;
+                          std::to_string(lineSpacing) + '\n' + text + '\n' + brokenAs;
   if (auto it = m.measured.find(key); it != m.measured.end()) return it->second;
-  BrokenLines broken = BreakLines(text, wrapPx, [&](const std::string& line) {
+  BrokenLines broken = BreakLines(brokenAs, wrapPx, [&](const std::string& line) {
     int extent = 0, count = 0;
     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) == 0 ? count : -1;
   });
+  if (&brokenAs != &text) broken = PrefixOfLines(broken, text.size());
   int width = 0;
   for (const std::string& line : broken.lines) {
     int w = 0, h = 0;

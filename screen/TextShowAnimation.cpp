@@ -30,6 +30,8 @@ engine::Coroutine TextShowAnimation::type() {
   if (str.empty()) co_return;
   // Copied: a caller may set str again while this one types.
   const std::string letters = str;
+  // Laid out as the whole line from the first letter on, so no word jumps to the next line as it grows.
+  if (text) text->layoutText = text->text + letters;
   for (size_t i = 0; i < letters.size();) {
     size_t n = std::min(utf8Length(static_cast<unsigned char>(letters[i])), letters.size() - i);
     if (text) text->text += letters.substr(i, n);

@@ -43,7 +43,7 @@ std::vector<size_t> codePointOffsets(const std::string& s) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
-void breakParagraph(std::string para, int wrapPx, const std::function<int(const std::string&)>& fitting,
+void breakParagraph(std::string para, size_t at, int wrapPx, const std::function<int(const std::string&)>& fitting,
                     const std::string& language, BrokenLines& out) {
   // Measuring shapes all it is given: the whole rest of a long paragraph for every line made its
   // breaking quadratic. A line holds only what fits, so `fitting` sees a window of
@@ -63,6 +63,7 @@ void breakParagraph(std::string para, int wrapPx, const std::function<int(const 
     }
     if (count < 0 || count >= int(cps.size()) - 1) {
       out.lines.push_back(para);
+      out.starts.push_back(at);
       return;
     }
     // Spaces may hang past the edge: a line that fits up to a space breaks after it.
@@ -80,9 +81,11 @@ void breakParagraph(std::string para, int wrapPx, const std::function<int(const 
     std::string line = para.substr(0, cut);
     while (!line.empty() && isSpace(line.back())) line.pop_back();
     out.lines.push_back(line);
+    out.starts.push_back(at);
     size_t keep = cut;
     while (keep < para.size() && isSpace(para[keep])) ++keep;
     para = para.substr(keep);
+    at += keep;
     if (para.empty()) return;
   }
 }
@@ -96,11 +99,28 @@ BrokenLines BreakLines(const std::string& text, int wrapPx, const std::function<
   size_t from = 0;
   while (from <= text.size()) {
     size_t nl = text.find('\n', from);
-    breakParagraph(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from), wrapPx, fitting,
+    breakParagraph(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from), from, wrapPx, fitting,
                    language, out);
     if (nl == std::string::npos) break;
     from = nl + 1;
   }
+  return out;
+}
+
+BrokenLines PrefixOfLines(const BrokenLines& whole, size_t bytes) {
+  BrokenLines out;
+  for (size_t i = 0; i < whole.lines.size() && i < whole.starts.size(); ++i) {
+    size_t start = whole.starts[i];
+    // A line that starts past the end, but not the first one: an empty text is one empty line.
+    if (i > 0 && start >= bytes) break;
+    out.lines.push_back(whole.lines[i].substr(0, bytes > start ? bytes - start : 0));
+    out.starts.push_back(start);
+  }
+  if (out.lines.empty()) {
+    out.lines.push_back("");
+    out.starts.push_back(0);
+  }
+  out.cutWord = whole.cutWord;
   return out;
 }
 

@@ -10,6 +10,8 @@ namespace engine {
 
 struct BrokenLines {
   std::vector<std::string> lines;
+  /// Where each line starts in the text, in bytes.
+  std::vector<size_t> starts;
   /// A word wider than the box had to be cut inside.
   bool cutWord = false;
 };
@@ -23,5 +25,10 @@ struct BrokenLines {
 /// `language` ("en", "zh") tunes a few rules; empty for the defaults.
 BrokenLines BreakLines(const std::string& text, int wrapPx, const std::function<int(const std::string& line)>& fitting,
                        const std::string& language = "");
+
+/// The lines of the first `bytes` bytes of a text broken as `whole` (BreakLines of the whole text):
+/// a text being typed out keeps the lines it will end with, instead of moving a word to the next line
+/// once it has grown too long.
+BrokenLines PrefixOfLines(const BrokenLines& whole, size_t bytes);
 
 }  // namespace engine

@@ -53,11 +53,15 @@ namespace {
 
 // The lines of `content` broken to `wrapPx`, rendered in white into one block; nullptr when SDL
 // cannot make the surface.
-SDL_Surface* RenderBlock(TTF_Font* f, const std::string& content, int wrapPx, int column, float lineSpacing) {
-  std::vector<std::string> lines = BreakLines(content, wrapPx, [&](const std::string& line) {
-                                     int extent = 0, count = 0;
-                                     return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
-                                   }).lines;
+// `brokenAs`: the text the lines break for, `content` or a longer one it begins (Text::layoutText).
+SDL_Surface* RenderBlock(TTF_Font* f, const std::string& content, const std::string& brokenAs, int wrapPx, int column,
+                         float lineSpacing) {
+  BrokenLines broken = BreakLines(brokenAs, wrapPx, [&](const std::string& line) {
+    int extent = 0, count = 0;
+    return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
+  });
+  if (brokenAs.size() != content.size()) broken = PrefixOfLines(broken, content.size());
+  const std::vector<std::string>& lines = broken.lines;
   const SDL_Color white{255, 255, 255, 255};
   std::vector<SDL_Surface*> rendered;
   int width = 1;
@@ -144,7 +148,7 @@ std::string TextLayouts::FontFileFor(const Text& text) {
 const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, int wrapPx) {
   int column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
   std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' + std::to_string(column) +
-                    ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
+                    ' ' + std::to_string(text.lineSpacing) + '\n' + text.text + '\n' + text.BrokenAs();
   if (auto it = blocks_.find(key); it != blocks_.end()) {
     it->second.lastUsed = ctx_.drawCount;
     return it->second.texture ? &it->second : nullptr;
@@ -167,10 +171,10 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   auto job = std::make_unique<RasterJob>();
   job->cacheFile = cacheFile;
   job->key = key;
-  job->make = [fontPath, px, wrapPx, column, spacing = text.lineSpacing, content = text.text](FontFaces& faces,
-                                                                                              std::string* why) {
+  job->make = [fontPath, px, wrapPx, column, spacing = text.lineSpacing, content = text.text,
+               brokenAs = text.BrokenAs()](FontFaces& faces, std::string* why) {
     TTF_Font* f = faces.Get(fontPath, px, why);
-    SDL_Surface* block = f ? RenderBlock(f, content, wrapPx, column, spacing) : nullptr;
+    SDL_Surface* block = f ? RenderBlock(f, content, brokenAs, wrapPx, column, spacing) : nullptr;
     if (f && !block) *why = std::string("text block cannot be made: ") + SDL_GetError();
     return block;
   };

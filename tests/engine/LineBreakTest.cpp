@@ -52,3 +52,24 @@ TEST(LineBreakTest, ALineThatCannotBeMeasuredOrNeedsNoBreakingStaysWhole) {
   EXPECT_EQ(Break("one two three", 0).lines, Lines{"one two three"});
   EXPECT_EQ(Break("", 5).lines, Lines{""});
 }
+
+TEST(LineBreakTest, EachLineKnowsWhereItStartsAndAPrefixKeepsTheWholeTextsLines) {
+  engine::BrokenLines whole = Break("I'm on my phone\nnow", 12);
+  ASSERT_EQ(whole.lines, (Lines{"I'm on my", "phone", "now"}));
+  EXPECT_EQ(whole.starts, (std::vector<size_t>{0, 10, 16}));
+  struct Case {
+    size_t bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {0, {""}},
+      {5, {"I'm o"}},
+      {10, {"I'm on my"}},  // the space before the next line
+      {12, {"I'm on my", "ph"}},
+      {17, {"I'm on my", "phone", "n"}},
+      {19, {"I'm on my", "phone", "now"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::PrefixOfLines(whole, c.bytes).lines, c.lines) << c.bytes;
+  // The same prefix broken alone moves "ph" with the rest of the line.
+  EXPECT_EQ(Break("I'm on my ph", 12).lines, Lines{"I'm on my ph"});
+}
