@@ -23,6 +23,15 @@ void expectNear(engine::Vector3 a, engine::Vector3 b, float tolerance = 1e-3f) {
   EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
+// The scene's "UI Camera" (orthographic size 4.8) with the screen fit on it.
+engine::Camera* uiCamera() {
+  engine::GameObject* go = engine::GameObject::Create("UI Camera");
+  auto* camera = go->AddComponent<engine::Camera>();
+  camera->orthographicSize = 4.8f;
+  go->AddComponent<GameUICamera>();
+  return camera;
+}
+
 }  // namespace
 
 struct FitCase {
@@ -37,10 +46,7 @@ TEST_P(GameUICameraTest, KeepsTheDesignWidthVisible) {
   FitCase c = GetParam();
   TestWorld tw;
   engine::Screen::SetSize(c.width, c.height);
-  engine::GameObject* go = engine::GameObject::Create("UI Camera");
-  auto* camera = go->AddComponent<engine::Camera>();
-  camera->orthographicSize = 4.8f;
-  go->AddComponent<GameUICamera>();
+  engine::Camera* camera = uiCamera();
   tw.Frames(1);
   EXPECT_NEAR(camera->orthographicSize, c.size, 0.01f);
 }
@@ -48,10 +54,7 @@ TEST_P(GameUICameraTest, KeepsTheDesignWidthVisible) {
 TEST(GameUICameraRefitTest, FollowsTheScreenWhenItChangesShape) {
   TestWorld tw;
   engine::Screen::SetSize(640, 960);
-  engine::GameObject* go = engine::GameObject::Create("UI Camera");
-  auto* camera = go->AddComponent<engine::Camera>();
-  camera->orthographicSize = 4.8f;
-  go->AddComponent<GameUICamera>();
+  engine::Camera* camera = uiCamera();
   tw.Frames(1);
   EXPECT_NEAR(camera->orthographicSize, 4.8f, 0.01f);
   // A window narrowed to a tall strip: the design width must still fit.
@@ -67,10 +70,7 @@ TEST(GameUICameraRefitTest, FollowsTheScreenWhenItChangesShape) {
 TEST(GameUICameraRefitTest, AScreenWithoutWidthOrHeightLeavesTheSizeFinite) {
   TestWorld tw;
   engine::Screen::SetSize(640, 960);
-  engine::GameObject* go = engine::GameObject::Create("UI Camera");
-  auto* camera = go->AddComponent<engine::Camera>();
-  camera->orthographicSize = 4.8f;
-  go->AddComponent<GameUICamera>();
+  engine::Camera* camera = uiCamera();
   tw.Frames(1);
   for (auto [w, h] : {std::pair{0, 960}, std::pair{0, 0}, std::pair{640, 0}}) {
     engine::Screen::SetSize(w, h);
