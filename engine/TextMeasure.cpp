@@ -44,10 +44,9 @@ TTF_Font* measureFont(const std::string& path, int px) {
   std::lock_guard lock(FontFaceMutex());
   if (!m.started) m.started = TTF_Init() == 0;
   if (!m.started) return nullptr;
-  auto bytes = FontFileBytes(path);
-  SDL_RWops* rw = bytes->empty() ? nullptr : SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
-  if (f && rw) m.files.push_back(std::move(bytes));
+  std::shared_ptr<const FontBytes> bytes;
+  TTF_Font* f = OpenFontFace(path, px, &bytes);
+  if (f && !bytes->empty()) m.files.push_back(std::move(bytes));
   return m.fonts[key] = f;
 }
 
@@ -76,8 +75,9 @@ TextMetrics Text::Measure(float boxWidth) const {
   if (!f) return out;
   int wrapPx = int(std::floor(boxWidth));
   const std::string& brokenAs = BrokenAs();
-  const std::string key = path + '\n' + std::to_string(std::max(1, fontSize)) + ' ' + std::to_string(wrapPx) + ' ' +
-                          std::to_string(lineSpacing) + '\n' + text + '\n' + brokenAs;
+  std::string key = path + '\n' + std::to_string(std::max(1, fontSize)) + ' ' + std::to_string(wrapPx) + ' ' +
+                    std::to_string(lineSpacing) + '\n' + text;
+  if (&brokenAs != &text) key += '\n' + brokenAs;
   if (auto it = m.measured.find(key); it != m.measured.end()) return it->second;
   BrokenLines broken = BreakLines(brokenAs, wrapPx, [&](const std::string& line) {
     int extent = 0, count = 0;

@@ -73,6 +73,12 @@ std::mutex& FontFaceMutex() {
   return *mutex;
 }
 
+TTF_Font* OpenFontFace(const std::string& path, int px, std::shared_ptr<const FontBytes>* bytes) {
+  *bytes = FontFileBytes(path);
+  SDL_RWops* rw = (*bytes)->empty() ? nullptr : SDL_RWFromConstMem((*bytes)->data(), int((*bytes)->size()));
+  return rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
+}
+
 FontFaces::~FontFaces() {
   std::lock_guard lock(FontFaceMutex());
   for (auto& [path, open] : open_)
@@ -89,9 +95,7 @@ TTF_Font* FontFaces::Get(const std::string& path, int px, std::string* why) {
     if (!started_) {
       open.failed = std::string("text cannot be drawn: ") + TTF_GetError();
     } else {
-      open.bytes = FontFileBytes(path);
-      SDL_RWops* rw = open.bytes->empty() ? nullptr : SDL_RWFromConstMem(open.bytes->data(), int(open.bytes->size()));
-      open.font = rw ? TTF_OpenFontRW(rw, 1, px) : TTF_OpenFont(path.c_str(), px);
+      open.font = OpenFontFace(path, px, &open.bytes);
       open.px = px;
       if (!open.font) open.failed = "font " + path + " cannot be opened: " + TTF_GetError();
     }

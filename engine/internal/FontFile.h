@@ -45,6 +45,11 @@ std::shared_ptr<const FontBytes> FontFileBytes(const std::string& path);
 /// every font, is not safe for that from two threads at once (using different faces is).
 std::mutex& FontFaceMutex();
 
+/// A face of `path` at `px` pixels, read from FontFileBytes (or from the file itself where it cannot
+/// be read whole); `bytes` gets what the face reads, to keep while it is open. nullptr with SDL's
+/// error set when it cannot be opened. Hold FontFaceMutex, and TTF_Init first.
+TTF_Font* OpenFontFace(const std::string& path, int px, std::shared_ptr<const FontBytes>* bytes);
+
 /// Faces for one thread (a raster worker, or the main thread): one per font file, opened from
 /// FontFileBytes and set to the size each caller asks for. Not thread-safe itself.
 class FontFaces {

@@ -148,7 +148,9 @@ std::string TextLayouts::FontFileFor(const Text& text) {
 const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, int wrapPx) {
   int column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
   std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' + std::to_string(column) +
-                    ' ' + std::to_string(text.lineSpacing) + '\n' + text.text + '\n' + text.BrokenAs();
+                    ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
+  // A text being typed out is laid out for its whole line (built only then: this runs every draw).
+  if (&text.BrokenAs() != &text.text) key += '\n' + text.layoutText;
   if (auto it = blocks_.find(key); it != blocks_.end()) {
     it->second.lastUsed = ctx_.drawCount;
     return it->second.texture ? &it->second : nullptr;
