@@ -5,6 +5,7 @@ import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { before, after } from "node:test";
 
 const require = createRequire(process.env.VELMORA_NPM_DIR ? path.resolve(process.env.VELMORA_NPM_DIR, "package.json") : import.meta.url);
 const puppeteer = require("puppeteer-core");
@@ -46,6 +47,21 @@ export async function launch() {
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: process.env.VELMORA_CHROMIUM || "/usr/bin/chromium", headless: true, args });
+}
+
+/// For a test file: serves `dir` and launches the browser before its tests, ends both after them.
+/// The returned object holds `server` and `browser` once the tests run.
+export function servePageAndBrowser(dir) {
+  const session = {};
+  before(async () => {
+    session.server = await serve(dir);
+    session.browser = await launch();
+  });
+  after(async () => {
+    await session.browser?.close();
+    session.server?.close();
+  });
+  return session;
 }
 
 /// A page of a fresh browser context (its own IndexedDB) at a phone viewport; console lines are kept.

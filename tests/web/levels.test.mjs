@@ -4,7 +4,7 @@
 // VELMORA_WEB_PHONES=tall,small names the viewports (harness PHONES; the default is both), each
 // played by its own page, side by side in the one browser: the taller phone in English, the smaller
 // in Chinese.
-import { describe, test, before, after } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -18,15 +18,7 @@ const phones = (process.env.VELMORA_WEB_PHONES || "tall,small").split(",").filte
 for (const name of phones)
   if (!h.PHONES[name]) throw new Error(`VELMORA_WEB_PHONES: no phone "${name}" (there are ${Object.keys(h.PHONES).join(", ")})`);
 
-let server, browser;
-before(async () => {
-  server = await h.serve(pageDir);
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = h.servePageAndBrowser(pageDir);
 
 /// A screen that shows the level as a player sees it: not blank, the level across the width, the
 /// question and the buttons inside the viewport.
@@ -52,7 +44,7 @@ async function checkScreen(page, level, phone, file) {
 test("level 1's start and solved screens at the smaller phone", async () => {
   const phone = h.PHONES.small;
   if (shots) fs.mkdirSync(shots, { recursive: true });
-  const { page, context } = await h.open(browser, server.url, phone);
+  const { page, context } = await h.open(session.browser, session.server.url, phone);
   const level = await h.waitForLevel(page, 1);
   await h.waitGame(page, 0.1);
   await checkScreen(page, level, phone, shots && path.join(shots, "small-Level00001-start.png"));
@@ -71,7 +63,7 @@ async function solvedCount(page) {
 /// Plays levels first..last at `phone` in `language`, checking each start screen; the screenshots go
 /// under `prefix`.
 async function playLevels(phone, language, prefix) {
-  const { page, context } = await h.open(browser, server.url, phone, null, language);
+  const { page, context } = await h.open(session.browser, session.server.url, phone, null, language);
   let adverts = 0;
   const failures = [];
   for (let n = first; n <= last; n++) {
