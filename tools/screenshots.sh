@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the game headless through tools/screens.script on a fresh data folder and writes its screenshots
-# (main screen, right answer, pass view, next level) into OUT_DIR (default build/shots).
+# (a new player's privacy panel, then, agreed, the main screen, right answer, pass view, next level)
+# into OUT_DIR (default build/shots).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
