@@ -71,6 +71,10 @@ TEST_P(TextFitTest, EveryTextFitsItsBox) {
   using Velmora::Messages::RewardedFailure;
   for (auto why : {RewardedFailure::NoVideo, RewardedFailure::TurnedAway, RewardedFailure::NotWatchedToEnd})
     Fit(TextAt("UIGameMain/TipNoVideo/Text"), Velmora::TestTips::NoticeText(why), "the no-video notice");
+  // Whatever the game shows on its brief notice line.
+  for (const std::string& key : StringTable::Keys(StringTable::kChinese))
+    if (key.rfind("notice.", 0) == 0)
+      Fit(TextAt("UIGameMain/Notice/View/Text"), StringTable::Get(key), "notice " + key);
   for (const char* key : {"privacy.withdrawn", "privacy.agreed"})
     Fit(TextAt("UIGameMain/Privacy/View/Panel/TxtNotice"), StringTable::Get(key), key);
   for (const char* key : {"privacy.withdraw", "privacy.agree"})
