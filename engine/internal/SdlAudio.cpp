@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/internal/SoftLimit.h"
 
 namespace engine {
 
@@ -27,10 +28,16 @@ Mix_Chunk* chunkOf(const AudioClip& clip) {
   }
   return static_cast<Mix_Chunk*>(clip.backendData.get());
 }
+
+// Runs on the audio thread over the finished mix (signed 16-bit, as the device was opened).
+void SDLCALL limitMix(void*, Uint8* stream, int len) {
+  SoftLimitS16(reinterpret_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t));
+}
 }  // namespace
 
 SdlAudio::~SdlAudio() {
   if (!open_) return;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -48,6 +55,13 @@ bool SdlAudio::Open() {
     return false;
   }
   channelOwner_.assign(size_t(Mix_AllocateChannels(16)), 0);
+  // Effects over the music added up past full scale and were clipped hard (bursts of full-scale
+  // samples whenever the pass sound met the music): mix at a quarter and limit softly on the way out.
+  Uint16 format = 0;
+  if (Mix_QuerySpec(nullptr, &format, nullptr) && format == AUDIO_S16SYS) {
+    Mix_MasterVolume(MIX_MAX_VOLUME / kMixHeadroom);
+    Mix_SetPostMix(limitMix, nullptr);
+  }
   open_ = true;
   return true;
 }

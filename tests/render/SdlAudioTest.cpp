@@ -1,17 +1,28 @@
 // The mixer backend: a channel per sounding source, and silence without a device.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/internal/SdlAudio.h"
+#include "engine/internal/SoftLimit.h"
 #include "tests/support/Wav.h"
 
 using namespace engine;
@@ -109,6 +120,101 @@ TEST_F(SdlAudioTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   int silent = 0;
   for (auto& l : lines) silent += l.find("runs silent") != std::string::npos;
   EXPECT_EQ(silent, 1);
+}
+
+TEST(SoftLimitTest, LeavesTheUsualLevelAloneAndNeverReachesFullScale) {
+  struct Case {
+    float played;  // the level the voices add up to, 1 = full scale
+    float low, high;
+  };
+  for (const Case& c : std::vector<Case>{{0.0f, 0.0f, 0.0f},
+                                         {0.5f, 0.5f, 0.5f},
+                                         {0.8f, 0.8f, 0.8f},
+                                         {-0.8f, -0.8f, -0.8f},
+                                         {0.9f, 0.85f, 0.9f},
+                                         {1.6f, 0.95f, 0.99f},
+                                         {-3.9f, -0.99f, -0.98f}}) {
+    const float out = SoftLimit(c.played / float(kMixHeadroom));
+    EXPECT_GE(out, c.low) << c.played;
+    EXPECT_LE(out, c.high) << c.played;
+  }
+  float last = -1;
+  for (float x = 0; x < 1.0f; x += 0.001f) {
+    EXPECT_GE(SoftLimit(x), last) << "never falling, at " << x;
+    last = SoftLimit(x);
+  }
+}
+
+// The device's own output, written by SDL's file driver: the shipped music with the loudest effects
+// over it, as the pass sound and the applause meet the music at a solve.
+class MixOutputTest : public SdlAudioTest {
+ protected:
+  void SetUp() override {
+    SdlAudioTest::SetUp();
+    file_ = std::filesystem::temp_directory_path() / ("velmora-mix-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    Resources::SetRoot(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources");
+  }
+  void TearDown() override {
+    Resources::ClearCache();
+    std::filesystem::remove(file_);
+    SdlAudioTest::TearDown();
+  }
+  /// Plays `sounds` together (the first looped) for `seconds` of the device's time; the samples it wrote.
+  std::vector<int16_t> mix(const std::vector<std::string>& sounds, double seconds) {
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    {
+      SdlAudio audio;
+      EXPECT_TRUE(audio.Open());
+      uint64_t id = 0;
+      for (const std::string& name : sounds) {
+        clips.push_back(Resources::Load<AudioClip>(name));
+        EXPECT_TRUE(clips.back()) << name;
+        ++id;
+        if (clips.back()) audio.Play(voice(id, clips.back().get(), id == 1));
+      }
+      // The file driver writes as fast as it can; wait for the seconds of sound asked for.
+      const uintmax_t bytes = uintmax_t(seconds * 44100) * 2 * sizeof(int16_t);
+      for (int i = 0; i < 400; ++i) {
+        std::error_code error;
+        if (std::filesystem::file_size(file_, error) >= bytes && !error) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    std::ifstream in(file_, std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> out(raw.size() / sizeof(int16_t));
+    if (!out.empty()) std::memcpy(out.data(), raw.data(), out.size() * sizeof(int16_t));
+    if (out.size() > size_t(seconds * 44100 * 2)) out.resize(size_t(seconds * 44100 * 2));
+    return out;
+  }
+  std::filesystem::path file_;
+};
+
+int peakOf(const std::vector<int16_t>& samples) {
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
+  return peak;
+}
+
+TEST_F(MixOutputTest, EffectsOverTheMusicNeverReachFullScale) {
+  const auto out = mix({"Sounds/bg", "Sounds/correctAnswer", "Sounds/Cheer_Applause1", "Sounds/level clue sparkle",
+                        "Sounds/Level02 pop"},
+                       1.0);
+  ASSERT_GT(out.size(), size_t(44100));
+  int atFullScale = 0;
+  for (int16_t s : out) atFullScale += s >= 32767 || s <= -32767;
+  EXPECT_EQ(atFullScale, 0) << "samples at full scale in one second of music and effects";
+  EXPECT_GT(peakOf(out), 32767 * 8 / 10) << "and the mix is as loud as its parts";
+}
+
+TEST_F(MixOutputTest, ASoundAloneKeepsItsLevel) {
+  // The shipped pass sound peaks at 0.84 of full scale: the headroom gives it back unchanged.
+  const auto out = mix({"Sounds/correctAnswer"}, 1.0);
+  ASSERT_GT(out.size(), size_t(44100));
+  EXPECT_NEAR(peakOf(out) / 32767.0, 0.84, 0.03);
 }
 
 }  // namespace
