@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kNewPlayer = "newplayer";
 constexpr const char* kCurrentLevel = "currentlevel";
 constexpr const char* kPassedLevel = "passedlevel";
+constexpr const char* kSolvedLevel = "solvedlevel";
 constexpr const char* kCurrentBrush = "currentbrushid";
 constexpr const char* kCurrentColor = "currentcolorid";
 constexpr const char* kRegisterTackingIO = "registertackingio";
@@ -68,6 +69,10 @@ void DataManager::PassLevel() {
 int32_t DataManager::PassedWithoutNext() const { return engine::Prefs::GetInt(kPassedLevel, -1); }
 
 void DataManager::SetPassedWithoutNext(int32_t level) { engine::Prefs::SetInt(kPassedLevel, level); }
+
+int32_t DataManager::SolvedLevel() const { return engine::Prefs::GetInt(kSolvedLevel, -1); }
+
+void DataManager::SetSolvedLevel(int32_t level) { engine::Prefs::SetInt(kSolvedLevel, level); }
 
 void DataManager::AddLevelJoin(int32_t level) {
   playerData.arrLevelJoin.push_back(level);

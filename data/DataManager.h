@@ -21,7 +21,8 @@ namespace Velmora {
 /// Nine keys persist: "newplayer", "currentlevel", "currentbrushid", "currentcolorid",
 /// "registertackingio", "registertalkingdata" (ints) and "brushlist", "colorlist", "leveljoin" (lists
 /// as text "3|12|7"). Single keys are saved when they change; SaveDatas writes all nine. A tenth,
-/// "passedlevel" (int), is written only by SetPassedWithoutNext; a store without it reads as none.
+/// "passedlevel" (int), is written only by SetPassedWithoutNext, and an eleventh, "solvedlevel" (int),
+/// only by SetSolvedLevel; a store without them reads as none.
 /// Two more are saved only when the player sets them: "privacyconsent" (1 agreed, 0 declined or
 /// withdrawn; missing: not asked yet) and "language" ("zh" or "en"; missing: the system's). Main
 /// thread only.
@@ -104,6 +105,11 @@ class DataManager : public Singleton<DataManager> {
   /// once, so a restart can go on to the next level instead of counting this one again.
   int32_t PassedWithoutNext() const;
   void SetPassedWithoutNext(int32_t level);
+  /// The level index last solved on screen (its completion seen), kept under "solvedlevel" and saved at
+  /// once, before its pass is decided 1.5 s later: a game that ends in between (quit, a killed app, a
+  /// closed page) decides that pass on the next start. -1 when there is none.
+  int32_t SolvedLevel() const;
+  void SetSolvedLevel(int32_t level);
   /// Appends the 1-based level number (duplicates too) and saves "leveljoin".
   void AddLevelJoin(int32_t level);
   bool IsInLevelJoin(int32_t level) const;

@@ -51,9 +51,16 @@ void GameManager::Start() {
 
 void GameManager::resumeAfterPass() {
   const int32_t level = dmg->CurrentLevel();
-  if (dmg->PassedWithoutNext() != level) return;
+  if (dmg->SolvedLevel() == level && dmg->PassedWithoutNext() != level) {
+    Log::D("上次解开关卡后未结算，补记过关 level " + std::to_string(level + 1));
+    dmg->PassLevel();
+    MsgCenter::Broadcast(MessageEventType::GameMainPassLevel);
+  } else if (dmg->PassedWithoutNext() != level) {
+    return;
+  }
   Log::D("上次过关后未点下一关，直接进入下一关 level " + std::to_string(level + 2));
   dmg->SetPassedWithoutNext(-1);
+  dmg->SetSolvedLevel(-1);
   // What a press of next would have done: its report, the stored level, the label and tint.
   MsgCenter::Broadcast(MessageEventType::GameMainClickNextLevelBtn, int(level + 1));
   dmg->SetPlayerCurrentLevel(level + 1);

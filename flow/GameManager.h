@@ -50,6 +50,8 @@ class GameManager : public engine::Component {
   /// Right after start: a level passed on the last run whose next-level press never came (stored by
   /// the pass decision) is left as that press would leave it: GameMainClickNextLevelBtn with its
   /// number, the next level stored, the main screen refreshed; the loader then loads the next level.
+  /// A level solved on the last run whose pass was not decided yet (the run ended within the 1.5 s
+  /// after its right mark) has its pass counted first: PassLevel and GameMainPassLevel, once.
   void resumeAfterPass();
   /// 0.5 s after start: GameStartSendToAD for a new player at level index 0.
   void sdkSetOnceJoinGame();

@@ -43,6 +43,9 @@ void TestTips::OnMsgControlComplete() {
     return;
   }
   passedLevel_ = level;
+  // Stored now, not at the pass decision 1.5 s on: a player who closes the game in between has solved
+  // the level all the same (the next start decides its pass).
+  dmg->SetSolvedLevel(level);
   SoundManager::PlayEffect("Sounds/correctAnswer", false);
   if (tipCorrect) tipCorrect->SetActive(true);
   VELMORA_INVOKE(showPassView, showPassViewTime);

@@ -1,5 +1,5 @@
 // velmora --headless --autoplay run as a user would: every level solved by its solution through the
-// real flow, into the wrap, with its progress kept on the device.
+// real flow, into the wrap, with its progress kept on the device; and a script run quit mid-pass.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +162,25 @@ TEST_F(AutoplayTest, AStartPastTheFirstLevelIsAPlayerWhoGotThere) {
   openStore();
   EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 2);
   EXPECT_EQ(engine::Prefs::GetString("leveljoin"), "2|3");
+}
+
+TEST_F(AutoplayTest, AGameQuitDuringTheRightMarkStartsAgainOnTheNextLevel) {
+  // Level 1's star completes a second after the tap; its pass is decided 1.5 s after that.
+  std::ofstream(dir / "quit.txt")
+      << "consent agree\nwait 2\ntap-object Game/UIGameMain/GameMainScene/Level00001/ImgStar\n"
+         "wait 1.5\nquit\n";
+  std::ofstream(dir / "look.txt") << "wait 1\n";
+  const std::string common = " --data-dir " + Path("data") + " --console " + Path("console.log");
+  ASSERT_EQ(Run("--script " + Path("quit.txt") + " --trace " + Path("trace.log") + common), 0) << err();
+  EXPECT_EQ(traced("GameMainControlComplete"), 1) << "solved before the quit";
+  const int passed = traced("GameMainPassLevel");
+  EXPECT_EQ(passed, 0) << "and quit before its pass was decided";
+  ASSERT_EQ(Run("--script " + Path("look.txt") + " --trace " + Path("trace.log") + common), 0) << err();
+  EXPECT_EQ(traced("GameMainPassLevel"), 1) << "counted once, on the next start";
+  EXPECT_EQ(traced("GameMainClickNextLevelBtn 1"), 1);
+  EXPECT_EQ(traced("GameMainJoinNewLevel 2"), 1) << "the restart is on level 2";
+  openStore();
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 1);
 }
 
 TEST_F(AutoplayTest, WithoutARangeItPlaysTheRotationOfTheCatalogue) {

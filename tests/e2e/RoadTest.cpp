@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "data/DataManager.h"
@@ -151,27 +154,84 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
   std::filesystem::remove_all(keep);
 }
 
-TEST(RoadTest, APlayerWhoLeavesOnThePassViewComesBackToTheNextLevel) {
-  const std::filesystem::path keep =
-      std::filesystem::temp_directory_path() / ("velmora-road-left-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(keep);
+namespace {
+
+/// Where the first run is when it ends, and how it ends.
+struct Leaving {
+  const char* name;
+  bool onPassView;  ///< at the pass view's next button; otherwise 1 s into the right mark's 1.5 s
+  bool killed;      ///< SIGKILL: nothing saved on the way out; otherwise destroyed as at quit
+};
+
+void PrintTo(const Leaving& c, std::ostream* os) { *os << c.name; }
+
+/// Lines of the analytics stand-in's log in `dir` that report level 1 passed.
+int passReports(const fs::path& dir) {
+  std::ifstream in(dir / "analytics.jsonl");
+  int n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find("\"0001\":\"complete\"") != std::string::npos;
+  return n;
+}
+
+/// Level 1 played by its tap up to the case's moment, then ended as the case says. Returns the data
+/// folder the run leaves behind and the passes it counted (GameMainPassLevel).
+std::pair<fs::path, int> playAndLeave(const Leaving& c, const TestWorldOptions& options) {
+  auto play = [&](TestWorld& tw) {
+    TraceSpy spy;
+    startGame(tw);
+    tw.TapObject(std::string(kScene) + "Level00001/ImgStar");
+    if (c.onPassView) tw.WaitFor([&] { return tw.Active("Game/UIGameMain/PassView/BtnNext"); }, 12.0);
+    else tw.Seconds(1.0);  // the fixture's star completes at the tap
+    return spy.CountNamed("msg", "GameMainPassLevel");
+  };
+  if (!c.killed) {
+    const fs::path keep = fs::temp_directory_path() / ("velmora-road-left-" + std::to_string(::getpid()));
+    fs::remove_all(keep);
+    TestWorld tw(options);
+    const int passes = play(tw);
+    engine::Destroy(tw.Find("Game"));
+    tw.world().Frame(1.0f / 60);
+    engine::Prefs::Close();
+    fs::copy(tw.dataDir(), keep, fs::copy_options::recursive);
+    return {keep, passes};
+  }
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    TestWorld tw(options);
+    const std::string report = tw.dataDir() + "\n" + std::to_string(play(tw)) + "\n";
+    if (::write(pipeFds[1], report.data(), report.size()) != ssize_t(report.size())) ::_exit(3);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(4);
+  }
+  ::close(pipeFds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the first run was killed, status " << status;
+  const size_t cut = report.find('\n');
+  if (cut == std::string::npos) return {};
+  return {fs::path(report.substr(0, cut)), std::atoi(report.c_str() + cut + 1)};
+}
+
+class RoadLeavingTest : public testing::TestWithParam<Leaving> {};
+
+}  // namespace
+
+TEST_P(RoadLeavingTest, APlayerWhoLeavesASolvedLevelComesBackToTheNextLevelCountedOnce) {
+  const Leaving& c = GetParam();
   RoadResources resources;
   TestWorldOptions options;
   options.serviceStandIns = true;
   options.resources = resources.root.string();
-  {
-    TestWorld tw(options);
-    TraceSpy spy;
-    startGame(tw);
-    tw.TapObject(std::string(kScene) + "Level00001/ImgStar");
-    ASSERT_TRUE(tw.WaitFor([&] { return tw.Active("Game/UIGameMain/PassView/BtnNext"); }, 12.0));
-    EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), 1);
-    // Gone before pressing next: the game is destroyed as at quit.
-    engine::Destroy(tw.Find("Game"));
-    tw.world().Frame(1.0f / 60);
-    engine::Prefs::Close();
-    std::filesystem::copy(tw.dataDir(), keep, std::filesystem::copy_options::recursive);
-  }
+  const auto [keep, passesBefore] = playAndLeave(c, options);
+  ASSERT_FALSE(keep.empty());
+  EXPECT_EQ(passesBefore, c.onPassView ? 1 : 0) << "the pass decision comes 1.5 s after the right mark";
   TestWorld tw(options);
   engine::Application::SetPersistentDataPath(keep.string());
   engine::Prefs::Close();
@@ -182,14 +242,22 @@ TEST(RoadTest, APlayerWhoLeavesOnThePassViewComesBackToTheNextLevel) {
   EXPECT_TRUE(tw.Active(std::string(kScene) + "Level00002"));
   EXPECT_FALSE(tw.Active("Game/UIGameMain/PassView"));
   EXPECT_EQ(spy.Count("msg", "GameMainClickNextLevelBtn 1"), 1) << "the press's report, once";
-  EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), 0) << "level 1 is not counted again";
+  EXPECT_EQ(passesBefore + spy.CountNamed("msg", "GameMainPassLevel"), 1) << "level 1 is counted once";
+  EXPECT_EQ(passReports(keep) + passReports(tw.dataDir()), 1) << "and reported once";
   EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel 2"), 1);
   EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 1);
   playLevel(tw, spy, 2);
-  EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), 1);
+  EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), passesBefore == 1 ? 1 : 2);
   EXPECT_TRUE(tw.log().NotLogged("ERROR"));
   engine::Destroy(tw.Find("Game"));
   tw.world().Frame(1.0f / 60);
   engine::Prefs::Close();
-  std::filesystem::remove_all(keep);
+  fs::remove_all(keep);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, RoadLeavingTest,
+                         testing::Values(Leaving{"QuitOnThePassView", true, false},
+                                         Leaving{"KilledOnThePassView", true, true},
+                                         Leaving{"QuitDuringTheRightMark", false, false},
+                                         Leaving{"KilledDuringTheRightMark", false, true}),
+                         [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
