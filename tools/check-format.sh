@@ -1,37 +1,39 @@
 #!/usr/bin/env bash
-# Checks that the C++ lines a change touched follow .clang-format.
-#   tools/check-format.sh [BASE]   the lines changed from BASE (default: the last commit's parent) to HEAD
-# Only changed lines are checked, so a file older than .clang-format is not asked to change elsewhere.
-# Skipped, with a line saying why, when no C++ file changed or there is no BASE (a first commit or a
-# shallow clone). Exit 1 with the diff that would make the change conform, once the one-time reformat
-# of the tree is recorded in .git-blame-ignore-revs (which also keeps `git blame` past it); before
-# that the diff is printed as a warning, since most files still have their older layout.
+# Checks that every C++ file git tracks follows .clang-format, as the files stand in the work tree.
+#   tools/check-format.sh
+# The whole tree is checked, not the lines of one commit: a push of several commits is checked as a
+# whole, and a file is never left half in the old layout. It takes about a second. An argument (an older
+# call's BASE) is accepted and not needed. Exit 1 with the diff that would make each file conform;
+# `clang-format -i FILE` mends one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-base=${1:-HEAD~1}
-if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
-  echo "format check: skipped, no commit $base to compare with"
+command -v clang-format >/dev/null || "$root/tools/deps.sh" format
+# A tracked file deleted in the work tree is no longer there to check.
+mapfile -t files < <(git ls-files -- '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+if [ ${#files[@]} -eq 0 ]; then
+  echo "format check: no C++ file tracked"
   exit 0
 fi
-mapfile -t changed < <(git diff --name-only --diff-filter=ACMR "$base" HEAD -- '*.cpp' '*.h')
-if [ ${#changed[@]} -eq 0 ]; then
-  echo "format check: skipped, no C++ file changed since $(git rev-parse --short "$base")"
+# One clang-format per batch of files, as many batches at a time as there are cores.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+status=0
+printf '%s\0' "${files[@]}" | xargs -0 -n 64 -P "$(nproc)" clang-format --style=file --dry-run -Werror >"$out" 2>&1 ||
+  status=$?
+mapfile -t bad < <(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' "$out" | sort -u)
+if [ ${#bad[@]} -eq 0 ] && [ $status -ne 0 ]; then
+  # Not a layout fault: clang-format itself could not run or read a file.
+  cat "$out" >&2
+  echo "format check: clang-format failed (exit $status)" >&2
+  exit 2
+fi
+if [ ${#bad[@]} -eq 0 ]; then
+  echo "format check: all ${#files[@]} C++ files follow .clang-format"
   exit 0
 fi
-command -v git-clang-format >/dev/null || "$root/tools/deps.sh" format
-out=$(git clang-format --style=file --extensions cpp,h --diff "$base" HEAD -- "${changed[@]}")
-case "$out" in
-  "" | "no modified files to format" | "clang-format did not modify any files")
-    echo "format check: ${#changed[@]} changed C++ files since $(git rev-parse --short "$base") follow .clang-format"
-    ;;
-  *)
-    echo "$out"
-    if [ ! -f .git-blame-ignore-revs ]; then
-      echo "format check: warning only until the tree's one-time reformat is listed in .git-blame-ignore-revs" >&2
-      exit 0
-    fi
-    echo "format check: the lines above do not follow .clang-format; \`git clang-format $base\` mends them" >&2
-    exit 1
-    ;;
-esac
+for file in "${bad[@]}"; do
+  clang-format --style=file "$file" | diff -u --label "$file" --label "$file (formatted)" "$file" - || true
+done
+echo "format check: ${#bad[@]} of ${#files[@]} C++ files do not follow .clang-format; \`clang-format -i FILE\` mends one" >&2
+exit 1
