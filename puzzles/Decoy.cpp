@@ -29,14 +29,18 @@ void Decoy::OnPointerClick(engine::PointerEventData& /*eventData*/) {
   // A tap during a wobble lets the running one finish rather than stacking angles.
   if (!wobble || wobbling_) return;
   wobbling_ = true;
-  auto angle = [this](float degrees) { return engine::Vector3(0, 0, restAngle_ + degrees); };
+  Wobble(transform(), restAngle_, this, [this] { wobbling_ = false; });
+}
+
+void Wobble(engine::Transform* transform, float restAngle, engine::Component* owner, std::function<void()> whenDone) {
+  auto angle = [restAngle](float degrees) { return engine::Vector3(0, 0, restAngle + degrees); };
   engine::Sequence s = engine::tween::NewSequence();
-  s.Append(engine::tween::DOLocalRotate(transform(), angle(9), 0.08f))
-      .Append(engine::tween::DOLocalRotate(transform(), angle(-7), 0.12f))
-      .Append(engine::tween::DOLocalRotate(transform(), angle(4), 0.1f))
-      .Append(engine::tween::DOLocalRotate(transform(), angle(0), 0.1f))
-      .OnComplete([this] { wobbling_ = false; })
-      .SetLink(this);
+  s.Append(engine::tween::DOLocalRotate(transform, angle(9), 0.08f))
+      .Append(engine::tween::DOLocalRotate(transform, angle(-7), 0.12f))
+      .Append(engine::tween::DOLocalRotate(transform, angle(4), 0.1f))
+      .Append(engine::tween::DOLocalRotate(transform, angle(0), 0.1f))
+      .OnComplete(std::move(whenDone))
+      .SetLink(owner);
 }
 
 void Decoy::hideLine() {

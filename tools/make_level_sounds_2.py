@@ -80,6 +80,33 @@ def camera_shutter(rng):
     return mix((0.0, click()), (0.02, tone(1600, 0.08, 0.12, glide_to=900)), (0.11, click()))
 
 
+def bird_chirp():
+    """A bird's "tweet-tweet": two quick whistles sliding up."""
+    chirp = lambda: tone(2600, 0.09, 0.35, attack=0.005, release=0.04, glide_to=3700)
+    return mix((0.0, chirp()), (0.13, chirp()), (0.26, tone(3000, 0.12, 0.3, attack=0.005, release=0.06, glide_to=3900)))
+
+
+def sheep_baa(rng):
+    """A sheep's "baa": a bleating a with a fast waver, falling at the end."""
+    b = [(300, 80), (1100, 160), (2500, 250)]
+    a = [(800, 130), (1300, 170), (2700, 280)]
+    return voice(0.55, [(0.0, 420), (0.2, 470), (0.8, 440), (1.0, 360)], [(0.0, b), (0.1, a), (1.0, a)],
+                 0.55, attack=0.02, release=0.15, breath=0.1, vibrato=22.0, vibrato_depth=0.05, rng=rng)
+
+
+def door_knock(rng):
+    """Two knocks on a wooden door: short low thumps with a dry top."""
+    knock = lambda: mix((0.0, tone(160, 0.1, 0.6, attack=0.002, release=0.08, harmonics=(1.0, 0.4), glide_to=110)),
+                        (0.0, noise(0.03, 0.25, rng, lowpass=0.3, decay=0.01)))
+    return mix((0.0, knock()), (0.18, knock()))
+
+
+def clock_tick(rng):
+    """A clock's tick-tock: two dry clicks, the second lower."""
+    return mix((0.0, tone(2200, 0.02, 0.3, attack=0.001, release=0.015)), (0.0, noise(0.015, 0.15, rng, decay=0.005)),
+               (0.3, tone(1500, 0.02, 0.3, attack=0.001, release=0.015)), (0.3, noise(0.015, 0.15, rng, decay=0.005)))
+
+
 def sounds():
     rng = random.Random(20261223)
     return {
@@ -92,6 +119,10 @@ def sounds():
         "level find hint": find_hint(),
         "level cat meow": cat_meow(rng),
         "level camera shutter": camera_shutter(rng),
+        "level bird chirp": bird_chirp(),
+        "level sheep baa": sheep_baa(rng),
+        "level door knock": door_knock(rng),
+        "level clock tick": clock_tick(rng),
     }
 
 

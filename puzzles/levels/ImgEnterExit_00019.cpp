@@ -1,7 +1,9 @@
-// Level 19's slide picture: the head turn that unlocks a tap picture.
+// Level 19's window: the slide or tap that turns grandpa's eyes to the bird.
 #include "puzzles/levels/ImgEnterExit_00019.h"
 
 #include "puzzles/RoleControl.h"
+#include "puzzles/levels/Grandpa_00019.h"
+#include "screen/SoundManager.h"
 
 VELMORA_REGISTER(ImgEnterExit_00019) {
   registry.Add<Velmora::ImgEnterExit_00019>("ImgEnterExit_00019").Base<Velmora::ImgEnterExit>();
@@ -9,7 +11,14 @@ VELMORA_REGISTER(ImgEnterExit_00019) {
 
 namespace Velmora {
 
+void ImgEnterExit_00019::OnPointerClick(engine::PointerEventData& /*eventData*/) { trunHead(isSource); }
+
 void ImgEnterExit_00019::trunHead(bool isValue) {
+  if (!effctSoundName.empty() && effctSoundName != "lloo") SoundManager::PlayEffect("Sounds/" + effctSoundName, false);
+  if (auto* grandpa = rc ? rc->GetComponent<Grandpa_00019>() : nullptr) {
+    if (isValue) grandpa->LookAway();
+    return;
+  }
   if (showObject) {
     showObject->SetActive(true);
     if (auto* image = showObject->GetComponent<engine::Image>()) image->raycastTarget = true;

@@ -35,14 +35,14 @@ class SlideLevelsTest : public LevelScriptTest {
   }
 };
 
-TEST_F(SlideLevelsTest, Level19ARightExitBringsOutTheTapPictureAndTurnsTheHeadWithoutSoundOrReport) {
+TEST_F(SlideLevelsTest, Level19ARightExitBringsOutTheTapPictureAndTurnsTheHeadWithItsSoundAndNoReport) {
   EXPECT_EQ(face(), "skin0");
   slide({-3, 0}, {-1.5f, 0}, {0, 0});
   EXPECT_TRUE(tw.log().Logged("转头"));
   EXPECT_TRUE(IsShown("Board/Canvas/Tap19"));
   EXPECT_TRUE(takesTaps("Board/Canvas/Tap19")) << "made a raycast target";
   EXPECT_EQ(face(), "skin1");
-  EXPECT_EQ(sounds.Count("right"), 0);
+  EXPECT_EQ(sounds.Count("right"), 1) << "the bird sings";
   tw.Seconds(1.5);
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 0);
   EXPECT_EQ(face(), "skin1") << "the right picture keeps the second face";
