@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
 #include "engine/RectTransformUtility.h"
+#include "engine/TapGuard.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -196,12 +197,21 @@ void EventSystem::press(PointerState& p) {
   d.pressPosition = d.position;
   d.pointerPressRaycast = d.pointerCurrentRaycast;
   d.pressEventCamera = d.pointerCurrentRaycast.camera ? d.pointerCurrentRaycast.camera : d.enterEventCamera;
+  double now = world_.time();
+  p.pressedAt = now;
+  if (TapGuard::Refuses(hit, now)) {
+    d.eligibleForClick = false;
+    d.pointerPress.reset();
+    d.rawPointerPress.reset();
+    p.clickTarget.reset();
+    d.pointerDrag.reset();
+    return;
+  }
 
   GameObject* pressed =
       ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
   GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
   if (!pressed) pressed = clickHandler;
-  double now = world_.time();
   if (pressed && p.lastPress.get() == pressed && now - d.clickTime < kMultiClickSeconds) ++d.clickCount;
   else d.clickCount = 1;
   d.clickTime = now;
@@ -239,7 +249,9 @@ void EventSystem::release(PointerState& p, bool canceled) {
     ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
   GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
   GameObject* clickTarget = p.clickTarget.get();
-  if (!canceled && d.eligibleForClick && clickTarget && clickHandler == clickTarget)
+  // The panel may have closed and opened again under a held finger.
+  if (!canceled && d.eligibleForClick && clickTarget && clickHandler == clickTarget &&
+      !TapGuard::Refuses(clickTarget, p.pressedAt))
     ExecuteEvents::Execute<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
   if (!canceled && d.dragging && d.pointerDrag)
     ExecuteEvents::ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(d); });

@@ -26,6 +26,7 @@ namespace engine {
 ///   object, that object gets its up when the drag begins.
 /// - click: on release, only when no drag began and the nearest click handler under the pointer is the
 ///   one found at the press.
+/// - guard: a press on an object under a TapGuard that opened too recently reaches nothing.
 /// All handling components of the receiving object get the event, in component order. Destroyed or
 /// deactivated objects drop out of the chains.
 class EventSystem : public WorldService {
@@ -56,6 +57,8 @@ class EventSystem : public WorldService {
     bool pressed = false;
     Ref<GameObject> clickTarget;
     Ref<GameObject> lastPress;
+    // Game time of the press in progress (a panel's TapGuard compares it with its opening).
+    double pressedAt = 0;
     bool touchedThisFrame = false;
     // A lifted finger's record stays (for the double-tap count) but is no longer a pointer.
     bool present = true;

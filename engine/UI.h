@@ -13,4 +13,5 @@
 #include "engine/PointerEvents.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Sprite.h"
+#include "engine/TapGuard.h"
 #include "engine/Text.h"

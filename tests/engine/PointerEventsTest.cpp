@@ -15,6 +15,7 @@
 #include "engine/Mask.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Registry.h"
+#include "engine/TapGuard.h"
 #include "engine/World.h"
 
 using namespace engine;
@@ -486,6 +487,90 @@ TEST_F(PointerEventsTest, HandlerThatThrowsIsLoggedAndDispatchGoesOn) {
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.front().find("boom"), std::string::npos);
   EXPECT_NE(lines.front().find("Canvas/A"), std::string::npos);
+}
+
+/// A button that opens a guarded panel whose own button lies exactly where it is, as the video buttons
+/// open the privacy panel with its agree button under the finger.
+class TapGuardTest : public PointerEventsTest {
+ protected:
+  struct Opener : Component, IPointerClickHandler {
+    Ref<GameObject> panel;
+    void OnPointerClick(PointerEventData&) override {
+      note(this, "click");
+      panel->SetActive(true);
+    }
+  };
+  void SetUp() override {
+    PointerEventsTest::SetUp();
+    panel = GameObject::Create("Panel", canvas->gameObject()->transform(), true);
+    panel->AddComponent<TapGuard>()->seconds = 0.6f;
+    image("Agree", {0, 0}, {200, 100}, panel)->AddComponent<PressProbe>();
+    panel->transform()->Find("Agree")->gameObject()->AddComponent<ClickProbe>();
+    panel->SetActive(false);
+    image("Opener", {0, 0}, {200, 100})->AddComponent<Opener>()->panel = panel;
+    // The panel is drawn over the opener.
+    panel->transform()->SetAsLastSibling();
+  }
+  void wait(double seconds) {
+    for (int n = int(seconds * 60 + 0.5); n > 0; --n) frame();
+  }
+  int count(const std::string& e) const { return int(std::count(g_pointerEvents.begin(), g_pointerEvents.end(), e)); }
+  GameObject* panel = nullptr;
+};
+
+TEST_F(TapGuardTest, TheSecondTapOfADoubleTapOnTheOpenerReachesNothing) {
+  struct Case {
+    double gap;  // from the opening tap's release to the second press
+    bool agrees;
+  };
+  for (const Case c : {Case{0.0, false}, Case{0.12, false}, Case{0.3, false}, Case{0.55, false}, Case{0.65, true}}) {
+    SCOPED_TRACE("second press " + std::to_string(c.gap) + " s after the panel opened");
+    panel->SetActive(false);
+    g_pointerEvents.clear();
+    tap(S(0, 0));
+    ASSERT_TRUE(panel->activeSelf());
+    wait(c.gap);
+    tap(S(0, 0));
+    EXPECT_EQ(count("Agree:click"), c.agrees ? 1 : 0);
+    EXPECT_EQ(count("Agree:down"), c.agrees ? 1 : 0);
+    EXPECT_EQ(count("Opener:click"), 1) << "a refused press does not go through the panel either";
+  }
+}
+
+TEST_F(TapGuardTest, TheFirstTapInTheSameFrameAsTheOpeningIsRefused) {
+  // A fast double tap can arrive whole within one frame's events: up, down, up.
+  Input::FeedPointerDown(1, S(0, 0));
+  Input::FeedPointerUp(1, S(0, 0));
+  Input::FeedPointerDown(1, S(0, 0));
+  Input::FeedPointerUp(1, S(0, 0));
+  frame();
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(count("Agree:click"), 0);
+}
+
+TEST_F(TapGuardTest, APressThatBeganBeforeThePanelOpenedClicksNothingOnIt) {
+  down(S(0, 0));
+  panel->SetActive(true);
+  wait(1.0);
+  up(S(0, 0));
+  EXPECT_EQ(count("Agree:click"), 0);
+  EXPECT_EQ(count("Opener:click"), 0);
+}
+
+TEST_F(TapGuardTest, APanelThatClosesAndOpensAgainUnderAHeldFingerTakesNoClick) {
+  panel->SetActive(true);
+  wait(1.0);
+  down(S(0, 0));
+  ASSERT_EQ(count("Agree:down"), 1);
+  panel->SetActive(false);
+  frame();
+  panel->SetActive(true);
+  up(S(0, 0));
+  EXPECT_EQ(count("Agree:click"), 0);
+  // Once it has been open for its time, a new press counts.
+  wait(0.6);
+  tap(S(0, 0));
+  EXPECT_EQ(count("Agree:click"), 1);
 }
 
 }  // namespace

@@ -385,12 +385,15 @@ TEST_F(XvfbTest, VelmoraShowsTheGameSceneAndAClickReachesItsTipButton) {
   // right of the centre and 200 above the bottom of the 640 × 960 design, which the window shows
   // scaled to its height (a portrait window has no bars). The services start on the agreement.
   double scale = double(h) / 960;
+  // The panel takes no press in its first 0.6 s, so the click is made again until one is taken.
   int x = int(w / 2.0 + 130 * scale), y = int(h - 200 * scale);
-  std::system(
-      ("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
   bool agreed = false;
-  for (int i = 0; i < 500 && !(agreed = traced("analytics.Start")); ++i)
+  for (int i = 0; i < 500 && !(agreed = traced("analytics.Start")); ++i) {
+    if (i % 25 == 0)
+      std::system(("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1")
+                      .c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_TRUE(agreed) << "the click did not reach the privacy panel's agree button";
   // The light-tip button sits 142 design pixels left of the centre and 200 above the bottom.
   x = int(w / 2.0 - 142 * scale);

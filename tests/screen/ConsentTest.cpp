@@ -84,7 +84,8 @@ TEST_F(ConsentTest, AfterAgreementTheServicesStartInTheGamesOrder) {
 }
 
 TEST_F(ConsentTest, DecliningPlaysOnWithNoServiceAndTheVideoButtonsOfferThePanel) {
-  Start(-1).Frames(2);
+  // The panel takes no press in its first 0.6 s.
+  Start(-1).Seconds(1);
   tw->TapObject("Game/UIGameMain/Consent/View/Panel/BtnDecline");
   tw->Seconds(1);
   EXPECT_FALSE(tw->Active(kPanel));
@@ -96,6 +97,7 @@ TEST_F(ConsentTest, DecliningPlaysOnWithNoServiceAndTheVideoButtonsOfferThePanel
     tw->Frames(2);
     EXPECT_TRUE(tw->Active(kPanel)) << button;
     EXPECT_TRUE(tw->Active("Game/UIGameMain/Consent/View/Panel/TxtReason")) << button;
+    tw->Seconds(0.6);
     tw->TapObject("Game/UIGameMain/Consent/View/Panel/BtnDecline");
     tw->Frames(2);
   }
@@ -116,7 +118,7 @@ TEST_F(ConsentTest, AgreeingOnTheOfferedPanelLetsTheNextPressAskForTheVideo) {
   Start(0).Frames(2);
   EXPECT_FALSE(tw->Active(kPanel)) << "an answer is stored: not asked again";
   tw->TapObject("Game/UIGameMain/BottomBar/BtnTips");
-  tw->Frames(2);
+  tw->Seconds(0.6);
   tw->TapObject("Game/UIGameMain/Consent/View/Panel/BtnAgree");
   tw->Seconds(2);
   EXPECT_TRUE(ADManager::Current()->servicesStarted());
@@ -135,6 +137,7 @@ TEST_F(ConsentTest, WithdrawingStopsTheReportsAndDeletesTheLogsAndTheDeviceId) {
   tw->TapObject("Game/UIGameMain/SetView/Panel/BtnPrivacy");
   tw->Frames(2);
   ASSERT_TRUE(tw->Active("Game/UIGameMain/Privacy/View"));
+  tw->Seconds(0.6);
   tw->TapObject("Game/UIGameMain/Privacy/View/Panel/BtnConsent");
   tw->Frames(2);
   EXPECT_EQ(engine::Prefs::GetInt("privacyconsent", -1), 0);
@@ -154,6 +157,35 @@ TEST_F(ConsentTest, WithdrawingStopsTheReportsAndDeletesTheLogsAndTheDeviceId) {
   EXPECT_FALSE(Exists("analytics.jsonl"));
 }
 
+TEST_F(ConsentTest, ADoubleTapOnAVideoButtonAfterADeclineDoesNotAgree) {
+  // The first tap on the solve button brings the panel back; the second lands on its agree button
+  // (where the solve button is on a small phone) before the player could have seen the panel.
+  Start(0).Seconds(1);
+  for (const double gap : {0.12, 0.3, 0.45, 0.55}) {
+    SCOPED_TRACE("taps " + std::to_string(gap) + " s apart");
+    tw->TapObject("Game/UIGameMain/BottomBar/BtnHelp");
+    ASSERT_TRUE(tw->Active(kPanel));
+    tw->Seconds(gap - 1.0 / 60);
+    tw->TapObject("Game/UIGameMain/Consent/View/Panel/BtnAgree");
+    tw->Seconds(0.1);
+    EXPECT_TRUE(tw->Active(kPanel)) << "the second tap went nowhere";
+    EXPECT_EQ(engine::Prefs::GetInt("privacyconsent", -1), 0);
+    EXPECT_FALSE(ADManager::Current()->servicesStarted());
+    EXPECT_FALSE(Exists("device_id"));
+    tw->Seconds(0.6);
+    tw->TapObject("Game/UIGameMain/Consent/View/Panel/BtnDecline");
+    tw->Seconds(0.5);
+    ASSERT_FALSE(tw->Active(kPanel));
+  }
+  // A tap once the panel has been up for its time is the player's answer.
+  tw->TapObject("Game/UIGameMain/BottomBar/BtnHelp");
+  tw->Seconds(0.6);
+  tw->TapObject("Game/UIGameMain/Consent/View/Panel/BtnAgree");
+  tw->Seconds(1);
+  EXPECT_EQ(engine::Prefs::GetInt("privacyconsent", -1), 1);
+  EXPECT_TRUE(ADManager::Current()->servicesStarted());
+}
+
 TEST_F(ConsentTest, TheScriptCommandTakesAgreeOrDecline) {
   Start(-1).Frames(1);
   EXPECT_THROW(tw->Run("consent maybe"), engine::ScriptError);
@@ -164,7 +196,7 @@ TEST_F(ConsentTest, TheScriptCommandTakesAgreeOrDecline) {
 }
 
 TEST_F(ConsentTest, ThePolicyScrollsWithinItsLength) {
-  Start(-1).Frames(2);
+  Start(-1).Seconds(1);
   auto* scroll = tw->Find("Game/UIGameMain/Consent/View/Panel/PolicyBox")->GetComponent<Velmora::ScrollText>();
   ASSERT_NE(scroll, nullptr);
   EXPECT_GT(scroll->maxOffset(), 100) << "the policy is longer than its box";
