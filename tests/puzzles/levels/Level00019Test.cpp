@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "tests/puzzles/levels/LevelScriptTest.h"
 
@@ -39,6 +41,9 @@ struct TouchCase {
   const char* name;
   bool slide;  // across the window from left to right, else a tap on the bird
 };
+
+/// Names the case in test output.
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 class Level00019TouchTest : public Level00019Test, public ::testing::WithParamInterface<TouchCase> {};
 
