@@ -162,6 +162,32 @@ TEST_F(AdsTest, DestroyingTheManagerUnsubscribesEverything) {
   EXPECT_TRUE(analytics->lines.empty());
 }
 
+struct AdvertUp {
+  const char* name;
+  MessageEventType request;
+};
+void PrintTo(const AdvertUp& c, std::ostream* os) { *os << c.name; }
+
+// One SDK lives per process: each advert gets its own test.
+class DestroyedWhileUpTest : public AdsTest, public testing::WithParamInterface<AdvertUp> {};
+
+TEST_P(DestroyedWhileUpTest, GivesTheGameItsSoundBack) {
+  settings.interstitial.autoClose = false;
+  settings.rewardedVideo.autoClose = false;
+  StartGame();
+  Velmora::Messages::MsgCenter::Broadcast(GetParam().request);
+  tw.Frames(3);
+  ASSERT_TRUE(audio.paused());
+  engine::Destroy(admg->gameObject());
+  tw.Frames(2);
+  EXPECT_FALSE(audio.paused());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, DestroyedWhileUpTest,
+                         testing::Values(AdvertUp{"Interstitial", MessageEventType::GamePassLevelSetCount},
+                                         AdvertUp{"RewardedVideo", MessageEventType::GameMainClickHelpBtn}),
+                         [](const testing::TestParamInfo<AdvertUp>& info) { return std::string(info.param.name); });
+
 TEST_F(AdsTest, AManagerDestroyedBeforeItsFirstFrameLeavesNoTrace) {
   engine::GameObject* go = engine::GameObject::Create("ADManager");
   go->AddComponent<Velmora::ADManager>();

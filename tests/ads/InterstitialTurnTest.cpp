@@ -222,3 +222,17 @@ TEST_F(AdsTest, TheNextLevelButtonNeverOpensAnAdvert) {
   EXPECT_EQ(messages(), Lines{"GameMainClickNextLevelBtn"});
   EXPECT_EQ(sdkCalls().size(), calls);
 }
+
+TEST_F(AdsTest, AShowThatFailsLateInTheTurnWaitsOnlyForWhatIsLeftOfTheTurn) {
+  settings.interstitial.loadDelay = 3;
+  StartGame(false);
+  tw.Seconds(0.3);  // the preload is on its way, ready about 3 s into the turn
+  network->EndShow(sdk::AdNetwork::Outcome::Fail, sdk::AdFormat::Interstitial);
+  ClearMessages();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Seconds(3.3);
+  EXPECT_EQ(SdkCount("ads.cb OnInterstitialAdFailedToShow"), 1);
+  EXPECT_EQ(Count("GameMainShowPassView"), 0);
+  tw.Seconds(admg->interstitialWaitSeconds - 3.3 + 0.3);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1) << "the failed show did not start the turn's wait again";
+}

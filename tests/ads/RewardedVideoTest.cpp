@@ -235,3 +235,28 @@ TEST_F(AdsTest, ANewRequestOverwritesThePendingOne) {
   MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
   EXPECT_EQ(admg->currentMessageEventType, MessageEventType::GameMainClickHelpBtn);
 }
+
+// A replay flag left from an earlier failed load must not put a second video over the one asked for.
+class LoadWhileAskedTest : public AdsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LoadWhileAskedTest, ALoadThatCompletesShowsNoSecondVideo) {
+  const bool afterTheStartBound = GetParam();
+  settings.misbehave = sdk::Misbehaviour::Never;
+  settings.misbehaveFormats = {sdk::AdFormat::RewardedVideo};
+  settings.misbehaveStages = {sdk::AdStage::Show};
+  settings.rewardedVideo.autoClose = false;
+  StartGame();
+  MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtn);
+  ASSERT_EQ(SdkCount("ads.ShowRewardedVideoAd"), 1);
+  if (afterTheStartBound) tw.Seconds(admg->showStartSeconds + 0.5);
+  admg->isRePlayVideo = true;
+  admg->videoTopOn->loadVideo();
+  tw.Seconds(1);
+  EXPECT_EQ(SdkCount("ads.cb OnRewardedVideoAdLoaded"), 2);
+  EXPECT_EQ(SdkCount("ads.ShowRewardedVideoAd"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, LoadWhileAskedTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AfterTheStartBound" : "BeforeItStarts");
+                         });
