@@ -25,5 +25,17 @@ TEST_F(ShowWhenSolvedTest, TheStartBubbleGivesWayToTheAnswerOnceTheLevelIsSolved
   EXPECT_TRUE(tw.Active("Level/Other"));
 }
 
+TEST_F(ShowWhenSolvedTest, ALineThatTheAnswerMakesUntrueGoesAtTheStep) {
+  LoadText(R"({ "name": "Level",
+    "components": [ { "type": "ShowWhenSolved", "hideOnStep": ["Bubble"], "show": ["Answer"] } ],
+    "children": [ { "name": "Bubble" }, { "name": "Answer", "active": false } ] })",
+           "level");
+  Velmora::Messages::MsgCenter::Broadcast(Velmora::Messages::MessageEventType::GameMainControlStepComplete);
+  EXPECT_FALSE(tw.Active("Level/Bubble")) << "gone with the step, a second before the level completes";
+  EXPECT_FALSE(tw.Active("Level/Answer")) << "the answer's line waits for the completion";
+  Velmora::Messages::MsgCenter::Broadcast(Velmora::Messages::MessageEventType::GameMainControlComplete);
+  EXPECT_TRUE(tw.Active("Level/Answer"));
+}
+
 }  // namespace
 }  // namespace velmora::test
