@@ -85,7 +85,10 @@ Self& TweenControl<Self>::SetLink(Object* owner) {
 
 template <class Self>
 Self& TweenControl<Self>::SetReplaceable() {
-  if (TweenCore* c = resolve(id_)) c->replaceable = true;
+  if (TweenCore* c = resolve(id_)) {
+    c->replaceable = true;
+    TweenManager::Current().ReplaceMotions(*c);
+  }
   return self();
 }
 

@@ -51,7 +51,10 @@ class TweenControl {
   Self& SetLink(Object* owner);
   /// Marks a linked motion that gives way: a later motion started by any component that moves, turns
   /// or scales the same target kills it without callbacks. Glide backs are replaceable, so a piece
-  /// that succeeds, or is solved by the bought answer, while it glides back stops gliding back.
+  /// that succeeds, or is solved by the bought answer, while it glides back stops gliding back. It
+  /// also gives way from the start: asked for while a linked motion that is not replaceable moves,
+  /// turns or scales the same target, it is killed at once, without callbacks (a piece let go while
+  /// the bought answer takes it does not glide back).
   Self& SetReplaceable();
   /// Called once, when the delay is over and the start value has been read.
   Self& OnStart(std::function<void()> fn);

@@ -581,15 +581,28 @@ void TweenManager::ReplaceMotions(Core& c) {
   motionKeys(c, mine);
   if (mine.empty()) return;
   std::vector<MotionKey> theirs;
-  for (size_t i = 0, n = active_.size(); i < n; ++i) {
-    Core& d = *active_[i];
-    if (&d == &c || !d.replaceable || !d.alive || d.parent || d.complete || !linkedToComponent(d)) continue;
+  auto overlaps = [&](Core& d) {
+    if (&d == &c || !d.alive || d.parent || d.complete || !linkedToComponent(d)) return false;
     theirs.clear();
     motionKeys(d, theirs);
-    const bool overlap = std::any_of(theirs.begin(), theirs.end(), [&](const MotionKey& k) {
-      return std::find(mine.begin(), mine.end(), k) != mine.end();
-    });
-    if (overlap) Kill(d, false);
+    return std::any_of(theirs.begin(), theirs.end(),
+                       [&](const MotionKey& k) { return std::find(mine.begin(), mine.end(), k) != mine.end(); });
+  };
+  if (c.replaceable) {
+    // A glide back asked for while a success or the bought answer moves the piece (level 24's hair
+    // let go during the answer's pull, level 11's way home after the turn upright) would run beside
+    // that motion and win: it gives way at once instead.
+    for (size_t i = 0, n = active_.size(); i < n; ++i) {
+      Core& d = *active_[i];
+      if (!d.replaceable && overlaps(d)) {
+        Kill(c, false);
+        return;
+      }
+    }
+  }
+  for (size_t i = 0, n = active_.size(); i < n; ++i) {
+    Core& d = *active_[i];
+    if (d.replaceable && overlaps(d)) Kill(d, false);
   }
 }
 

@@ -47,8 +47,10 @@ class TweenManager : public WorldService {
   int KillTarget(Object* target, bool complete);
   /// A motion a component starts (a tween or sequence linked to a component) replaces the earlier
   /// replaceable ones: every live linked replaceable tween or sequence that moves, turns or scales a
-  /// target that `c` also moves, turns or scales is killed without callbacks. Called when a link is
-  /// set and when a linked sequence takes a step.
+  /// target that `c` also moves, turns or scales is killed without callbacks. A replaceable `c` that
+  /// meets a live linked motion of such a target that is not replaceable is killed itself instead.
+  /// Called when a link is set, when a linked motion is made replaceable and when a linked sequence
+  /// takes a step.
   void ReplaceMotions(detail::TweenCore& c);
   /// True while a live linked tween or sequence moves `target`'s position.
   bool InMotion(Object* target) const;

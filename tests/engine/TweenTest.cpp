@@ -581,6 +581,42 @@ TEST_F(TweenTest, ALaterMotionReplacesAReplaceableOneOfTheSameTargetAndKindOnly)
   EXPECT_FALSE(tween::InMotion(t));
 }
 
+TEST_F(TweenTest, AReplaceableMotionAskedForWhileAMotionThatDoesNotGiveWayRunsIsDroppedAtOnce) {
+  auto* owner = go->AddComponent<MotionOwner>();
+  auto* other = GameObject::Create("Other")->AddComponent<MotionOwner>();
+  struct Case {
+    const char* what;
+    bool linkFirst;  // SetLink before SetReplaceable, as the drag pieces write it
+  };
+  for (const Case& c : {Case{"link, then replaceable", true}, Case{"replaceable, then link", false}}) {
+    SCOPED_TRACE(c.what);
+    t->SetPosition(Vector3(0, 0, 0));
+    Tween answer = tween::DOMoveY(t, 3, 1.0f).SetLink(other);
+    world.Advance(0.2f);
+    bool backCalled = false;
+    Tween back = tween::DOMove(t, Vector3(-5, 0, 0), 0.5f);
+    if (c.linkFirst) back.SetLink(owner).SetReplaceable();
+    else back.SetReplaceable().SetLink(owner);
+    back.OnComplete([&] { backCalled = true; });
+    EXPECT_FALSE(back.IsActive());
+    Tween spin = tween::DORotate(t, Vector3(0, 0, 90), 0.5f).SetLink(owner).SetReplaceable();
+    EXPECT_TRUE(spin.IsActive()) << "a turn is another kind of motion";
+    float lastY = t->position().y;
+    for (int i = 0; i < 60; ++i) {
+      world.Advance(1.0f / 60);
+      EXPECT_GE(t->position().y, lastY) << "the answer's move is never pulled back";
+      lastY = t->position().y;
+    }
+    EXPECT_FALSE(answer.IsActive());
+    EXPECT_FALSE(backCalled);
+    EXPECT_FLOAT_EQ(t->position().x, 0);
+    EXPECT_FLOAT_EQ(t->position().y, 3);
+    // Once the answer's move is over, a glide back runs again.
+    EXPECT_TRUE(tween::DOMove(t, Vector3(-5, 0, 0), 0.5f).SetLink(owner).SetReplaceable().IsActive());
+    tween::KillAll();
+  }
+}
+
 TEST_F(TweenTest, MotionsThatAreNotReplaceableOrNotLinkedRunTogether) {
   auto* owner = go->AddComponent<MotionOwner>();
   Tween first = tween::DORotate(t, Vector3(0, 0, -90), 1.0f).SetRelative().SetLink(owner);

@@ -146,5 +146,21 @@ TEST_F(DragHair_00024Test, TheBoughtAnswerPullsTheHairDownInASecondThenCompletes
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
 }
 
+TEST_F(DragHair_00024Test, HairLetGoWhileTheBoughtAnswerPullsItKeepsGoingTheAnswersWay) {
+  Press({0, 1});
+  MoveTo({0, 0.88f});  // held, 0.12 pulled: not yet enough
+  Help();
+  Release({0, 0.88f});
+  float lastY = WorldOf("Board/Canvas/Hair").y;
+  for (int i = 0; i < 63; ++i) {
+    tw.Frames(1);
+    float y = WorldOf("Board/Canvas/Hair").y;
+    EXPECT_LE(y, lastY + 1e-4f) << "no glide back up at frame " << i;
+    lastY = y;
+  }
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/Hair"), {0, -1.5f}));
+  EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
+}
+
 }  // namespace
 }  // namespace velmora::test::levels

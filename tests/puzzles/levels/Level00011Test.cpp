@@ -234,6 +234,31 @@ TEST_F(Level00011Test, TheBoughtAnswerWhileTheBottleIsHeldTakesItFromTheFingerAn
   EXPECT_EQ(completes(), 3);
 }
 
+TEST_F(Level00011Test, TheBoughtAnswerWhileTheBottleTurnsUprightPoursAtTheAnswersPlaceAndKeepsTheBottle) {
+  dropBy({0, 3.2f});  // B, a wrong character
+  tw.Seconds(4.5);
+  ASSERT_EQ(Broadcasts("GameMainWaterOver"), 1);
+  tw.Seconds(1.5);  // the turn upright has half a second to go; the way home follows it
+  ASSERT_GT(tilt(), 1);
+  Help();
+  tw.Seconds(1.02);
+  EXPECT_TRUE(Near(WorldOf(kBottle), {-2, 1})) << "at the answer's place, not on the way home";
+  EXPECT_FALSE(drag->IsDrag()) << "the way home did not hand the bottle back to the finger";
+
+  // Mid-pour the finger cannot take the bottle away.
+  tw.Seconds(2.1);
+  ASSERT_EQ(streams(), 1);
+  Press({-2, 1});
+  MoveTo({-1.88f, 1});
+  MoveTo({1, -2});
+  EXPECT_TRUE(Near(WorldOf(kBottle), {-2, 1}));
+  Release({1, -2});
+  EXPECT_NEAR(Find("Board/Canvas/Water_00011")->transform()->position().x, -2, 0.02f)
+      << "the stream runs from the answer's place";
+  tw.Seconds(2.3);
+  EXPECT_EQ(completes(), 3);
+}
+
 class Level00011TimingTest : public Level00011Test {
  protected:
   void SetUp() override {}
