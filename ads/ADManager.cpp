@@ -82,7 +82,11 @@ void ADManager::Start() {
 }
 
 void ADManager::StartServices() {
-  if (servicesStarted_ || !servicesReady_ || !dmg || !dmg->HasPrivacyConsent()) return;
+  if (!servicesReady_ || !dmg || !dmg->HasPrivacyConsent()) return;
+  if (servicesStarted_) {
+    resumeAdverts();
+    return;
+  }
   servicesStarted_ = true;
   initTalkingData();
   initTrackingIO();
@@ -90,6 +94,30 @@ void ADManager::StartServices() {
 }
 
 bool ADManager::reporting() const { return servicesStarted_ && dmg->HasPrivacyConsent(); }
+
+void ADManager::ConsentWithdrawn() {
+  // A retry or replay waiting for its time would otherwise ask the network again after the withdrawal.
+  VELMORA_CANCEL_INVOKE(reloadInterstitial);
+  VELMORA_CANCEL_INVOKE(retryInterstitialShow);
+  isRePlayVideo = false;
+  isRePlayInterstitialAD = false;
+  if (bannerTopOn) bannerTopOn->hideBannerAD();
+  if (interstitialState_ == InterstitialState::Loading) endInterstitialTurn(InterstitialState::Idle);
+  if (rewardedState_ == RewardedState::Loading) {
+    const MessageEventType request = currentMessageEventType;
+    currentMessageEventType = MessageEventType::MessageTypeCount;
+    setRewardedState(RewardedState::Idle);
+    failRequest(request, RewardedFailure::NoVideo);
+  }
+}
+
+void ADManager::resumeAdverts() {
+  // Before the SDK's start has answered, its answer preloads.
+  if (!adsInitialised_) return;
+  if (bannerTopOn) bannerTopOn->LoadBannerAD();
+  if (interstitialTopOn) interstitialTopOn->LoadInterstitialAD();
+  if (videoTopOn) videoTopOn->loadVideo();
+}
 
 void ADManager::findPlacements() {
   if (!bannerTopOn) bannerTopOn = GetComponent<BannerTopOn>();
@@ -153,8 +181,10 @@ void ADManager::InitListener::InitSuccess() {
   Post("Developer Develop callback 【TopOn SDK】 initSuccess", [](ADManager& m) {
     m.dmg->AddLog("Developer Develop callback 【TopOn SDK】 initSuccess");
     // A doubled success must not load every format a second time.
-    if (m.adsPreloaded_) return;
-    m.adsPreloaded_ = true;
+    if (m.adsInitialised_) return;
+    m.adsInitialised_ = true;
+    // Withdrawn before the answer came: agreeing again preloads.
+    if (!m.reporting()) return;
     if (m.bannerTopOn) m.bannerTopOn->LoadBannerAD();
     Log::D("TopOn Banner init completed.");
     if (m.interstitialTopOn) m.interstitialTopOn->LoadInterstitialAD();
@@ -239,6 +269,12 @@ void ADManager::showInterstitial() {
 }
 
 void ADManager::waitForInterstitial() {
+  if (!reporting()) {
+    // Withdrawn while the advert was up: no second load; the pass view comes now.
+    isRePlayInterstitialAD = false;
+    endInterstitialTurn(InterstitialState::Idle);
+    return;
+  }
   isRePlayInterstitialAD = true;
   setInterstitialState(InterstitialState::Loading, std::max(0.0, turnDeadline_ - engine::Time::timeAsDouble()));
   interstitialTopOn->LoadInterstitialAD();
@@ -277,7 +313,11 @@ void ADManager::retryInterstitialShow() {
 }
 
 void ADManager::reloadInterstitial() {
-  if (interstitialTopOn) interstitialTopOn->LoadInterstitialAD();
+  if (interstitialTopOn && reporting()) interstitialTopOn->LoadInterstitialAD();
+}
+
+void ADManager::loadNextVideo() {
+  if (videoTopOn && reporting()) videoTopOn->loadVideo();
 }
 
 void ADManager::InterstitialAdLoadedEnd(const std::string&) {
@@ -291,6 +331,7 @@ void ADManager::InterstitialAdLoadedEnd(const std::string&) {
 
 void ADManager::InterstitialAdLoadFail() {
   dmg->AddLog("Interstitial Ad Load Failed ");
+  if (!reporting()) return;
   // Reloading at once on every failure spins against a network that fails fast: wait, longer each
   // time. The replay flag keeps its value, so a waiting turn shows the first advert that loads.
   if (VELMORA_IS_INVOKING(reloadInterstitial)) return;
@@ -485,7 +526,7 @@ void ADManager::showADS_30s_end() {
       setRewardedState(RewardedState::Idle);
       grantReward(request);
       currentMessageEventType = MessageEventType::MessageTypeCount;
-      videoTopOn->loadVideo();
+      loadNextVideo();
       return;
     }
     case RewardedState::Overdue: {
@@ -495,7 +536,7 @@ void ADManager::showADS_30s_end() {
       setRewardedState(RewardedState::Idle);
       if (dmg->CurrentLevel() == requestLevel_) grantReward(owed);
       else Log::W("激励视频奖励到达时关卡已结束，不再发放 level " + std::to_string(requestLevel_ + 1));
-      videoTopOn->loadVideo();
+      loadNextVideo();
       return;
     }
     case RewardedState::Idle:
@@ -510,11 +551,11 @@ void ADManager::RewardedVideoAdClosedWithoutReward() {
       setRewardedState(RewardedState::Idle);
       failRequest(currentMessageEventType, RewardedFailure::NotWatchedToEnd);
       // The player may try again straight away: a video is on its way.
-      videoTopOn->loadVideo();
+      loadNextVideo();
       return;
     case RewardedState::Overdue:
       setRewardedState(RewardedState::Idle);
-      videoTopOn->loadVideo();
+      loadNextVideo();
       return;
     case RewardedState::Idle:
     case RewardedState::Loading: return;
@@ -529,7 +570,7 @@ void ADManager::clickVideoAd(const std::string& placementId, const std::string& 
 
 void ADManager::loadedBannerSuccess() {
   dmg->AddLog("loaded Banner Success ");
-  bannerTopOn->showBannerAD();
+  if (reporting()) bannerTopOn->showBannerAD();
 }
 
 void ADManager::loadedBannerFailed(const std::string& msg) { dmg->AddLog("loaded Banner Failed " + msg); }

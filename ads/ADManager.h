@@ -90,8 +90,12 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void OnDestroy() override;
   /// The start-up steps in their order (permissions and analytics, attribution, ad mediation), once
   /// per run, and only with the player's consent and well-formed settings. The consent panel calls it
-  /// when the player agrees.
+  /// when the player agrees; agreeing again after a withdrawal in the same run loads the adverts again.
   void StartServices();
+  /// The player withdrew consent (the privacy settings call it once the answer is stored): the banner
+  /// goes at once, a turn or request waiting for an advert ends now, and no load, retry or reload goes
+  /// out until the player agrees again.
+  void ConsentWithdrawn();
   /// True once the services were started in this run.
   bool servicesStarted() const { return servicesStarted_; }
 
@@ -177,6 +181,10 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// After a failed show: shows again if an advert is ready, else waits for a load.
   void retryInterstitialShow();
   void reloadInterstitial();
+  /// The next rewarded video after one has gone, while adverts may be asked for.
+  void loadNextVideo();
+  /// After a withdrawal and a new agreement in the same run: the three loads of the SDK's start again.
+  void resumeAdverts();
 
   // The rewarded request.
   void setRewardedState(RewardedState state, double bound = -1);
@@ -193,7 +201,8 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   Messages::Subscriptions listeners_;
   bool servicesReady_ = false;
   bool servicesStarted_ = false;
-  bool adsPreloaded_ = false;
+  /// The SDK reported its start; a doubled report is ignored.
+  bool adsInitialised_ = false;
   InterstitialState interstitialState_ = InterstitialState::Idle;
   /// World time at which the open turn stops waiting for a (new) advert.
   double turnDeadline_ = 0;

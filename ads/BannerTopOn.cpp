@@ -40,6 +40,8 @@ void BannerTopOn::showBannerAD() {
   platform::AdMediationService().ShowBanner(mPlacementId_native_all, platform::BannerPosition::Bottom);
 }
 
+void BannerTopOn::hideBannerAD() { platform::AdMediationService().HideBanner(mPlacementId_native_all); }
+
 void BannerTopOn::BannerCallback::OnAdLoad(const std::string& p) {
   Post("Developer callback onAdLoad :" + p, [](ADManager& m) { m.loadedBannerSuccess(); });
 }

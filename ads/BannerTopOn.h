@@ -39,6 +39,8 @@ class BannerTopOn : public engine::Component {
   /// Registers the listener on the first call; asks for a banner of screenWidth × 150 pixels.
   void LoadBannerAD();
   void showBannerAD();
+  /// Off the screen (a withdrawn consent); showBannerAD brings it back.
+  void hideBannerAD();
 };
 
 }  // namespace Velmora

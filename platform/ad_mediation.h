@@ -105,6 +105,8 @@ class AdMediation {
   virtual void SetBannerListener(std::shared_ptr<AdBannerListener> listener) = 0;
   virtual void LoadBanner(const std::string& placementId, const BannerLoadOptions& options) = 0;
   virtual void ShowBanner(const std::string& placementId, BannerPosition position) = 0;
+  /// Takes a shown banner off the screen; a later ShowBanner of a loaded one brings it back.
+  virtual void HideBanner(const std::string& placementId) = 0;
 
   virtual void SetInterstitialListener(std::shared_ptr<AdInterstitialListener> listener) = 0;
   virtual void LoadInterstitial(const std::string& placementId, const AdExtras& extras) = 0;
@@ -133,6 +135,7 @@ class NullAdMediation final : public AdMediation {
     if (banner_) banner_->OnAdLoadFail(p, "-1", kNone);
   }
   void ShowBanner(const std::string&, BannerPosition) override {}
+  void HideBanner(const std::string&) override {}
   void SetInterstitialListener(std::shared_ptr<AdInterstitialListener> l) override { interstitial_ = std::move(l); }
   void LoadInterstitial(const std::string& p, const AdExtras&) override {
     if (interstitial_) interstitial_->OnInterstitialAdLoadFail(p, "-1", kNone);

@@ -93,6 +93,7 @@ void ConsentView::GiveConsent() {
 void ConsentView::WithdrawConsent() {
   DataManager* dmg = Singleton<DataManager>::Instance();
   dmg->SetPrivacyConsent(false);
+  if (ADManager* admg = ADManager::Current()) admg->ConsentWithdrawn();
   Log::D("玩家撤回同意，删除本机的统计记录和设备标识");
   platform::AnalyticsService().DeleteLocalData();
   platform::AttributionService().DeleteLocalData();

@@ -340,6 +340,15 @@ void AdNetwork::ShowBanner(const std::string& placementId, platform::BannerPosit
   }
 }
 
+void AdNetwork::HideBanner(const std::string& placementId) {
+  std::lock_guard lock(mutex_);
+  trace("HideBanner " + placementId);
+  if (bannerShown_ != placementId) return;
+  bannerShown_.clear();
+  if (bannerStrip_) engine::Destroy(bannerStrip_.get());
+  bannerStrip_.reset();
+}
+
 bool AdNetwork::HasInterstitialAdReady(const std::string& placementId) {
   std::lock_guard lock(mutex_);
   const bool ready = initialised_ && placement(AdFormat::Interstitial, placementId).ready;

@@ -51,6 +51,7 @@ class AdNetwork final : public platform::AdMediation, public std::enable_shared_
   void SetBannerListener(std::shared_ptr<platform::AdBannerListener> listener) override;
   void LoadBanner(const std::string& placementId, const platform::BannerLoadOptions& options) override;
   void ShowBanner(const std::string& placementId, platform::BannerPosition position) override;
+  void HideBanner(const std::string& placementId) override;
 
   void SetInterstitialListener(std::shared_ptr<platform::AdInterstitialListener> listener) override;
   void LoadInterstitial(const std::string& placementId, const platform::AdExtras& extras) override;
@@ -83,7 +84,7 @@ class AdNetwork final : public platform::AdMediation, public std::enable_shared_
   /// The full-screen format showing now, if any.
   std::optional<AdFormat> Showing() const;
   bool IsInitialised() const;
-  /// Whether a banner has been shown (it then stays).
+  /// Whether a banner is shown (from ShowBanner until HideBanner).
   bool BannerShown() const;
 
   AdNetworkSettings settings() const;
