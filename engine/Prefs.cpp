@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -248,7 +251,11 @@ std::optional<Entry> read(const std::string& key) {
     if (rc == SQLITE_ROW) {
       Entry e;
       e.kind = sqlite3_column_int(q.stmt, 0);
-      if (e.kind == KindInt) {
+      if (e.kind == KindInt && sqlite3_column_type(q.stmt, 1) != SQLITE_INTEGER) {
+        // A damaged entry ("1 yes" where a number belongs) would read as its leading digits.
+        e.kind = -1;
+        e.number = 0;
+      } else if (e.kind == KindInt) {
         e.number = sqlite3_column_int64(q.stmt, 1);
       } else {
         e.number = 0;
@@ -296,7 +303,9 @@ int Prefs::GetInt(const std::string& key, int defaultValue) {
   auto e = read(key);
   // A key stored as a string reads as absent here, as it does for the original engine's prefs.
   if (!e || e->kind != KindInt) return defaultValue;
-  return int(e->number);
+  // Cut to an int, a damaged 4294967297 would read as 1; held at the int's ends its reader sees the
+  // value is out of bounds.
+  return int(std::clamp<int64_t>(e->number, INT_MIN, INT_MAX));
 }
 
 void Prefs::SetInt(const std::string& key, int value) {

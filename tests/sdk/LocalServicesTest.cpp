@@ -143,3 +143,15 @@ TEST(DeviceId, FormIsChecked) {
   EXPECT_FALSE(sdk::DeviceId::IsWellFormed("0123456789abcdef0123456789abcde"));
   EXPECT_FALSE(sdk::DeviceId::IsWellFormed(""));
 }
+
+TEST(LocalAnalytics, ItsOwnDeleteRemovesTheDeviceIdWithoutTheAttributionStandIn) {
+  velmora::test::TestWorld tw;
+  sdk::LocalAnalytics analytics(tw.dataDir());
+  const std::string id = analytics.DeviceId();
+  analytics.OnEvent("level", {{"0001", std::string("enter")}});
+  ASSERT_TRUE(std::filesystem::exists(tw.dataDir() + "/device_id"));
+  analytics.DeleteLocalData();
+  EXPECT_FALSE(std::filesystem::exists(tw.dataDir() + "/device_id"));
+  EXPECT_FALSE(std::filesystem::exists(tw.dataDir() + "/analytics.jsonl"));
+  EXPECT_NE(analytics.DeviceId(), id) << "a new install id after the delete";
+}
