@@ -8,6 +8,7 @@
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
 #include "framework/SingletonMonoBehaviour.h"
+#include "screen/Notice.h"
 #include "screen/PassView.h"
 #include "screen/SoundManager.h"
 #include "screen/UIGameMain.h"
@@ -130,6 +131,8 @@ bool GameManager::closeOpenPanel() {
 
 void GameManager::ConfirmFirstClickExitGame() {
   Log::D("再次点击，退出游戏！");
+  // The log line alone left the player guessing what the press did.
+  Notice::Show(kBackTwiceToQuitKey);
   isClickExitButton = true;
   VELMORA_INVOKE(ChangeIsClickExitButton, 0.3f);
 }

@@ -21,6 +21,8 @@ class UIGameMain;
 /// Template-callable: "sdkSetOnceJoinGame", "ChangeIsClickExitButton".
 class GameManager : public engine::Component {
  public:
+  /// The notice of a first back press: how the game is quit.
+  static constexpr const char* kBackTwiceToQuitKey = "notice.backTwiceToQuit";
   /// The back key went down once within the last 0.3 s.
   bool isClickExitButton = false;
   DataManager* dmg = nullptr;
@@ -58,6 +60,7 @@ class GameManager : public engine::Component {
   /// Every frame: a back (Escape) or Home press; the second within 0.3 s quits. A back press while a
   /// panel is open closes that panel instead (as a tap on its close control would) and does not count.
   void testExitGame();
+  /// The first press: its log line, the notice that a second quick press quits, the 0.3 s window.
   void ConfirmFirstClickExitGame();
   void ChangeIsClickExitButton();
   bool ConfirmClickTwiceExitGame() const { return isClickExitButton; }

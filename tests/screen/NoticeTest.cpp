@@ -100,3 +100,31 @@ TEST_F(NoticeTest, ItTakesNoTapsAndSitsUnderThePrivacyPanels) {
   ASSERT_GE(index("GameMainScene"), 0);
   for (const char* above : {"Privacy", "Consent"}) EXPECT_GT(index(above), index("Notice")) << above;
 }
+
+class BackNoticeTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(BackNoticeTest, AFirstBackPressShowsThatASecondQuickOneQuits) {
+  velmora::test::TestWorldOptions o;
+  o.languages = {GetParam()};
+  velmora::test::TestWorld tw(o);
+  StringTable::Reset();  // chosen again from the languages above
+  tw.LoadScene("Scenes/Game");
+  tw.Seconds(0.5);
+  tw.Run("key escape");
+  ASSERT_TRUE(tw.Active(kView)) << "the first press shows on screen";
+  std::string want;
+  ASSERT_TRUE(StringTable::Lookup(GetParam(), "notice.backTwiceToQuit", want));
+  EXPECT_EQ(tw.Find(kView)->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()->text, want);
+  EXPECT_FALSE(engine::Application::isQuitting());
+  tw.Seconds(2.6);
+  EXPECT_FALSE(tw.Active(kView));
+
+  // A press that closes an open panel is no first press: no notice.
+  tw.TapObject("Game/UIGameMain/TopBar/BtnSet");
+  tw.Seconds(0.5);
+  tw.Run("key escape");
+  EXPECT_FALSE(tw.Active(kView));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackNoticeTest, testing::Values("zh", "en"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
