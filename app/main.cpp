@@ -41,6 +41,7 @@
 void velmoraRegisterLayer_velmora_sdk(engine::Registry& registry);
 #endif
 #ifdef VELMORA_HAS_GAME_LAYER
+#include "framework/StringTable.h"
 #include "screen/ConsentView.h"
 void velmoraRegisterLayer_velmora_game(engine::Registry& registry);
 #endif
@@ -252,6 +253,9 @@ void installServices([[maybe_unused]] bool window) {
 #ifdef VELMORA_HAS_SDK_LAYER
   sdk::StandInOptions options;
   options.window = window;
+#ifdef VELMORA_HAS_GAME_LAYER
+  options.text = [](const std::string& key) { return Velmora::StringTable::Get(key); };
+#endif
   sdk::StandIns::Install(options);
 #endif
 }

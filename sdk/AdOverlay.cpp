@@ -20,6 +20,16 @@ namespace {
 // Above anything the game's canvases use.
 constexpr int kOverlayOrder = 30000;
 
+AdOverlay::TextSource& textSource() {
+  static AdOverlay::TextSource source;
+  return source;
+}
+
+// A text set only when it changed: the same text again would still be a new layout key to look up.
+void setText(engine::Text* text, const std::string& value) {
+  if (text && text->text != value) text->text = value;
+}
+
 engine::GameObject* makeCanvas(const char* name, int order) {
   engine::GameObject* root = engine::GameObject::Create(name, nullptr, true);
   auto* canvas = root->AddComponent<engine::Canvas>();
@@ -39,12 +49,10 @@ engine::RectTransform* place(engine::GameObject* go, engine::Vector2 anchorMin, 
   return rt;
 }
 
-engine::Text* addText(engine::Transform* parent, const char* name, const std::string& text, int size,
-                      engine::Vector2 pos, engine::Vector2 box) {
+engine::Text* addText(engine::Transform* parent, const char* name, int size, engine::Vector2 pos, engine::Vector2 box) {
   engine::GameObject* go = engine::GameObject::Create(name, parent, true);
   place(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box);
   auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
   t->fontSize = size;
   t->alignment = engine::TextAnchor::MiddleCenter;
   t->color = engine::Color(1, 1, 1, 1);
@@ -52,6 +60,14 @@ engine::Text* addText(engine::Transform* parent, const char* name, const std::st
 }
 
 }  // namespace
+
+void AdOverlay::SetTextSource(TextSource source) { textSource() = std::move(source); }
+
+std::string AdOverlay::Text(const std::string& key, const std::string& arg) {
+  std::string text = textSource() ? textSource()(key) : key;
+  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, arg);
+  return text;
+}
 
 engine::GameObject* AdOverlay::ShowFullScreen(std::weak_ptr<AdNetwork> network, uint64_t token, bool rewarded,
                                               double seconds) {
@@ -68,15 +84,14 @@ engine::GameObject* AdOverlay::ShowFullScreen(std::weak_ptr<AdNetwork> network, 
   cardImage->color = rewarded ? engine::Color(0.93f, 0.55f, 0.18f, 1) : engine::Color(0.25f, 0.55f, 0.85f, 1);
   cardImage->raycastTarget = false;
 
-  addText(t, "Title", rewarded ? "激励视频 · 测试广告" : "插屏广告 · 测试广告", 40, {0, 200}, {560, 60});
-  addText(t, "Note", "本地模拟广告网络", 26, {0, 140}, {560, 40});
-
   auto* overlay = root->AddComponent<AdOverlay>();
+  overlay->title_ = addText(t, "Title", 40, {0, 200}, {560, 60});
+  overlay->note_ = addText(t, "Note", 26, {0, 140}, {560, 40});
   overlay->network_ = std::move(network);
   overlay->token_ = token;
   overlay->rewarded_ = rewarded;
   overlay->remaining_ = float(seconds);
-  overlay->countdown_ = addText(t, "Countdown", "", 34, {0, -60}, {560, 60});
+  overlay->countdown_ = addText(t, "Countdown", 34, {0, -60}, {560, 60});
 
   engine::GameObject* close = engine::GameObject::Create("BtnClose", t, true);
   place(close, {1, 1}, {1, 1}, {-90, -70}, {140, 64});
@@ -87,7 +102,7 @@ engine::GameObject* AdOverlay::ShowFullScreen(std::weak_ptr<AdNetwork> network, 
     if (self) self->Close();
   });
   overlay->closeButton_ = button;
-  overlay->closeLabel_ = addText(close->transform(), "Label", "", 28, {0, 0}, {140, 64});
+  overlay->closeLabel_ = addText(close->transform(), "Label", 28, {0, 0}, {140, 64});
   overlay->refresh();
   return root;
 }
@@ -100,24 +115,30 @@ engine::GameObject* AdOverlay::ShowBanner(bool bottom) {
   rt->SetPivot({0.5f, y});
   auto* image = strip->AddComponent<engine::Image>();
   image->color = engine::Color(0.15f, 0.15f, 0.18f, 0.92f);
-  addText(strip->transform(), "Label", "横幅广告 · 测试广告", 30, {0, 0}, {600, 150});
+  auto* overlay = root->AddComponent<AdOverlay>();
+  overlay->banner_ = true;
+  overlay->title_ = addText(strip->transform(), "Label", 30, {0, 0}, {600, 150});
+  overlay->refresh();
   return root;
 }
 
 void AdOverlay::Update() {
-  if (remaining_ > 0) {
-    remaining_ = std::max(0.0f, remaining_ - engine::Time::deltaTime());
-    refresh();
-  }
+  if (remaining_ > 0) remaining_ = std::max(0.0f, remaining_ - engine::Time::deltaTime());
+  refresh();
 }
 
 void AdOverlay::refresh() {
-  const int secs = int(std::ceil(remaining_));
-  if (countdown_) {
-    if (secs > 0) countdown_->text = rewarded_ ? std::to_string(secs) + " 秒后获得奖励" : std::to_string(secs) + " 秒";
-    else countdown_->text = rewarded_ ? "已获得奖励" : "";
+  if (banner_) {
+    setText(title_.get(), Text("ad.banner"));
+    return;
   }
-  if (closeLabel_) closeLabel_->text = secs > 0 ? (rewarded_ ? "跳过" : std::to_string(secs)) : "关闭 ✕";
+  setText(title_.get(), Text(rewarded_ ? "ad.video" : "ad.interstitial"));
+  setText(note_.get(), Text("ad.note"));
+  const int secs = int(std::ceil(remaining_));
+  const std::string count = std::to_string(secs);
+  if (secs > 0) setText(countdown_.get(), rewarded_ ? Text("ad.rewardIn", count) : Text("ad.seconds", count));
+  else setText(countdown_.get(), rewarded_ ? Text("ad.rewarded") : "");
+  setText(closeLabel_.get(), secs > 0 ? (rewarded_ ? Text("ad.skip") : count) : Text("ad.close"));
   if (closeButton_) closeButton_->interactable = rewarded_ || secs <= 0;
 }
 

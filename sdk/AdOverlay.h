@@ -2,7 +2,9 @@
 // button, and the banner strip at the bottom.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -21,8 +23,18 @@ class AdNetwork;
 /// takes every pointer hit, so the game below cannot be touched while the advert shows. A rewarded
 /// video may be closed at any time, but only a close after the countdown earns the reward; an
 /// interstitial's close button works once the countdown is over.
+///
+/// What it shows a player comes by string-table key ("ad.banner", "ad.rewardIn" with "{0}" for the
+/// seconds, ...) from the text source the app installs (the game's string tables); the texts are read
+/// again every frame, so they follow a language switch at once. Without a source the keys show.
 class AdOverlay : public engine::Component {
  public:
+  using TextSource = std::function<std::string(const std::string& key)>;
+  /// The text of a key in the player's language; nullptr goes back to showing the keys. Main thread.
+  static void SetTextSource(TextSource source);
+  /// The source's text of `key` with "{0}" replaced by `arg`.
+  static std::string Text(const std::string& key, const std::string& arg = "");
+
   /// Builds the advert as a surviving root object in the current world; the network destroys it when
   /// the show ends. `seconds` is the countdown.
   static engine::GameObject* ShowFullScreen(std::weak_ptr<AdNetwork> network, uint64_t token, bool rewarded,
@@ -40,9 +52,12 @@ class AdOverlay : public engine::Component {
   void refresh();
 
   std::weak_ptr<AdNetwork> network_;
+  bool banner_ = false;
   uint64_t token_ = 0;
   bool rewarded_ = false;
   float remaining_ = 0;
+  engine::Ref<engine::Text> title_;
+  engine::Ref<engine::Text> note_;
   engine::Ref<engine::Text> countdown_;
   engine::Ref<engine::Text> closeLabel_;
   engine::Ref<engine::Button> closeButton_;

@@ -11,6 +11,7 @@
 #include "platform/analytics.h"
 #include "platform/attribution.h"
 #include "sdk/AdNetwork.h"
+#include "sdk/AdOverlay.h"
 #include "sdk/LocalAnalytics.h"
 #include "sdk/LocalAttribution.h"
 
@@ -86,6 +87,7 @@ std::shared_ptr<AdNetwork> StandIns::Install(const StandInOptions& options) {
   }
   auto network = std::make_shared<AdNetwork>(settings);
   network->SetOverlayDefault(options.window);
+  AdOverlay::SetTextSource(options.text);
   platform::InstallAdMediation(network);
   installed = network;
   return network;

@@ -1,6 +1,7 @@
 // Installs the local stand-ins of the three outside services behind the game's platform boundary,
 // and adds their script commands.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct StandInOptions {
   std::string adNetworkSettingsFile;
   /// In a window the stand-in draws its adverts (unless its settings say otherwise).
   bool window = false;
+  /// The text of a string-table key in the player's language, for what the drawn adverts say (the
+  /// game's string tables); empty: the adverts show their keys.
+  std::function<std::string(const std::string& key)> text;
 };
 
 class StandIns {

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "framework/StringTable.h"
 #include "sdk/AdNetwork.h"
 #include "tests/sdk/RecordingListener.h"
 #include "tests/support/TestWorld.h"
@@ -19,6 +20,7 @@ namespace {
 class AdOverlayTest : public testing::Test {
  protected:
   void SetUp() override {
+    sdk::AdOverlay::SetTextSource([](const std::string& key) { return Velmora::StringTable::Get(key); });
     sdk::AdNetworkSettings s;
     s.overlay = true;
     s.initDelay = 0;
@@ -44,6 +46,7 @@ class AdOverlayTest : public testing::Test {
     engine::GameObject* root = engine::GameObject::Find("AdOverlay");
     return root ? root->GetComponent<sdk::AdOverlay>() : nullptr;
   }
+  void TearDown() override { sdk::AdOverlay::SetTextSource(nullptr); }
   std::string label(const char* path) {
     engine::GameObject* go = engine::GameObject::Find(path);
     return go ? go->GetComponent<engine::Text>()->text : "<none>";
@@ -125,4 +128,33 @@ TEST_F(AdOverlayTest, TheBannerStripStaysAtTheBottom) {
   ASSERT_NE(engine::GameObject::Find("AdBanner/Strip"), nullptr);
   EXPECT_EQ(engine::GameObject::FindObjectsOfType<engine::Text>().size(), 1u) << "one strip however often it is shown";
   EXPECT_EQ(label("AdBanner/Strip/Label"), "横幅广告 · 测试广告");
+}
+
+// What the adverts say comes from the string tables and follows the language switch at once.
+TEST_F(AdOverlayTest, EveryTextIsInThePlayersLanguageAndFollowsTheSwitch) {
+  network->LoadBanner("b1", {640, 150, true, 640, platform::AdOrientation::Portrait});
+  tw.Frames(3);
+  network->ShowBanner("b1", platform::BannerPosition::Bottom);
+  ASSERT_NE(show(AdFormat::RewardedVideo), nullptr);
+  const char* const paths[] = {"AdOverlay/Title", "AdOverlay/Note", "AdOverlay/Countdown", "AdOverlay/BtnClose/Label",
+                               "AdBanner/Strip/Label"};
+  struct Shown {
+    const char* language;
+    std::vector<std::string> texts;
+  };
+  const Shown cases[] = {
+      {"en",
+       {"Rewarded video · test advert", "Local stand-in ad network", "Reward in 3 s", "Skip", "Banner · test advert"}},
+      {"zh", {"激励视频 · 测试广告", "本地模拟广告网络", "3 秒后获得奖励", "跳过", "横幅广告 · 测试广告"}},
+  };
+  for (const Shown& c : cases) {
+    Velmora::StringTable::SetLanguage(c.language);
+    tw.Frames(1);
+    for (size_t i = 0; i < std::size(paths); ++i)
+      EXPECT_EQ(label(paths[i]), c.texts[i]) << c.language << " " << paths[i];
+  }
+  Velmora::StringTable::SetLanguage("en");
+  tw.Seconds(3.5);
+  EXPECT_EQ(label("AdOverlay/Countdown"), "Reward earned");
+  EXPECT_EQ(label("AdOverlay/BtnClose/Label"), "Close ✕");
 }

@@ -21,6 +21,7 @@
 #endif
 
 #ifdef VELMORA_HAS_GAME_LAYER
+#include "framework/StringTable.h"
 #include "screen/ConsentView.h"
 #endif
 
@@ -64,6 +65,9 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)), d
 #ifdef VELMORA_HAS_SDK_LAYER
     sdk::StandInOptions standIns;
     standIns.dataDir = dataDir_;
+#ifdef VELMORA_HAS_GAME_LAYER
+    standIns.text = [](const std::string& key) { return Velmora::StringTable::Get(key); };
+#endif
     sdk::StandIns::Install(standIns);
     sdk::StandIns::AddScriptCommands(*runner_);
 #else
