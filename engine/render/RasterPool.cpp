@@ -16,6 +16,14 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "engine/Application.h"
 #include "engine/Sprite.h"
 #include "engine/internal/FontFile.h"
@@ -179,6 +187,17 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
 
 }  // namespace
 
+int UsableCores() {
+#ifdef __linux__
+  // The cores this process may run on, not those of the machine: a phone's app or a run under
+  // taskset may have one of eight, and four workers and four bands there only take turns.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
 int RasterBands(int width, int height) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   (void)width;
@@ -188,8 +207,7 @@ int RasterBands(int width, int height) {
   // A band under this many pixels costs less than the thread that makes it.
   constexpr int64_t kBandPixels = 120000;
   const int64_t area = int64_t(width) * int64_t(height);
-  const int cores = int(std::thread::hardware_concurrency());
-  return int(std::clamp<int64_t>(area / kBandPixels, 1, std::clamp(cores, 1, 4)));
+  return int(std::clamp<int64_t>(area / kBandPixels, 1, std::clamp(UsableCores(), 1, 4)));
 #endif
 }
 
@@ -238,21 +256,64 @@ std::string RasterCacheName(const Sprite& sprite, int width, int height) {
   return name;
 }
 
-SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
+namespace {
+
+// A file descriptor closed when it goes.
+struct EntryFile {
+  int fd = -1;
+  ~EntryFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool readFully(int fd, void* into, size_t size) {
+  auto* p = static_cast<char*>(into);
+  while (size > 0) {
+    ssize_t n = ::read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+// Opens an entry for reading without following a link: the folder sits where other programs can
+// write, and a link there would let a read (and the renewal of its time) reach another file.
+int openEntry(const std::string& file, struct stat* st) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool isOurHeader(const CacheHeader& head) { return std::memcmp(head.magic, kMagic, 4) == 0; }
+
+}  // namespace
+
+SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height, int maxWidth, int maxHeight) {
+  struct stat st {};
+  EntryFile in{openEntry(file, &st)};
+  if (in.fd < 0) return nullptr;
   CacheHeader head{};
-  if (!in.read(reinterpret_cast<char*>(&head), sizeof head) || std::memcmp(head.magic, kMagic, 4) != 0) return nullptr;
-  if (width == 0 && height == 0 && head.width > 0 && head.width <= 4096 && head.height > 0 && head.height <= 4096) {
+  if (uintmax_t(st.st_size) < sizeof head || !readFully(in.fd, &head, sizeof head) || !isOurHeader(head))
+    return nullptr;
+  // A block whose size is known only once it is laid out (a text) may be any size within its bounds;
+  // a picture only the size asked for.
+  if (width == 0 && height == 0 && head.width > 0 && head.height > 0 && int64_t(head.width) <= maxWidth &&
+      int64_t(head.height) <= maxHeight) {
     width = int(head.width);
     height = int(head.height);
   }
-  if (int(head.width) != width || int(head.height) != height || head.runs == 0 ||
-      head.runs > uint64_t(width) * uint64_t(height))
+  // Nothing is allocated before the header agrees with the file's own length.
+  if (width <= 0 || height <= 0 || int64_t(head.width) != width || int64_t(head.height) != height || head.runs == 0 ||
+      head.runs > uint64_t(width) * uint64_t(height) || uintmax_t(st.st_size) != sizeof head + uintmax_t(head.runs) * 8)
     return nullptr;
   std::vector<uint32_t> runs(size_t(head.runs) * 2);
-  if (!in.read(reinterpret_cast<char*>(runs.data()), std::streamsize(runs.size() * 4)) ||
-      fnv1a(runs.data(), runs.size() * 4) != head.checksum)
+  if (!readFully(in.fd, runs.data(), runs.size() * 4) || fnv1a(runs.data(), runs.size() * 4) != head.checksum)
     return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
@@ -273,6 +334,10 @@ SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height) {
     SDL_FreeSurface(s);
     return nullptr;
   }
+  // The cache is pruned by age: an entry in use is made young again, at most once a day (the page
+  // copies a file to its browser storage each time its time changes).
+  const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
+  if (std::chrono::system_clock::now() - written > std::chrono::hours(24)) ::futimens(in.fd, nullptr);
   return s;
 }
 
@@ -290,6 +355,103 @@ std::vector<uint32_t> RasterRuns(SDL_Surface* s) {
   return runs;
 }
 
+namespace {
+
+// What this process knows of each cache folder: its bytes since it was last pruned, and the cap it
+// was pruned to. Writes and prunes of a folder take turns under one lock, so a write that comes
+// after a prune counted the folder cannot take it past its cap.
+struct CacheFolder {
+  uintmax_t bytes = 0, cap = 0;
+  bool counted = false;
+};
+std::mutex& cacheMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, CacheFolder>& cacheFolders() {
+  static std::map<std::string, CacheFolder> folders;
+  return folders;
+}
+
+std::function<uintmax_t(const std::string&)>& freeSpaceProbe() {
+  static std::function<uintmax_t(const std::string&)> probe;
+  return probe;
+}
+
+uintmax_t freeSpace(const std::string& dir) {
+  if (freeSpaceProbe()) return freeSpaceProbe()(dir);
+  struct statvfs fs {};
+  if (::statvfs(dir.c_str(), &fs) != 0) return 0;
+  return uintmax_t(fs.f_bavail) * uintmax_t(fs.f_frsize);
+}
+
+// A leftover of a write that was killed: older than any write takes, so not one going on now in
+// another copy of the game.
+constexpr auto kLeftoverAge = std::chrono::minutes(1);
+
+struct CacheEntry {
+  std::filesystem::path path;
+  std::filesystem::file_time_type written;
+  uintmax_t size;
+};
+
+// The game's own entries in `dir` (and its write leftovers, in `leftovers`): regular files, not
+// links, named as the cache names them and beginning with its header. A folder that is a link is
+// not looked into.
+std::vector<CacheEntry> ownEntries(const std::string& dir, std::vector<CacheEntry>* leftovers) {
+  namespace fs = std::filesystem;
+  std::vector<CacheEntry> entries;
+  std::error_code ec;
+  if (fs::symlink_status(dir, ec).type() != fs::file_type::directory) return entries;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const bool part = name.find(".px.part") != std::string::npos;
+    if (!part && it->path().extension() != ".px") continue;
+    std::error_code fileEc;
+    if (it->symlink_status(fileEc).type() != fs::file_type::regular) continue;
+    struct stat st {};
+    EntryFile in{openEntry(it->path().string(), &st)};
+    if (in.fd < 0) continue;
+    CacheHeader head{};
+    const bool whole = uintmax_t(st.st_size) >= sizeof head;
+    // A leftover cut off before its header was whole is known by its name alone.
+    if (whole ? !readFully(in.fd, &head, sizeof head) || !isOurHeader(head) : !part) continue;
+    CacheEntry e{it->path(), it->last_write_time(fileEc), uintmax_t(st.st_size)};
+    if (fileEc) continue;
+    if (!part) entries.push_back(std::move(e));
+    else if (now - e.written > kLeftoverAge) leftovers->push_back(std::move(e));
+  }
+  return entries;
+}
+
+// Removes the oldest entries until at most `keep` bytes of them stay (and every leftover); the
+// folder's bytes after. Under cacheMutex().
+uintmax_t pruneLocked(const std::string& dir, uintmax_t keep) {
+  std::error_code ec;
+  std::vector<CacheEntry> leftovers;
+  std::vector<CacheEntry> entries = ownEntries(dir, &leftovers);
+  for (const CacheEntry& e : leftovers) std::filesystem::remove(e.path, ec);
+  uintmax_t total = 0;
+  for (const CacheEntry& e : entries) total += e.size;
+  if (total > keep) {
+    std::sort(entries.begin(), entries.end(),
+              [](const CacheEntry& a, const CacheEntry& b) { return a.written < b.written; });
+    for (const CacheEntry& e : entries) {
+      if (total <= keep) break;
+      if (std::filesystem::remove(e.path, ec)) total -= e.size;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+void SetFreeSpaceProbe(std::function<uintmax_t(const std::string& dir)> probe) {
+  std::lock_guard lock(cacheMutex());
+  freeSpaceProbe() = std::move(probe);
+}
+
 bool WriteRasterRuns(const std::string& file, int width, int height, const std::vector<uint32_t>& runs) {
   if (runs.empty()) return false;
   CacheHeader head{};
@@ -298,8 +460,28 @@ bool WriteRasterRuns(const std::string& file, int width, int height, const std::
   head.height = uint32_t(height);
   head.runs = uint32_t(runs.size() / 2);
   head.checksum = fnv1a(runs.data(), runs.size() * 4);
+  const uintmax_t size = sizeof head + runs.size() * 4;
+  const std::string dir = std::filesystem::path(file).parent_path().string();
+  std::lock_guard lock(cacheMutex());
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  std::filesystem::create_directories(dir, ec);
+  // The preference store shares this disk and must always find room for its file and its log: with
+  // little space left, the cache gives back what it holds first and writes nothing that would take
+  // the disk under the margin.
+  uintmax_t available = freeSpace(dir);
+  if (available < size + kCacheSpareBytes) {
+    uintmax_t short_ = size + kCacheSpareBytes - available;
+    std::vector<CacheEntry> leftovers;
+    uintmax_t held = 0;
+    for (const CacheEntry& e : ownEntries(dir, &leftovers)) held += e.size;
+    uintmax_t after = pruneLocked(dir, held > short_ ? held - short_ : 0);
+    CacheFolder& folder = cacheFolders()[dir];
+    if (folder.counted) folder.bytes = after;
+    if (freeSpace(dir) < size + kCacheSpareBytes) return false;
+  }
+  CacheFolder& folder = cacheFolders()[dir];
+  if (folder.counted && folder.bytes + size > folder.cap)
+    folder.bytes = pruneLocked(dir, folder.cap > size ? folder.cap - size : 0);
   // A name of this thread's own, so two workers writing the same raster do not mix their bytes.
   std::string part = file + ".part" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
   {
@@ -315,6 +497,7 @@ bool WriteRasterRuns(const std::string& file, int width, int height, const std::
   }
   std::filesystem::rename(part, file, ec);
   if (ec) std::filesystem::remove(part, ec);
+  else if (folder.counted) folder.bytes += size;
   return !ec;
 }
 
@@ -323,28 +506,11 @@ bool WriteCachedRaster(const std::string& file, SDL_Surface* s) {
 }
 
 void PruneRasterCache(const std::string& dir, uintmax_t maxBytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  struct Entry {
-    fs::path path;
-    fs::file_time_type written;
-    uintmax_t size;
-  };
-  std::vector<Entry> entries;
-  uintmax_t total = 0;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() != ".px" || !it->is_regular_file(ec)) continue;
-    Entry e{it->path(), it->last_write_time(ec), it->file_size(ec)};
-    if (ec) continue;
-    total += e.size;
-    entries.push_back(std::move(e));
-  }
-  if (total <= maxBytes) return;
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
-  for (const Entry& e : entries) {
-    if (total <= maxBytes) break;
-    if (fs::remove(e.path, ec)) total -= e.size;
-  }
+  std::lock_guard lock(cacheMutex());
+  CacheFolder& folder = cacheFolders()[dir];
+  folder.bytes = pruneLocked(dir, maxBytes);
+  folder.cap = maxBytes;
+  folder.counted = true;
 }
 
 int RasterPool::DefaultThreads() {
@@ -352,8 +518,7 @@ int RasterPool::DefaultThreads() {
   return 0;
 #else
   if (const char* env = std::getenv("VELMORA_RASTER_THREADS"); env && *env) return std::clamp(std::atoi(env), 0, 16);
-  int cores = int(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 1, 4);
+  return std::clamp(UsableCores() - 1, 1, 4);
 #endif
 }
 
@@ -383,15 +548,9 @@ RasterPool::~RasterPool() {
 
 void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
   if (!job.cacheFile.empty()) {
-    job.pixels =
-        job.make ? ReadCachedRaster(job.cacheFile, 0, 0) : ReadCachedRaster(job.cacheFile, job.width, job.height);
+    job.pixels = job.make ? ReadCachedRaster(job.cacheFile, 0, 0, job.maxWidth, job.maxHeight)
+                          : ReadCachedRaster(job.cacheFile, job.width, job.height);
     job.fromCache = job.pixels != nullptr;
-    // The cache is pruned by age: an entry in use is made young again, at most once a day (the page
-    // copies a file to its browser storage each time its time changes).
-    std::error_code ec;
-    auto now = std::filesystem::file_time_type::clock::now();
-    if (job.fromCache && now - std::filesystem::last_write_time(job.cacheFile, ec) > std::chrono::hours(24) && !ec)
-      std::filesystem::last_write_time(job.cacheFile, now, ec);
   }
   if (!job.pixels) {
     try {

@@ -29,9 +29,11 @@ struct RasterJob {
   int width = 0, height = 0;
   std::string cacheFile;
   // Or, instead of a picture, pixels made by `make` (a text block) with the faces of the thread that
-  // runs it; `key` tells its owner which it was. Its cached raster may be of any size.
+  // runs it; `key` tells its owner which it was. Its size is known only once made: its cached raster
+  // may be of any size up to `maxWidth` × `maxHeight`.
   std::function<SDL_Surface*(FontFaces& faces, std::string* why)> make;
   std::string key;
+  int maxWidth = 0, maxHeight = 0;
   // A frame waits for it (a picture or text never shown before): it runs before the others.
   bool needed = false;
   // Out: ARGB8888 pixels, or nullptr with `error` saying why.
@@ -46,27 +48,42 @@ struct RasterJob {
 /// bands at once (0: RasterBands of its size; 1: whole).
 SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string* why, int bands = 0);
 /// How many bands a picture rasterised at `width` × `height` is made in: one per share of its area,
-/// at most one per core (up to four); 1 where the build has no threads.
+/// at most one per core the process may use (up to four); 1 where the build has no threads.
 int RasterBands(int width, int height);
 
 /// The disk cache file name of a picture at a size: its content and size, hashed.
 std::string RasterCacheName(const Sprite& sprite, int width, int height);
-/// Reads a cached raster; nullptr when the file is missing, damaged or of another size (0 × 0: any).
-SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height);
+/// Reads a cached raster; nullptr when the file is missing, damaged, a link, or of another size (0 × 0:
+/// any size up to `maxWidth` × `maxHeight`). Checks the header against the file's length before it
+/// allocates anything. An entry read more than a day after it was written is made young again.
+SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height, int maxWidth = 0, int maxHeight = 0);
 /// FNV-1a of bytes, for cache names.
 uint64_t CacheHash(const void* data, size_t size, uint64_t seed = 1469598103934665603ull);
 /// The seed of every cache name: what made the entries (the game's version, the cache's own
 /// generation), so entries of another version are not read.
 uint64_t CacheSeed();
-/// Writes a raster for ReadCachedRaster (aside, then renamed into place); false when it cannot.
+/// Free space a cache write leaves on the data folder's disk, for the preference store and its log:
+/// SQLite's log grows to about 1000 pages (4 MiB) before it is folded back into the store, twice that.
+inline constexpr uintmax_t kCacheSpareBytes = uintmax_t(8) << 20;
+/// Writes a raster for ReadCachedRaster (aside, then renamed into place); false when it cannot. With
+/// less than kCacheSpareBytes free after it, the folder's oldest entries go first, and when that is
+/// not enough nothing is written. Once the folder was pruned in this run, a write that would take it
+/// past the cap it was pruned to makes room first.
 bool WriteCachedRaster(const std::string& file, SDL_Surface* pixels);
 /// The two halves of it: the pixels as runs (ARGB8888 only; empty otherwise), and the file of them.
 std::vector<uint32_t> RasterRuns(SDL_Surface* pixels);
 bool WriteRasterRuns(const std::string& file, int width, int height, const std::vector<uint32_t>& runs);
 
 /// Keeps the cache folder under `maxBytes`: its least recently written entries go first (an entry
-/// read back is made young again, at most once a day, so those go that have not been used longest).
+/// read back is made young again, at most once a day, so those go that have not been used longest),
+/// and the leftovers of writes that were killed go too. Only the game's own entries are counted and
+/// removed (files named as entries that begin with the cache's header; no link, and nothing when the
+/// folder itself is a link). The cap holds for the writes of this run after it.
 void PruneRasterCache(const std::string& dir, uintmax_t maxBytes);
+/// Replaces how free space is found (statvfs of the folder) for tests; an empty one restores it.
+void SetFreeSpaceProbe(std::function<uintmax_t(const std::string& dir)> probe);
+/// The cores this process may run on (its affinity), at least 1.
+int UsableCores();
 
 class RasterPool {
  public:
@@ -77,7 +94,8 @@ class RasterPool {
   RasterPool& operator=(const RasterPool&) = delete;
 
   /// The workers of a pool made with DefaultThreads(): $VELMORA_RASTER_THREADS when set, else one
-  /// fewer than the cores (at least one, at most four); 0 where the build has no threads.
+  /// fewer than the cores the process may use (at least one, at most four); 0 where the build has no
+  /// threads.
   static int DefaultThreads();
   int threads() const { return int(workers_.size()); }
 

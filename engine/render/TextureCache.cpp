@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/Application.h"
@@ -105,6 +106,15 @@ void TextureCache::BeginDraw() {
   needed_ = false;
   std::string dir = straightforward_ ? std::string() : Application::persistentDataPath();
   cacheDir_ = dir.empty() ? dir : dir + "/rasters";
+  // The folder sits where other programs can write: one made a link to elsewhere is not used, so
+  // nothing there is read, renewed, written or pruned.
+  if (!cacheDir_.empty() && cacheDir_ != checkedDir_) {
+    checkedDir_ = cacheDir_;
+    std::error_code ec;
+    linkedDir_ = std::filesystem::is_symlink(std::filesystem::symlink_status(cacheDir_, ec));
+    if (linkedDir_) ctx_.ReportOnce("raster cache " + cacheDir_ + " is a symbolic link: rasters are not kept on disk");
+  }
+  if (linkedDir_ && cacheDir_ == checkedDir_) cacheDir_.clear();
   // Once a run, after its start: a phone's app or a page is ended without a goodbye, so the pruning
   // when the renderer is done may never come.
   if (!pruned_ && !cacheDir_.empty() && ctx_.drawCount >= kPruneAfterDraws) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "engine/Application.h"
@@ -22,6 +23,7 @@
 #include "engine/Image.h"
 #include "engine/Render.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "engine/World.h"
 #include "engine/internal/FontFile.h"
 #include "engine/render/RasterPool.h"
@@ -62,6 +64,23 @@ int rasterStepsApart(SDL_Surface* a, SDL_Surface* b) {
     }
   return largest;
 }
+
+// A file of `bytes` bytes that begins as the cache's entries do (damaged after that): the cache's own.
+void writeOwnEntry(const fs::path& file, size_t bytes) {
+  std::string content(bytes, 'x');
+  std::memcpy(content.data(), "VRS1", 4);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+}
+
+uintmax_t folderBytes(const fs::path& dir) {
+  uintmax_t total = 0;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) total += e.file_size();
+  return total;
+}
+
+// A raster of `w` × `h` in one colour, as runs.
+std::vector<uint32_t> flatRuns(int w, int h, uint32_t argb) { return {uint32_t(w) * uint32_t(h), argb}; }
 
 TEST(RasterBandsTest, APictureMadeInBandsIsThePictureMadeWhole) {
   struct Case {
@@ -379,12 +398,12 @@ TEST_F(DiskCacheTest, ADamagedOrForeignEntryIsIgnoredAndMadeAgain) {
 // A phone's app or a page ends without a goodbye: the folder is kept to its size during a run too.
 TEST_F(DiskCacheTest, TheFolderIsKeptToItsSizeWhileTheGameRuns) {
   fs::create_directories(data / "rasters");
-  const std::string junk(1 << 20, 'x');
+  const size_t junk = 1 << 20;
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
   int made = 0;
-  for (uintmax_t total = 0; total <= render::kCacheBytes; total += junk.size(), ++made) {
+  for (uintmax_t total = 0; total <= render::kCacheBytes; total += junk, ++made) {
     fs::path f = data / "rasters" / ("old" + std::to_string(made) + ".px");
-    std::ofstream(f, std::ios::binary) << junk;
+    writeOwnEntry(f, junk);
     fs::last_write_time(f, old);
   }
   OffscreenRenderer out(640, 960);
@@ -427,7 +446,7 @@ TEST(RasterCachePruneTest, TheOldestEntriesGoUntilTheFolderFits) {
   auto now = fs::file_time_type::clock::now();
   for (int i = 0; i < 5; ++i) {
     fs::path f = dir / ("e" + std::to_string(i) + ".px");
-    std::ofstream(f, std::ios::binary) << std::string(1000, 'x');
+    writeOwnEntry(f, 1000);
     fs::last_write_time(f, now - std::chrono::hours(10 - i));  // e0 the oldest
   }
   std::ofstream(dir / "notes.txt") << std::string(5000, 'y');  // not an entry: left alone
@@ -441,6 +460,303 @@ TEST(RasterCachePruneTest, TheOldestEntriesGoUntilTheFolderFits) {
   render::PruneRasterCache(dir.string(), 2500);
   EXPECT_TRUE(fs::exists(dir / "e3.px")) << "a folder that fits is left as it is";
   fs::remove_all(dir);
+}
+
+
+// The folder sits beside the store where other programs can write: pruning removes only the game's
+// own entries and the leftovers of its killed writes, and follows no link.
+TEST(RasterCachePruneTest, OnlyTheGamesOwnEntriesAndLeftoversGoAndNoLinkIsFollowed) {
+  fs::path root = fs::temp_directory_path() / ("velmora-prune-own-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::path dir = root / "rasters", elsewhere = root / "elsewhere";
+  fs::create_directories(dir);
+  fs::create_directories(elsewhere);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  auto make = [&](const fs::path& f, bool own, size_t bytes) {
+    if (own) writeOwnEntry(f, bytes);
+    else std::ofstream(f, std::ios::binary) << std::string(bytes, 'y');
+    fs::last_write_time(f, old);
+  };
+  make(dir / "ours.px", true, 4000);
+  make(dir / "foreign.px", false, 4000);
+  make(elsewhere / "target.px", true, 4000);
+  fs::create_symlink(elsewhere / "target.px", dir / "link.px");
+  make(dir / "ours.px.part123", true, 40000);      // a write killed long ago
+  make(dir / "cut.px.part9", false, 10);           // killed before its header was whole
+  writeOwnEntry(dir / "writing.px.part5", 40000);  // being written now
+  render::PruneRasterCache(dir.string(), 0);
+  struct Case {
+    fs::path file;
+    bool kept;
+  };
+  const Case cases[] = {{dir / "ours.px", false},         {dir / "foreign.px", true},
+                        {dir / "link.px", true},          {elsewhere / "target.px", true},
+                        {dir / "ours.px.part123", false}, {dir / "cut.px.part9", false},
+                        {dir / "writing.px.part5", true}};
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(c.file)), c.kept) << c.file;
+  EXPECT_EQ(fs::last_write_time(elsewhere / "target.px"), old) << "the link's target is not touched";
+
+  // A cache folder that is itself a link: nothing in its target goes.
+  fs::remove_all(dir);
+  make(elsewhere / "also.px", true, 4000);
+  fs::create_directory_symlink(elsewhere, dir);
+  render::PruneRasterCache(dir.string(), 0);
+  EXPECT_TRUE(fs::exists(elsewhere / "also.px"));
+  EXPECT_TRUE(fs::exists(elsewhere / "target.px"));
+  fs::remove_all(root);
+}
+
+TEST(RasterCacheReadTest, AnEntryReachedThroughALinkIsNotReadNorRenewed) {
+  fs::path dir = fs::temp_directory_path() / ("velmora-read-link-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string real = (dir / "real.px").string(), link = (dir / "link.px").string();
+  ASSERT_TRUE(render::WriteRasterRuns(real, 4, 4, flatRuns(4, 4, 0xFFFF0000)));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(72);
+  fs::last_write_time(real, old);
+  fs::create_symlink(real, link);
+  EXPECT_EQ(render::ReadCachedRaster(link, 4, 4), nullptr);
+  EXPECT_EQ(fs::last_write_time(real), old);
+  SDL_Surface* direct = render::ReadCachedRaster(real, 4, 4);
+  EXPECT_NE(direct, nullptr) << "read directly, it is an entry";
+  SDL_FreeSurface(direct);
+  fs::remove_all(dir);
+}
+
+// A block whose size is known only once laid out (a text) is read back only within its bounds; a
+// picture only at the size asked for. The header is checked against the file before any allocation.
+TEST(RasterCacheReadTest, AnEntryIsReadOnlyAtASizeItsAskerCanHave) {
+  fs::path dir = fs::temp_directory_path() / ("velmora-read-size-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "e.px").string();
+  ASSERT_TRUE(render::WriteRasterRuns(file, 600, 900, flatRuns(600, 900, 0xFFFF0000)));
+  struct Case {
+    const char* what;
+    int width, height, maxWidth, maxHeight;
+    bool read;
+  };
+  const Case cases[] = {{"a picture of its size", 600, 900, 0, 0, true},
+                        {"a picture of another size", 600, 899, 0, 0, false},
+                        {"a text block within its bounds", 0, 0, 640, 960, true},
+                        {"a text block larger than its box", 0, 0, 510, 60, false},
+                        {"a text block with no bounds", 0, 0, 0, 0, false}};
+  for (const Case& c : cases) {
+    SDL_Surface* got = render::ReadCachedRaster(file, c.width, c.height, c.maxWidth, c.maxHeight);
+    EXPECT_EQ(got != nullptr, c.read) << c.what;
+    if (got) SDL_FreeSurface(got);
+  }
+  // A header that claims more runs than the file holds.
+  std::string bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const uint32_t runs = 600 * 900;
+  std::memcpy(bytes.data() + 12, &runs, 4);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(render::ReadCachedRaster(file, 600, 900), nullptr);
+  fs::remove_all(dir);
+}
+
+// The prune and a late write took turns badly: a write just after the prune counted the folder took
+// it past its cap.
+TEST(RasterCachePruneTest, AWriteAfterThePruneKeepsTheFolderToItsCap) {
+  fs::path dir = fs::temp_directory_path() / ("velmora-prune-write-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 4; ++i) {
+    writeOwnEntry(dir / ("e" + std::to_string(i) + ".px"), 10000);
+    fs::last_write_time(dir / ("e" + std::to_string(i) + ".px"), now - std::chrono::hours(10 - i));
+  }
+  render::PruneRasterCache(dir.string(), 40000);
+  EXPECT_EQ(folderBytes(dir), 40000u) << "it fitted";
+  ASSERT_TRUE(render::WriteRasterRuns((dir / "late.px").string(), 8, 8, flatRuns(8, 8, 0xFF00FF00)));
+  EXPECT_LE(folderBytes(dir), 40000u);
+  EXPECT_TRUE(fs::exists(dir / "late.px"));
+  EXPECT_FALSE(fs::exists(dir / "e0.px")) << "the oldest made room";
+  fs::remove_all(dir);
+}
+
+// The cache keeps clear of the store: with little free space it gives back what it holds and writes
+// nothing that would take the disk under the store's margin.
+TEST(RasterCacheWriteTest, WithLittleFreeSpaceTheCachePrunesItselfAndWritesNothingThatTakesTheStoresRoom) {
+  fs::path dir = fs::temp_directory_path() / ("velmora-free-space-" + std::to_string(::getpid()));
+  const uintmax_t MiB = uintmax_t(1) << 20;
+  struct Case {
+    const char* what;
+    uintmax_t freeBytes;  // before anything is pruned
+    int entriesOfOneMiB;
+    bool written;
+    int entriesLeft;
+  };
+  const Case cases[] = {{"plenty", 1024 * MiB, 3, true, 3},
+                        {"120 KB free, the cache holds 3 MiB", 120 * 1024, 3, false, 0},
+                        {"7 MiB free, the cache holds 3 MiB", 7 * MiB, 3, true, 1}};
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < c.entriesOfOneMiB; ++i) {
+      writeOwnEntry(dir / ("e" + std::to_string(i) + ".px"), size_t(MiB));
+      fs::last_write_time(dir / ("e" + std::to_string(i) + ".px"), now - std::chrono::hours(10 - i));
+    }
+    const uintmax_t held = folderBytes(dir);
+    // What is freed by the cache's removals is free again.
+    render::SetFreeSpaceProbe([&](const std::string&) { return c.freeBytes + (held - folderBytes(dir)); });
+    const bool written = render::WriteRasterRuns((dir / "new.px").string(), 8, 8, flatRuns(8, 8, 0xFF0000FF));
+    render::SetFreeSpaceProbe(nullptr);
+    EXPECT_EQ(written, c.written) << c.what;
+    EXPECT_EQ(fs::exists(dir / "new.px"), c.written) << c.what;
+    int left = 0;
+    for (int i = 0; i < c.entriesOfOneMiB; ++i) left += fs::exists(dir / ("e" + std::to_string(i) + ".px"));
+    EXPECT_EQ(left, c.entriesLeft) << c.what;
+    EXPECT_EQ(c.entriesLeft == 0 || fs::exists(dir / ("e" + std::to_string(c.entriesOfOneMiB - 1) + ".px")), true)
+        << c.what << ": the youngest stay longest";
+  }
+  fs::remove_all(dir);
+}
+
+// The cap itself, not compared with its own constant: the page keeps 8 MiB, everything else 32 MiB.
+TEST_F(DiskCacheTest, TheFolderHoldsThirtyTwoMebibytesAndNoMore) {
+#ifdef __EMSCRIPTEN__
+  const int mib = 8;
+#else
+  const int mib = 32;
+#endif
+  fs::create_directories(data / "rasters");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  for (int extra : {-1, 2}) {
+    for (auto& e : entries()) fs::remove(e);
+    for (int i = 0; i < mib + extra; ++i) {
+      writeOwnEntry(data / "rasters" / ("old" + std::to_string(i) + ".px"), size_t(1) << 20);
+      fs::last_write_time(data / "rasters" / ("old" + std::to_string(i) + ".px"), old);
+    }
+    { OffscreenRenderer(640, 960).Draw(world); }  // pruned when it is done
+    const uintmax_t total = folderBytes(data / "rasters");
+    if (extra < 0) EXPECT_GE(total, uintmax_t(mib - 1) << 20) << "under the cap nothing goes";
+    else EXPECT_LE(total, uintmax_t(mib) << 20);
+    EXPECT_GT(total, (uintmax_t(mib) << 20) - (uintmax_t(2) << 20)) << "only what the cap needs goes";
+  }
+}
+
+// Pruning scans the folder: once a run after its first draws and when the renderer is done, not on
+// every draw.
+TEST_F(DiskCacheTest, TheFolderIsPrunedOnceARunAndWhenTheRendererIsDone) {
+  fs::create_directories(data / "rasters");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  int n = 0;
+  auto overfill = [&] {
+    for (uintmax_t total = folderBytes(data / "rasters"); total <= render::kCacheBytes; total += 1 << 20, ++n) {
+      writeOwnEntry(data / "rasters" / ("old" + std::to_string(n) + ".px"), size_t(1) << 20);
+      fs::last_write_time(data / "rasters" / ("old" + std::to_string(n) + ".px"), old);
+    }
+  };
+  overfill();
+  {
+    OffscreenRenderer out(640, 960);
+    auto draws = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        out.renderer().Invalidate();
+        out.Draw(world);
+      }
+      out.renderer().FinishRasters();
+    };
+    draws(render::kPruneAfterDraws - 1);
+    EXPECT_GT(folderBytes(data / "rasters"), render::kCacheBytes) << "not pruned before its first draws are done";
+    draws(2);
+    EXPECT_LE(folderBytes(data / "rasters"), render::kCacheBytes) << "pruned once after them";
+    overfill();
+    draws(3 * render::kPruneAfterDraws);
+    EXPECT_GT(folderBytes(data / "rasters"), render::kCacheBytes) << "and not again while the run goes on";
+  }
+  EXPECT_LE(folderBytes(data / "rasters"), render::kCacheBytes) << "pruned when the renderer is done";
+}
+
+// A text block's entry claiming the whole screen (one red 640 × 960 block) once painted over the
+// privacy panel on every start: an entry larger than its text's box can be is made again.
+TEST_F(DiskCacheTest, ATextEntryOfAnotherSizeThanItsBoxCanHaveIsIgnoredAndMadeAgain) {
+  GameObject* label = GameObject::Create("Label", GameObject::Find("Canvas")->transform(), true);
+  label->rectTransform()->SetAnchoredPosition({0, 300});
+  label->rectTransform()->SetSizeDelta({300, 60});
+  Text* text = label->AddComponent<Text>();
+  text->text = "关卡";
+  text->fontSize = 30;
+  text->color = Color::white();  // the block is drawn tinted by it
+  world.Frames(1);
+  drawFresh();
+  fs::path textEntry;
+  for (auto& e : entries())
+    if (e.filename().string()[0] == 't') textEntry = e;
+  ASSERT_FALSE(textEntry.empty());
+  ASSERT_TRUE(render::WriteRasterRuns(textEntry.string(), 640, 960, flatRuns(640, 960, 0xFFFF0000)));
+  OffscreenRenderer out(640, 960);
+  out.Draw(world);
+  out.renderer().FinishRasters();
+  uint32_t head[3] = {};
+  std::ifstream(textEntry, std::ios::binary).read(reinterpret_cast<char*>(head), sizeof head);
+  EXPECT_LT(head[1], 300u) << "made again and kept at its own width";
+  int red = 0;
+  for (int y = 0; y < 960; y += 8)
+    for (int x = 0; x < 640; x += 8) {
+      Pixel p = out.At(x, y);
+      red += p.r > 200 && p.g < 60 && p.b < 60;
+    }
+  EXPECT_EQ(red, 0);
+}
+
+// The raster workers follow the cores the process may use: one core gets one worker and no bands.
+TEST(RasterPoolCoresTest, WorkersAndBandsFollowTheCoresTheProcessMayUse) {
+#ifdef __linux__
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int i = 0; i < CPU_SETSIZE; ++i)
+    if (CPU_ISSET(i, &all)) cpus.push_back(i);
+  ::unsetenv("VELMORA_RASTER_THREADS");
+  struct Case {
+    int cores, workers, bands;
+  };
+  for (Case c : {Case{1, 1, 1}, Case{3, 2, 3}, Case{8, 4, 4}}) {
+    if (int(cpus.size()) < c.cores) continue;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int i = 0; i < c.cores; ++i) CPU_SET(cpus[size_t(i)], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(render::UsableCores(), c.cores);
+    EXPECT_EQ(render::RasterPool::DefaultThreads(), c.workers) << c.cores << " cores";
+    EXPECT_EQ(render::RasterBands(1170, 2532), c.bands) << c.cores << " cores";
+  }
+  sched_setaffinity(0, sizeof all, &all);
+#else
+  GTEST_SKIP() << "affinity is Linux's";
+#endif
+}
+
+// A frame waits for what it needs: a job it needs, new or promoted, goes before every job made at
+// rest, and the needed ones among themselves in the order they came.
+TEST(RasterPoolTest, NeededAndPromotedJobsGoBeforeTheOthers) {
+  render::RasterPool pool(0);  // no workers: the queue runs in its order when collected
+  auto sprite = Sprite::LoadFile(kRasterFixtures + "halves.svg");
+  auto submit = [&](int size, bool needed) {
+    auto job = std::make_unique<render::RasterJob>();
+    job->sprite = sprite;
+    job->width = job->height = size;
+    job->needed = needed;
+    pool.Submit(std::move(job));
+  };
+  submit(10, false);
+  submit(20, false);
+  submit(30, true);
+  submit(40, false);
+  pool.Promote(sprite.get(), 40, 40);
+  submit(50, true);
+  std::vector<int> order;
+  for (auto& job : pool.Collect()) {
+    order.push_back(job->width);
+    SDL_FreeSurface(job->pixels);
+  }
+  EXPECT_EQ(order, (std::vector<int>{30, 40, 50, 10, 20}));
 }
 
 }  // namespace
