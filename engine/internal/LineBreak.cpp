@@ -44,7 +44,7 @@ std::vector<size_t> codePointOffsets(const std::string& s) {
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 void breakParagraph(std::string para, size_t at, int wrapPx, const std::function<int(const std::string&)>& fitting,
-                    const std::string& language, BrokenLines& out) {
+                    const std::string& language, size_t maxLines, BrokenLines& out) {
   // Measuring shapes all it is given: the whole rest of a long paragraph for every line made its
   // breaking quadratic. A line holds only what fits, so `fitting` sees a window of
   // about twice the last line, grown while it all fits; the one after the last fitting code point is
@@ -86,22 +86,22 @@ void breakParagraph(std::string para, size_t at, int wrapPx, const std::function
     while (keep < para.size() && isSpace(para[keep])) ++keep;
     para = para.substr(keep);
     at += keep;
-    if (para.empty()) return;
+    if (para.empty() || (maxLines > 0 && out.lines.size() >= maxLines)) return;
   }
 }
 
 }  // namespace
 
 BrokenLines BreakLines(const std::string& text, int wrapPx, const std::function<int(const std::string& line)>& fitting,
-                       const std::string& language) {
+                       const std::string& language, size_t maxLines) {
   std::call_once(unibreakReady, [] { init_linebreak(); });
   BrokenLines out;
   size_t from = 0;
   while (from <= text.size()) {
     size_t nl = text.find('\n', from);
     breakParagraph(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from), from, wrapPx, fitting,
-                   language, out);
-    if (nl == std::string::npos) break;
+                   language, maxLines, out);
+    if (nl == std::string::npos || (maxLines > 0 && out.lines.size() >= maxLines)) break;
     from = nl + 1;
   }
   return out;

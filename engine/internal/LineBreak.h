@@ -22,9 +22,10 @@ struct BrokenLines {
 /// dropped. A line with no such place that fits (one word wider than the box) breaks at its last
 /// fitting character and sets cutWord. `fitting(line)` says how many code points from the start of
 /// `line` fit in wrapPx, or a negative number when it cannot measure (the line is then kept whole).
-/// `language` ("en", "zh") tunes a few rules; empty for the defaults.
+/// `language` ("en", "zh") tunes a few rules; empty for the defaults. `maxLines` > 0 stops after that
+/// many lines: what a box can show, however long the text (a 100 kB text is not broken to its end).
 BrokenLines BreakLines(const std::string& text, int wrapPx, const std::function<int(const std::string& line)>& fitting,
-                       const std::string& language = "");
+                       const std::string& language = "", size_t maxLines = 0);
 
 /// The lines of the first `bytes` bytes of a text broken as `whole` (BreakLines of the whole text):
 /// a text being typed out keeps the lines it will end with, instead of moving a word to the next line

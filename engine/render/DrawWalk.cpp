@@ -207,6 +207,14 @@ void DrawWalk::image(Image& img, const Projection& proj) {
   SDL_FPoint ll = toScreen(r.x, r.y), ul = toScreen(r.x, r.yMax()), lr = toScreen(r.xMax(), r.y);
   float shownW = std::hypot(lr.x - ll.x, lr.y - ll.y), shownH = std::hypot(ul.x - ll.x, ul.y - ll.y);
   if (shownW < 0.5f || shownH < 0.5f) return;
+  FillPart fill = FillPartOf(img);
+  if (fill.shape == FillPart::Shape::Nothing) return;
+  // A picture wholly outside the clip (below the screen, outside its mask) draws nothing: it is not
+  // rasterised until it can be seen.
+  SDL_FPoint ur = toScreen(r.xMax(), r.yMax());
+  if (std::max({ll.x, ul.x, lr.x, ur.x}) <= currentClip_.x0 || std::min({ll.x, ul.x, lr.x, ur.x}) >= currentClip_.x1 ||
+      std::max({ll.y, ul.y, lr.y, ur.y}) <= currentClip_.y0 || std::min({ll.y, ul.y, lr.y, ur.y}) >= currentClip_.y1)
+    return;
   SDL_Texture* tex = nullptr;
   if (img.sprite) {
     bool broken = false;
@@ -214,8 +222,6 @@ void DrawWalk::image(Image& img, const Projection& proj) {
     if (broken) return;
   }
 
-  FillPart fill = FillPartOf(img);
-  if (fill.shape == FillPart::Shape::Nothing) return;
   if (fill.shape == FillPart::Shape::Fan) {
     radial(img, r, m, proj, tex, col, fill.amount);
     return;
@@ -257,14 +263,35 @@ void DrawWalk::text(Text& text, const Projection& proj) {
   float sx = std::hypot(m.a, m.b) * proj.pixelsPerUnit, sy = std::hypot(m.c, m.d) * proj.pixelsPerUnit;
   int px = int(std::lround(text.fontSize * sy));
   if (px < 1 || sx <= 0) return;
+  int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
+  BlockShape shape;
+  shape.wrapPx = int(std::floor(r.width * sx));
+  shape.boxPx = int(std::lround(r.height * sy));
+  // A text hanging from its box's top and not turned: only the rows the clip lets through are made
+  // (the privacy text scrolled in its box shows 244 of its 778 rows), in steps of kWindowStep rows
+  // so that scrolling makes a new block only now and then; one wholly outside the clip is not laid
+  // out at all. A block is at most the box and a line or two more (TextLayouts::Layout).
+  constexpr int kWindowStep = 256;
+  if (row == 0 && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.d > 0) {
+    const float topY = proj.Apply(m.Apply({r.x, r.yMax()})).y;
+    const float viewTop = currentClip_.y0 - topY, viewBottom = currentClip_.y1 - topY;
+    const int most = shape.boxPx + 4 * px * int(std::ceil(std::max(1.0f, text.lineSpacing))) + 4;
+    if (viewBottom <= 0 || viewTop >= float(most)) return;
+    const int from = int(std::floor(std::max(0.0f, viewTop) / kWindowStep)) * kWindowStep;
+    const int to = int(std::ceil(viewBottom / kWindowStep)) * kWindowStep;
+    if (most > to - from + kWindowStep) {
+      shape.windowTop = from;
+      shape.windowRows = to - from;
+    }
+  }
   std::string path = texts_.FontFileFor(text);
-  const TextBlock* l = texts_.Layout(text, path, px, int(std::floor(r.width * sx)));
+  const TextBlock* l = texts_.Layout(text, path, px, shape);
   if (!l) return;
   ++ctx_.stats.texts;
   float bw = l->width / sx, bh = l->height / sy;
-  int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
   float x = column == 0 ? r.x : column == 1 ? r.center().x - bw / 2 : r.xMax() - bw;
   float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + bh / 2 : r.y + bh;
+  if (l->top > 0) top -= float(l->top) / sy;
   SDL_FPoint c[4] = {proj.Apply(m.Apply({x, top - bh})), proj.Apply(m.Apply({x, top})),
                      proj.Apply(m.Apply({x + bw, top})), proj.Apply(m.Apply({x + bw, top - bh}))};
   // Whole output pixels, so the glyphs are copied and not resampled.

@@ -51,29 +51,64 @@ namespace render {
 
 namespace {
 
+constexpr int kMaxBlockSide = 4096;
+
+// The bytes of the first `count` code points of `s`.
+size_t CodePointBytes(const std::string& s, size_t count) {
+  size_t i = 0;
+  for (; i < s.size(); ++i)
+    if ((uint8_t(s[i]) & 0xC0) != 0x80 && count-- == 0) break;
+  return i;
+}
+
 // The lines of `content` broken to `wrapPx`, rendered in white into one block; nullptr when SDL
 // cannot make the surface.
 // `brokenAs`: the text the lines break for, `content` or a longer one it begins (Text::layoutText).
-SDL_Surface* RenderBlock(TTF_Font* f, const std::string& content, const std::string& brokenAs, int wrapPx, int column,
-                         float lineSpacing) {
-  BrokenLines broken = BreakLines(brokenAs, wrapPx, [&](const std::string& line) {
-    int extent = 0, count = 0;
-    return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
-  });
+// Laid out no further than a box `boxPx` rows tall shows (a line more, which it shows in part): a
+// 100 kB text is not broken and rendered to its end. `window` rows from row `windowTop` on (0: all):
+// only the lines in those rows are rendered, into a block of those rows (a long text scrolled in a
+// small box); its width is still the whole text's, so the lines sit where they would.
+SDL_Surface* RenderBlock(TTF_Font* f, const std::string& content, const std::string& brokenAs,
+                         const BlockShape& shape) {
+  const int wrapPx = shape.wrapPx;
+  const int lineStep = std::max(1, int(std::lround(TTF_FontLineSkip(f) * shape.lineSpacing)));
+  const int fontHeight = TTF_FontHeight(f);
+  const int fitting = shape.boxPx >= fontHeight ? (shape.boxPx - fontHeight) / lineStep + 1 : 0;
+  BrokenLines broken = BreakLines(
+      brokenAs, wrapPx,
+      [&](const std::string& line) {
+        int extent = 0, count = 0;
+        return TTF_MeasureUTF8(f, line.c_str(), wrapPx, &extent, &count) != 0 ? -1 : count;
+      },
+      "", size_t(std::max(1, fitting) + 1));
   if (brokenAs.size() != content.size()) broken = PrefixOfLines(broken, content.size());
-  const std::vector<std::string>& lines = broken.lines;
+  std::vector<std::string>& lines = broken.lines;
+  // Unbroken, a line is cut where the largest block ends.
+  if (wrapPx <= 0)
+    for (std::string& line : lines) {
+      int extent = 0, count = 0;
+      if (TTF_MeasureUTF8(f, line.c_str(), kMaxBlockSide, &extent, &count) == 0 && count >= 0)
+        line = line.substr(0, CodePointBytes(line, size_t(count)));
+    }
+  const int wholeHeight = std::max(1, lineStep * (int(lines.size()) - 1) + fontHeight);
+  const bool windowed = shape.windowRows > 0;
+  const int top = windowed ? std::min(shape.windowTop, wholeHeight - 1) : 0;
+  const int rows = windowed ? std::min(shape.windowRows, wholeHeight - top) : wholeHeight;
   const SDL_Color white{255, 255, 255, 255};
   std::vector<SDL_Surface*> rendered;
   int width = 1;
-  for (auto& line : lines) {
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), white);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const int y = int(i) * lineStep;
+    const bool inView = !windowed || (y + fontHeight > top && y < top + rows);
+    SDL_Surface* s = line.empty() || !inView ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), white);
     if (s) width = std::max(width, s->w);
+    int w = 0, h = 0;
+    if (!s && !line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) width = std::max(width, w);
     rendered.push_back(s);
   }
-  int lineStep = std::max(1, int(std::lround(TTF_FontLineSkip(f) * lineSpacing)));
-  int height = std::max(1, lineStep * (int(lines.size()) - 1) + TTF_FontHeight(f));
-  width = std::min(width, 4096);
-  height = std::min(height, 4096);
+  width = std::min(width, kMaxBlockSide);
+  const int height = std::min(rows, kMaxBlockSide);
   SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (block) {
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
@@ -81,7 +116,10 @@ SDL_Surface* RenderBlock(TTF_Font* f, const std::string& content, const std::str
       SDL_Surface* s = rendered[i];
       if (!s) continue;
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-      SDL_Rect at{column == 0 ? 0 : column == 1 ? (width - s->w) / 2 : width - s->w, int(i) * lineStep, s->w, s->h};
+      SDL_Rect at{shape.column == 0   ? 0
+                  : shape.column == 1 ? (width - s->w) / 2
+                                      : width - s->w,
+                  int(i) * lineStep - top, s->w, s->h};
       SDL_BlitSurface(s, nullptr, block, &at);
     }
   }
@@ -145,10 +183,15 @@ std::string TextLayouts::FontFileFor(const Text& text) {
   return path;
 }
 
-const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, int wrapPx) {
-  int column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
-  std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(wrapPx) + ' ' + std::to_string(column) +
-                    ' ' + std::to_string(text.lineSpacing) + '\n' + text.text;
+const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, const BlockShape& asked) {
+  BlockShape shape = asked;
+  shape.column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
+  shape.lineSpacing = text.lineSpacing;
+  std::string key = fontPath + '\n' + std::to_string(px) + ' ' + std::to_string(shape.wrapPx) + ' ' +
+                    std::to_string(shape.column) + ' ' + std::to_string(shape.lineSpacing) + ' ' +
+                    std::to_string(shape.boxPx);
+  if (shape.windowRows > 0) key += ' ' + std::to_string(shape.windowTop) + '+' + std::to_string(shape.windowRows);
+  key += '\n' + text.text;
   // A text being typed out is laid out for its whole line (built only then: this runs every draw).
   if (&text.BrokenAs() != &text.text) key += '\n' + text.layoutText;
   if (auto it = blocks_.find(key); it != blocks_.end()) {
@@ -173,21 +216,29 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   auto job = std::make_unique<RasterJob>();
   job->cacheFile = cacheFile;
   job->key = key;
-  job->make = [fontPath, px, wrapPx, column, spacing = text.lineSpacing, content = text.text,
-               brokenAs = text.BrokenAs()](FontFaces& faces, std::string* why) {
+  // A block read back may be no larger than this text in its box can be: a line of a glyph more
+  // than the width (or the largest block, unbroken), and a few lines more than the box's rows.
+  job->maxWidth = shape.wrapPx > 0 ? std::min(kMaxBlockSide, shape.wrapPx + 2 * px) : kMaxBlockSide;
+  const int slack = 4 * px * int(std::ceil(std::max(1.0f, shape.lineSpacing))) + 4;
+  job->maxHeight = std::min(kMaxBlockSide, shape.windowRows > 0 ? shape.windowRows : std::max(0, shape.boxPx) + slack);
+  job->make = [fontPath, px, shape, content = text.text, brokenAs = text.BrokenAs()](FontFaces& faces,
+                                                                                     std::string* why) {
     TTF_Font* f = faces.Get(fontPath, px, why);
-    SDL_Surface* block = f ? RenderBlock(f, content, brokenAs, wrapPx, column, spacing) : nullptr;
+    SDL_Surface* block = f ? RenderBlock(f, content, brokenAs, shape) : nullptr;
     if (f && !block) *why = std::string("text block cannot be made: ") + SDL_GetError();
     return block;
   };
-  pending_.insert(key);
+  pending_.emplace(key, shape.windowRows > 0 ? shape.windowTop : 0);
   cache_.SubmitMade(std::move(job));
   return nullptr;
 }
 
 void TextLayouts::made(std::unique_ptr<RasterJob> job) {
-  pending_.erase(job->key);
   TextBlock out;
+  if (auto it = pending_.find(job->key); it != pending_.end()) {
+    out.top = it->second;
+    pending_.erase(it);
+  }
   if (job->pixels) {
     out.width = job->pixels->w;
     out.height = job->pixels->h;

@@ -7,7 +7,7 @@
 
 #include <functional>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +24,19 @@ namespace engine::render {
 struct TextBlock {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
+  /// The block's first row in the whole text's rows (a window of a long text), else 0.
+  int top = 0;
   int64_t lastUsed = 0;
+};
+
+/// How a text is laid out into a block, in output pixels.
+struct BlockShape {
+  int wrapPx = 0;     ///< the box's width lines are broken to; ≤ 0: unbroken
+  int boxPx = 0;      ///< the box's height: lines are laid out no further than it shows
+  int windowTop = 0;  ///< with windowRows > 0, only the rows [windowTop, windowTop + windowRows)
+  int windowRows = 0;
+  int column = 0;  ///< 0 left, 1 centre, 2 right (set by Layout from the text)
+  float lineSpacing = 1;
 };
 
 class TextLayouts {
@@ -38,10 +50,10 @@ class TextLayouts {
   /// said once), else the Latin font for a text without CJK characters when one is set
   /// (Text::SetLatinFontPath), else Renderer::FontPath().
   std::string FontFileFor(const Text& text);
-  /// The block of `text` at `px` pixels broken at `wrapPx` (≤ 0: no breaking); nullptr when the font
+  /// The block of `text` at `px` pixels in the box and window of `shape`; nullptr when the font
   /// cannot be opened, or while a new block is made on the raster workers: the draw then waits for
   /// it and walks again (TextureCache::NeedsWait), so a text is never missing from a frame.
-  const TextBlock* Layout(const Text& text, const std::string& fontPath, int px, int wrapPx);
+  const TextBlock* Layout(const Text& text, const std::string& fontPath, int px, const BlockShape& shape);
   /// Drops every block when Renderer::SetFontPath changed the font since the last call.
   void FollowFontPath();
   /// Frees the blocks not used for a while.
@@ -56,7 +68,7 @@ class TextLayouts {
   bool ttfStarted_ = false;
   int fontGeneration_ = 0;
   std::map<std::string, TextBlock> blocks_;
-  std::unordered_set<std::string> pending_;  // keys of the blocks on the workers
+  std::unordered_map<std::string, int> pending_;  // the blocks on the workers: key, first row
 };
 
 }  // namespace engine::render

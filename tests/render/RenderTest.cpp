@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/Animation.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -66,6 +68,10 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     Debug::SetQuiet(true);
     Screen::SetSize(640, 960);
+    // A data folder of its own: rasters and text blocks kept by other runs are not read back.
+    data = std::filesystem::temp_directory_path() / ("velmora-render-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    Application::SetPersistentDataPath(data.string());
     GameObject* camObj = GameObject::Create("UI Camera");
     camObj->transform()->SetPosition({0, 0, -10});
     camera = camObj->AddComponent<Camera>();
@@ -138,6 +144,13 @@ class RenderTest : public ::testing::Test {
     return ink;
   }
 
+  void TearDown() override {
+    out.renderer().FinishRasters();  // its workers write the folder after a draw
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+  }
+
+  std::filesystem::path data;
   World world;
   Camera* camera = nullptr;
   Canvas* canvas = nullptr;
@@ -294,6 +307,65 @@ TEST_F(RenderTest, TextAlignsAndWrapsInsideItsRectangle) {
   EXPECT_LE(wrap.x1, 50) << "no line wider than the rectangle";
   EXPECT_GT(wrap.x1, 0) << "two glyphs a line";
   EXPECT_GT(wrap.y1 - wrap.y0, 3 * 40) << "eight glyphs of 40 in 100 pixels make four lines";
+}
+
+// A string-table text of 100 kB in a small box once took seconds and hundreds of MB for one frame,
+// and was drawn far below its box.
+TEST_F(RenderTest, ALongTextIsLaidOutNoFurtherThanItsBoxShows) {
+  std::string longText;
+  while (longText.size() < 100 * 1024) longText += "关卡的提示文字 ";
+  AddText(Ui("Long", {0, 200}, {400, 100}), longText, 20, TextAnchor::UpperLeft);
+  Draw();
+  Ink inside = InkIn(-200, 150, 200, 250), below = InkIn(-320, -479, 320, 110);
+  EXPECT_TRUE(inside.found);
+  EXPECT_FALSE(below.found) << "ink down to y " << below.y0;
+}
+
+// A long text scrolled in a masked box is made only for the rows in view; what shows in the box is
+// what the whole text shows there.
+TEST_F(RenderTest, AScrolledTextShowsInItsBoxWhatTheWholeTextShowsThere) {
+  std::string lines;
+  for (int i = 1; i <= 50; ++i) lines += "第" + std::to_string(i) + "行：隐私政策的一行文字 privacy\n";
+  GameObject* box = Ui("Box", {0, 0}, {400, 200});
+  box->AddComponent<Mask>()->showMaskGraphic = false;
+  for (float scrolled : {0.0f, 150.0f, 300.0f, 700.0f}) {
+    // In the box: 1400 pixels tall, its top at the box's top, moved up by what is scrolled.
+    GameObject* inBox = Ui("InBox", {0, 0}, {400, 1400}, box);
+    inBox->rectTransform()->SetAnchorMin({0, 1});
+    inBox->rectTransform()->SetAnchorMax({1, 1});
+    inBox->rectTransform()->SetPivot({0.5f, 1});
+    inBox->rectTransform()->SetSizeDelta({0, 1400});
+    inBox->rectTransform()->SetAnchoredPosition({0, scrolled});
+    AddText(inBox, lines, 20, TextAnchor::UpperLeft);
+    Draw();
+    std::vector<Pixel> shown;
+    for (int y = -99; y < 100; ++y)
+      for (int x = -200; x < 200; ++x) shown.push_back(At(float(x), float(y)));
+    Destroy(inBox);
+    // Unclipped, in a box just tall enough for the rows that show: the whole text as it is laid out.
+    GameObject* whole = Ui("Whole", {0, 100 + scrolled - (scrolled + 264) / 2}, {400, scrolled + 264});
+    AddText(whole, lines, 20, TextAnchor::UpperLeft);
+    Draw();
+    std::vector<Pixel> want;
+    for (int y = -99; y < 100; ++y)
+      for (int x = -200; x < 200; ++x) want.push_back(At(float(x), float(y)));
+    Destroy(whole);
+    EXPECT_EQ(shown, want) << "scrolled " << scrolled;
+    EXPECT_NE(std::count(want.begin(), want.end(), kGrey), ptrdiff_t(want.size())) << "lines show";
+  }
+}
+
+// Pictures below the screen are not rasterised until they come into view.
+TEST_F(RenderTest, APictureOutsideTheScreenIsRasterisedOnlyOnceItCanBeSeen) {
+  GameObject* below = Ui("Below", {0, -700}, {100, 100});
+  AddImage(below, fixture("halves.svg"));
+  Draw();
+  EXPECT_EQ(out.renderer().stats().rasterised, 0);
+  below->rectTransform()->SetAnchoredPosition({0, -400});
+  Draw();
+  EXPECT_EQ(out.renderer().stats().rasterised, 1);
+  EXPECT_TRUE(Near(At(-25, -400), kWhite));
+  EXPECT_TRUE(Near(At(25, -400), kBlue));
 }
 
 TEST_F(RenderTest, LaterSiblingsAndHigherCanvasesDrawOnTop) {
