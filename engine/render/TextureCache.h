@@ -104,7 +104,7 @@ class TextureCache {
   std::unordered_map<SDL_Texture*, Info> textures_;
   SDL_Texture* dot_ = nullptr;
   RasterPool pool_;
-  std::string cacheDir_;  // rasters kept on disk: the data folder's "rasters", "" for none
+  std::string cacheDir_;    // rasters kept on disk: the data folder's "rasters", "" for none
   std::string checkedDir_;  // the folder last looked at, and whether it is a link
   bool linkedDir_ = false;
   bool needed_ = false, straightforward_ = false, pruned_ = false;
