@@ -2,11 +2,14 @@
 #include "data/ReadLevelData.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "data/LevelName.h"
 #include "framework/Log.h"
 #include "framework/StringTable.h"
 
@@ -96,26 +99,50 @@ void ReadLevelData::ApplyTranslation(LevelDataByUnity& catalogue, const std::str
     Log::E(std::string("level catalogue: ") + e.what() + "; the level texts stay Chinese");
     return;
   }
+  // Each entry names its level by "lv": an entry left out or out of order moves no text to another level.
+  std::map<int32_t, const engine::Value*> byNumber;
   const engine::Value::Array& levels = root.find("levels")->asArray();
+  for (size_t k = 0; k < levels.size(); ++k) {
+    const std::string at = "level catalogue " + source + ": levels[" + std::to_string(k) + "]";
+    const engine::Value* lv = levels[k].isObject() ? levels[k].find("lv") : nullptr;
+    const double number = lv && lv->isNumber() ? lv->asNumber() : 0;
+    if (number < 1 || number > double(INT32_MAX) || number != std::floor(number)) {
+      Log::W(at + " names no level (no whole number \"lv\" of 1 or more); ignored");
+      continue;
+    }
+    if (size_t(number) > catalogue.levels.size()) {
+      Log::W(at + ": " + LevelName(int32_t(number)) + " is not in the catalogue; ignored");
+      continue;
+    }
+    if (!byNumber.emplace(int32_t(number), &levels[k]).second)
+      Log::W(at + ": a second entry for " + LevelName(int32_t(number)) + "; the first one is used");
+  }
   for (size_t i = 0; i < catalogue.levels.size(); ++i) {
     LevelInfo& entry = catalogue.levels[i];
-    char number[16];
-    std::snprintf(number, sizeof number, "Level%05zu", i + 1);
-    const engine::Value* translated = i < levels.size() && levels[i].isObject() ? &levels[i] : nullptr;
+    const std::string level = LevelName(int32_t(i + 1));
+    const auto found = byNumber.find(int32_t(i + 1));
+    std::string* lines[] = {&entry.says.say0, &entry.says.say1, &entry.says.say2, &entry.says.say3, &entry.says.say4};
+    if (found == byNumber.end()) {
+      // One line for the level, not one per text; a level with no text needs no translation.
+      bool anyText = !entry.answer.empty() || !entry.tips.empty() || !entry.note.empty();
+      for (const std::string* line : lines) anyText = anyText || !line->empty();
+      if (anyText) Log::W("缺少翻译 " + name + ": " + level + "，使用中文");
+      continue;
+    }
+    const engine::Value* translated = found->second;
     auto take = [&](const engine::Value* from, const std::string& key, const std::string& path, std::string& into) {
       const engine::Value* v = from ? from->find(key) : nullptr;
       if (v && v->isString()) {
         into = v->asString();
       } else if (!into.empty()) {
-        Log::W("缺少翻译 " + name + ": " + number + " " + path + "，使用中文");
+        Log::W("缺少翻译 " + name + ": " + level + " " + path + "，使用中文");
       }
     };
     take(translated, "answer", "answer", entry.answer);
     take(translated, "tips", "tips", entry.tips);
     take(translated, "note", "note", entry.note);
-    const engine::Value* says = translated ? translated->find("says") : nullptr;
+    const engine::Value* says = translated->find("says");
     if (says && !says->isObject()) says = nullptr;
-    std::string* lines[] = {&entry.says.say0, &entry.says.say1, &entry.says.say2, &entry.says.say3, &entry.says.say4};
     for (int k = 0; k < 5; ++k) {
       const std::string key = "say" + std::to_string(k);
       take(says, key, "says." + key, *lines[k]);

@@ -26,10 +26,13 @@ class ReadLevelData : public engine::Component {
 
   /// "<persistent data dir>/levels.json".
   static std::string CataloguePath();
-  /// Puts the texts of a translated catalogue ("levels_en": per level only the keys translated, in
-  /// level order) over `catalogue`. A text the translation lacks stays Chinese, with one warning naming
-  /// its key ("levels_en: Level00007 tips"); an empty Chinese text needs no translation. A translation
-  /// that does not parse is one error line, and the catalogue stays Chinese.
+  /// Puts the texts of a translated catalogue ("levels_en": per level only the keys translated) over
+  /// `catalogue`. A translated entry belongs to the level its "lv" names, wherever it stands in the list.
+  /// A level without an entry stays Chinese with one warning naming it ("levels_en: Level00007"); a
+  /// text an entry lacks stays Chinese with one warning naming its key ("levels_en: Level00007 tips"); an
+  /// empty Chinese text needs no translation. An entry without a level number, for a level the catalogue
+  /// does not have, or for a level that already has one is ignored with a warning. A translation that does
+  /// not parse is one error line, and the catalogue stays Chinese.
   static void ApplyTranslation(LevelDataByUnity& catalogue, const std::string& text, const std::string& source,
                                const std::string& name);
 

@@ -41,7 +41,7 @@ SAY_KEYS = ["say0", "say1", "say2", "say3", "say4"]
 COLOR_KEYS = ["r", "g", "b", "a"]
 NOTE = "关卡目录：第 i 项属于第 i+1 关（答案、提示、说明、背景色、角色台词）"
 TRANSLATIONS = ["en"]
-TRANSLATION_NOTES = {"en": "Level catalogue in English: entry i belongs to level i + 1; a text left out stays Chinese"}
+TRANSLATION_NOTES = {"en": "Level catalogue in English: each entry belongs to the level its lv names; a text left out stays Chinese"}
 
 
 class EntryError(Exception):

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/ReadLevelData.h"
 #include "screen/BtnLanguageBySetView.h"
@@ -108,4 +109,46 @@ TEST(CatalogueTranslationTest, ATextTheTranslationLacksStaysChineseWithAWarningN
   Velmora::ReadLevelData::ApplyTranslation(catalogue, "{ not json", "levels_en.json", "levels_en");
   EXPECT_EQ(catalogue.levels[0].tips, "月亮");
   EXPECT_TRUE(tw.log().Logged("the level texts stay Chinese"));
+}
+
+TEST(CatalogueTranslationTest, EachTranslatedEntryGoesToTheLevelItsNumberNames) {
+  struct Case {
+    const char* what;
+    const char* levels;                // the translation's "levels" list
+    std::vector<std::string> answers;  // levels 1..3 after the translation
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"level 2 left out: level 3 keeps its own texts",
+       R"([ { "lv": 1, "answer": "one" }, { "lv": 3, "answer": "three" } ])",
+       {"one", "二", "three"},
+       {"缺少翻译 levels_en: Level00002，使用中文"}},
+      {"out of order",
+       R"([ { "lv": 3, "answer": "three" }, { "lv": 1, "answer": "one" }, { "lv": 2, "answer": "two" } ])",
+       {"one", "two", "three"},
+       {}},
+      {"entries without a level, for no level of the catalogue, and a second one",
+       R"([ { "answer": "none" }, { "lv": 1.5, "answer": "half" }, { "lv": 9, "answer": "nine" },
+            { "lv": 1, "answer": "one" }, { "lv": 1, "answer": "again" }, { "lv": 2, "answer": "two" },
+            { "lv": 3, "answer": "three" } ])",
+       {"one", "two", "three"},
+       {"levels[0] names no level", "levels[1] names no level", "levels[2]: Level00009 is not in the catalogue",
+        "levels[4]: a second entry for Level00001; the first one is used"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    velmora::test::TestWorld tw;
+    Velmora::LevelDataByUnity catalogue;
+    catalogue.levels.resize(3);
+    catalogue.levels[0].answer = "一";
+    catalogue.levels[1].answer = "二";
+    catalogue.levels[2].answer = "三";
+    Velmora::ReadLevelData::ApplyTranslation(catalogue, std::string(R"({ "levels": )") + c.levels + " }",
+                                             "levels_en.json", "levels_en");
+    std::vector<std::string> answers;
+    for (const auto& level : catalogue.levels) answers.push_back(level.answer);
+    EXPECT_EQ(answers, c.answers);
+    for (const std::string& warning : c.warnings) EXPECT_TRUE(tw.log().Logged(warning));
+    EXPECT_EQ(tw.log().Count("WARNING"), int(c.warnings.size())) << "one warning for each, no more";
+  }
 }
