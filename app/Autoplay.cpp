@@ -19,6 +19,11 @@
 #include "engine/World.h"
 #include "engine/backend/HeadlessBackend.h"
 
+#ifdef VELMORA_HAS_GAME_LAYER
+#include "data/DataManager.h"
+#include "data/LevelName.h"
+#endif
+
 namespace {
 
 // Where the game scene keeps what a player looks at.
@@ -73,6 +78,19 @@ engine::GameObject* levelOnScreen() {
   engine::GameObject* level = container->transform()->GetChild(0)->gameObject();
   return level->IsDestroyPending() ? nullptr : level;
 }
+
+#ifdef VELMORA_HAS_GAME_LAYER
+/// The level instance on screen when it is level `number` (the player's unwrapped count), as the game's
+/// progress store says; nullptr while the game is on another level or its instance is not there yet.
+engine::GameObject* levelOnScreen(int number) {
+  const Velmora::DataManager* dmg = Velmora::DataManager::Instance();
+  if (dmg->LevelNumber() != number) return nullptr;
+  engine::GameObject* level = levelOnScreen();
+  return level && level->name() == Velmora::LevelName(dmg->LevelIndex() + 1) ? level : nullptr;
+}
+#else
+engine::GameObject* levelOnScreen(int) { return nullptr; }
+#endif
 
 /// Watches every frame, whatever command is running: when the level appeared, when its right mark
 /// came, and takes the solved screenshot at its moment.
@@ -188,18 +206,9 @@ int Autoplay::Run(const std::function<void(engine::ScriptRunner&)>& addCommands)
   double totalSeconds = 0;
   bool stuck = false;
   for (int n = options_.first; n <= options_.last && !stuck; ++n) {
-    // The label reads "关卡 7" or "Level 7" by the language: its last word is the number.
-    const std::string label = " " + std::to_string(n);
     engine::GameObject* level = nullptr;
     if (!waitFor(
-            runner,
-            [&] {
-              const std::string shown = labelText();
-              return shown.size() > label.size() &&
-                     shown.compare(shown.size() - label.size(), label.size(), label) == 0 &&
-                     (level = levelOnScreen()) != nullptr;
-            },
-            kLoadSeconds)) {
+            runner, [&] { return (level = levelOnScreen(n)) != nullptr; }, kLoadSeconds)) {
       std::printf("level %d: not loaded (the screen shows \"%s\"%s)\n", n, labelText().c_str(),
                   levelOnScreen() ? "" : ", no level instance");
       stuck = true;

@@ -73,6 +73,9 @@ class DataManager : public Singleton<DataManager> {
   void SetCurrentLevel(int32_t level) { playerData.currentLevel = ValidLevelIndex(level); }
   /// The number the player sees, currentLevel + 1, computed without overflow.
   int32_t LevelNumber() const { return int32_t(int64_t(ValidLevelIndex(playerData.currentLevel)) + 1); }
+  /// The level index in the rotation, which picks the level's template and catalogue entry:
+  /// currentLevel mod maxLevel (currentLevel itself while maxLevel is 0 or less). Its number is index + 1.
+  int32_t LevelIndex() const { return maxLevel > 0 ? playerData.currentLevel % maxLevel : playerData.currentLevel; }
   int32_t MaxLevel() const { return maxLevel; }
   void SetMaxLevel(int32_t value) { maxLevel = value; }
   GameDataLib& GameData() { return gameDataLib; }

@@ -5,6 +5,7 @@
 
 #include "ads/ADManager.h"
 #include "data/DataManager.h"
+#include "flow/LevelManger.h"
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
 #include "framework/SingletonMonoBehaviour.h"
@@ -62,10 +63,8 @@ void GameManager::resumeAfterPass() {
   Log::D("上次过关后未点下一关，直接进入下一关 level " + std::to_string(level + 2));
   dmg->SetPassedWithoutNext(-1);
   dmg->SetSolvedLevel(-1);
-  // What a press of next would have done: its report, the stored level, the label and tint.
-  MsgCenter::Broadcast(MessageEventType::GameMainClickNextLevelBtn, int(level + 1));
-  dmg->SetPlayerCurrentLevel(level + 1);
-  if (uiGameMain) uiGameMain->ResetAllDataAndState();
+  // On as a press goes on, without the press's report: nothing was pressed.
+  if (auto* levels = engine::GameObject::FindObjectOfType<LevelManger>()) levels->MoveOn();
 }
 
 void GameManager::Update() { testExitGame(); }

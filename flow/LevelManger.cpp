@@ -3,9 +3,11 @@
 #include "flow/LevelManger.h"
 
 #include "data/DataManager.h"
+#include "data/LevelName.h"
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
 #include "screen/TipsShow.h"
+#include "screen/UIGameMain.h"
 
 namespace Velmora {
 
@@ -20,7 +22,9 @@ VELMORA_REGISTER(LevelManger) {
       .Field("txtNote", &LevelManger::txtNote)
       .Field("levelPathFornt", &LevelManger::levelPathFornt)
       .Field("nameImageFornt", &LevelManger::nameImageFornt)
-      .Method("loadNextLevel", &LevelManger::loadNextLevel);
+      .Field("uiGameMain", &LevelManger::uiGameMain)
+      .Method("loadNextLevel", &LevelManger::loadNextLevel)
+      .Method("GoToNextLevel", &LevelManger::GoToNextLevel);
 }
 
 namespace {
@@ -51,30 +55,36 @@ engine::GameObject* instantiateLevel(const engine::Template& t, engine::Transfor
 void LevelManger::Awake() { dmg = Singleton<DataManager>::Instance(); }
 
 void LevelManger::Start() {
+  if (!uiGameMain) {
+    engine::GameObject* go = engine::GameObject::Find("UIGameMain");
+    uiGameMain = go ? go->GetComponent<UIGameMain>() : nullptr;
+  }
   VELMORA_INVOKE(loadNextLevel, 0.2f);
   listeners_.Add(MessageEventType::GameMainControlComplete, this, &LevelManger::OnMsgControlComplete);
 }
 
-std::string LevelManger::level2string(int level) {
-  std::string digits = std::to_string(level);
-  if (level >= 10000) return digits;
-  if (level >= 1000) return "0" + digits;
-  if (level >= 100) return "00" + digits;
-  if (level >= 10) return "000" + digits;
-  return "0000" + digits;
-}
-
-int LevelManger::LevelIndex() const {
-  int current = dmg->playerData.currentLevel;
-  // C++ % truncates toward zero, as the rotation rule wants.
-  return dmg->maxLevel == 0 ? current : current % dmg->maxLevel;
-}
+std::string LevelManger::level2string(int level) { return FiveDigitNumber(level); }
 
 std::string LevelManger::LevelPath(int number) const { return levelPathFornt + nameImageFornt + level2string(number); }
 
+void LevelManger::MoveOn() {
+  if (!dmg) dmg = Singleton<DataManager>::Instance();
+  // The records of a solve and a pass name the level left; at the highest index the next level has
+  // the same index, and a stale record would take its solve for one already counted.
+  if (dmg->SolvedLevel() != -1) dmg->SetSolvedLevel(-1);
+  if (dmg->PassedWithoutNext() != -1) dmg->SetPassedWithoutNext(-1);
+  dmg->SetPlayerCurrentLevel(dmg->LevelNumber());
+  if (uiGameMain) uiGameMain->ResetAllDataAndState();
+}
+
+void LevelManger::GoToNextLevel() {
+  MoveOn();
+  loadNextLevel();
+}
+
 void LevelManger::loadNextLevel() {
   if (!dmg) dmg = Singleton<DataManager>::Instance();
-  const int index = LevelIndex();
+  const int index = dmg->LevelIndex();
   const int number = index + 1;
   Log::D("加载 Level - " + std::to_string(number) + "资源: ");
   const std::string path = LevelPath(number);
@@ -117,7 +127,7 @@ void LevelManger::loadNextLevel() {
 void LevelManger::RefreshTexts() {
   if (!dmg) dmg = Singleton<DataManager>::Instance();
   if (!currentLevelScene) return;
-  const LevelInfo& entry = dmg->LevelInfoAt(LevelIndex());
+  const LevelInfo& entry = dmg->LevelInfoAt(dmg->LevelIndex());
   if (txtAnswer && !txtAnswer->text.empty()) txtAnswer->text = entry.answer;
   if (txtTips && !txtTips->text.empty()) txtTips->text = entry.tips;
   if (txtNote) txtNote->text = entry.note;

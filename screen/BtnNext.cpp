@@ -36,12 +36,9 @@ void BtnNext::clickNext() {
   isClick = false;
   if (!dmg) dmg = DataManager::Instance();
   SoundManager::PlayEffect("Sounds/next button", false);
-  int32_t passed = dmg->LevelNumber();
   // The game manager's listener resets and hides the pass view before the level moves on.
-  MsgCenter::Broadcast(MessageEventType::GameMainClickNextLevelBtn, int(passed));
-  dmg->SetPlayerCurrentLevel(passed);
-  if (uiGameMain) uiGameMain->ResetAllDataAndState();
-  if (levelManager) levelManager->loadNextLevel();
+  MsgCenter::Broadcast(MessageEventType::GameMainClickNextLevelBtn, int(dmg->LevelNumber()));
+  if (levelManager) levelManager->GoToNextLevel();
   if (engine::Transform* parent = transform()->parent()) parent->gameObject()->SetActive(false);
 }
 

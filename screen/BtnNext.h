@@ -12,7 +12,8 @@ class UIGameMain;
 
 /// Needs a raycast-target graphic on its object. Scene-settable: "uiGameMain", "levelManager" (looked
 /// up by the object names "UIGameMain" and "LevelManager" when not wired, with a warning when that
-/// fails), "gameManager" (not read), "isClick".
+/// fails; the press moves on through the level loader, which refreshes the main screen), "gameManager"
+/// (not read), "isClick".
 class BtnNext : public engine::Component, public engine::IPointerClickHandler {
  public:
   engine::Ref<UIGameMain> uiGameMain;
@@ -30,7 +31,8 @@ class BtnNext : public engine::Component, public engine::IPointerClickHandler {
   /// Takes the store, finds what is not wired, subscribes to GameMainResetCurrentLevel.
   void Start() override;
   /// Armed: disarms, "Sounds/next button", GameMainClickNextLevelBtn with the number of the level just
-  /// passed, stores the next level, refreshes the main screen, loads the next level, hides the parent.
+  /// passed, then LevelManger::GoToNextLevel (next level stored, main screen refreshed, level loaded),
+  /// and hides the parent.
   void OnPointerClick(engine::PointerEventData& eventData) override;
   /// The press itself, without an event (click lists, tests).
   void clickNext();

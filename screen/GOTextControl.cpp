@@ -18,8 +18,7 @@ void GOTextControl::Start() {
     Log::W(transform()->Path() + ": the speech bubble's second child has no TextShowAnimation");
   } else {
     if (index >= 0 && index <= 4) {
-      int32_t level = UIGameMain::CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel);
-      txt->str = dmg->LevelInfoAt(level).says.Line(index);
+      txt->str = dmg->LevelInfoAt(dmg->LevelIndex()).says.Line(index);
     }
     txt->afterEffectSound = afterEffectSound;
   }
@@ -30,8 +29,7 @@ void GOTextControl::Update() {
   if (generation_ == StringTable::Generation()) return;
   generation_ = StringTable::Generation();
   if (!txt || index < 0 || index > 4) return;
-  const std::string line =
-      dmg->LevelInfoAt(UIGameMain::CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel)).says.Line(index);
+  const std::string line = dmg->LevelInfoAt(dmg->LevelIndex()).says.Line(index);
   // A line still being typed finishes in the language it began in.
   if (txt->text && txt->text->text == txt->str) txt->text->text = line;
   txt->str = line;

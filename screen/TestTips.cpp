@@ -31,6 +31,7 @@ void TestTips::Start() {
   listeners_.Add(MessageEventType::GameMainControlComplete, this, &TestTips::OnMsgControlComplete);
   listeners_.Add(MessageEventType::GameMainControlFail, this, &TestTips::OnMsgControlFail);
   listeners_.Add(MessageEventType::GameMainResetCurrentLevel, this, &TestTips::OnMsgResetCurrentLevel);
+  listeners_.Add(MessageEventType::GameMainClickNextLevelBtn, this, &TestTips::OnMsgClickNextLevelBtn);
 }
 
 void TestTips::OnMsgControlComplete() {
@@ -49,6 +50,12 @@ void TestTips::OnMsgControlComplete() {
   SoundManager::PlayEffect("Sounds/correctAnswer", false);
   if (tipCorrect) tipCorrect->SetActive(true);
   VELMORA_INVOKE(showPassView, showPassViewTime);
+}
+
+void TestTips::OnMsgClickNextLevelBtn(int) {
+  // The next level may have the same index: at the highest one the player stays there, and its
+  // completion is a new pass all the same.
+  passedLevel_ = -1;
 }
 
 void TestTips::OnMsgControlFail() {

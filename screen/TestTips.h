@@ -41,8 +41,10 @@ class TestTips : public engine::Component {
   /// GameMainControlComplete. Only the first completion of a level counts (completions come in pairs:
   /// the tip panel's copy runs the level's scripts too, and a help answer can complete through several
   /// components): right mark, "Sounds/correctAnswer", showPassView after showPassViewTime. Later ones
-  /// for the same level index are absorbed; the next level (a new currentLevel) counts again.
+  /// for the same level index are absorbed until the next-level press; the next level counts again.
   void OnMsgControlComplete();
+  /// GameMainClickNextLevelBtn: the level moves on, so its next completion counts, whatever its index.
+  void OnMsgClickNextLevelBtn(int level);
   /// GameMainControlFail: wrong mark and "Sounds/wrongAnswer" for 1.0 s.
   void OnMsgControlFail();
   /// GameMainResetCurrentLevel: both marks hidden.

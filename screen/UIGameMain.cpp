@@ -29,10 +29,6 @@ std::string UIGameMain::LevelLabel(int32_t number) {
   return StringTable::Format("main.level", {std::to_string(number)});
 }
 
-int32_t UIGameMain::CatalogueIndex(int32_t currentLevel, int32_t maxLevel) {
-  return maxLevel > 0 ? currentLevel % maxLevel : currentLevel;
-}
-
 void UIGameMain::showLabel() {
   if (!dmg) dmg = DataManager::Instance();
   if (txtLevel) txtLevel->text = LevelLabel(dmg->LevelNumber());
@@ -41,8 +37,7 @@ void UIGameMain::showLabel() {
 void UIGameMain::showTint() {
   if (!dmg) dmg = DataManager::Instance();
   // LevelInfoAt serves a blank entry (and reports once) when the catalogue has no entry here.
-  if (imtLevelBG)
-    imtLevelBG->color = dmg->LevelInfoAt(CatalogueIndex(dmg->CurrentLevel(), dmg->maxLevel)).color.ToColor();
+  if (imtLevelBG) imtLevelBG->color = dmg->LevelInfoAt(dmg->LevelIndex()).color.ToColor();
 }
 
 VELMORA_REGISTER(UIGameMain) {

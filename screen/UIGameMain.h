@@ -36,9 +36,6 @@ class UIGameMain : public engine::Component {
 
   /// "关卡 " + number, the number in plain decimal (the unwrapped CurrentLevel + 1).
   static std::string LevelLabel(int32_t number);
-  /// Catalogue index of a level index: currentLevel mod maxLevel (currentLevel itself when maxLevel
-  /// is 0 or less), as the level loader picks its template.
-  static int32_t CatalogueIndex(int32_t currentLevel, int32_t maxLevel);
 
  private:
   void showLabel();

@@ -142,6 +142,21 @@ TEST_F(DataManagerTest, ASavedLevelIndexThatCannotBeRightIsPutRightAndSavedBack)
   EXPECT_EQ(d->CurrentLevel(), 0);
 }
 
+TEST_F(DataManagerTest, TheLevelIndexWrapsByTheRotationAndTheNumberDoesNot) {
+  struct Case {
+    int32_t level, max, index, number;
+  };
+  DataManager* d = dm();
+  for (Case c :
+       {Case{0, 30, 0, 1}, Case{29, 30, 29, 30}, Case{30, 30, 0, 31}, Case{5, 2, 1, 6}, Case{7, 0, 7, 8},
+        Case{7, -1, 7, 8}, Case{DataManager::kMaxLevelIndex, 30, DataManager::kMaxLevelIndex % 30, INT32_MAX}}) {
+    d->SetCurrentLevel(c.level);
+    d->maxLevel = c.max;
+    EXPECT_EQ(d->LevelIndex(), c.index) << c.level << " mod " << c.max;
+    EXPECT_EQ(d->LevelNumber(), c.number) << c.level;
+  }
+}
+
 TEST_F(DataManagerTest, ANewPlayersLevelJoinListIsEmptiedAtLoad) {
   Prefs::SetInt("newplayer", 1);
   Prefs::SetString("leveljoin", "1|2|x");

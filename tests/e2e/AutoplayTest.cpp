@@ -177,7 +177,7 @@ TEST_F(AutoplayTest, AGameQuitDuringTheRightMarkStartsAgainOnTheNextLevel) {
   EXPECT_EQ(passed, 0) << "and quit before its pass was decided";
   ASSERT_EQ(Run("--script " + Path("look.txt") + " --trace " + Path("trace.log") + common), 0) << err();
   EXPECT_EQ(traced("GameMainPassLevel"), 1) << "counted once, on the next start";
-  EXPECT_EQ(traced("GameMainClickNextLevelBtn 1"), 1);
+  EXPECT_EQ(traced("GameMainClickNextLevelBtn 1"), 0) << "on to level 2 without a press, so without its report";
   EXPECT_EQ(traced("GameMainJoinNewLevel 2"), 1) << "the restart is on level 2";
   openStore();
   EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), 1);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/LevelName.h"
 #include "engine/Value.h"
 
 namespace velmora::test {
@@ -35,10 +36,7 @@ inline int LevelCount() {
   return count;
 }
 
-/// "Level00007" for 7: the template, solution and catalogue name of a level.
-inline std::string LevelName(int number) {
-  std::string digits = std::to_string(number);
-  return "Level" + std::string(5 - digits.size(), '0') + digits;
-}
+/// "Level00007" for 7: the template, solution and catalogue name of a level, as the game names it.
+using Velmora::LevelName;
 
 }  // namespace velmora::test

@@ -154,6 +154,36 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
   std::filesystem::remove_all(keep);
 }
 
+TEST(RoadTest, AtTheHighestLevelEverySolveLeadsToThePassView) {
+  RoadResources resources;
+  TestWorldOptions options;
+  options.serviceStandIns = true;
+  options.resources = resources.root.string();
+  TestWorld tw(options);
+  engine::Prefs::SetInt("currentlevel", DataManager::kMaxLevelIndex);
+  DataManager::Instance()->Close();  // the next read loads the level set here
+  TraceSpy spy;
+  startGame(tw);
+  const std::string top = "关卡 " + std::to_string(INT32_MAX);
+  for (int solve = 1; solve <= 3; ++solve) {
+    SCOPED_TRACE("solve " + std::to_string(solve));
+    ASSERT_EQ(label(tw), top) << "the highest number: the next level cannot count higher";
+    ASSERT_TRUE(tw.Active(std::string(kScene) + "Level00001"));
+    tw.TapObject(std::string(kScene) + "Level00001/ImgStar");
+    ASSERT_TRUE(tw.WaitFor([&] { return tw.Active("Game/UIGameMain/PassView/BtnNext"); }, 12.0))
+        << "the solve leads to the pass view";
+    EXPECT_EQ(spy.CountNamed("msg", "GameMainPassLevel"), solve);
+    tw.Seconds(0.8);
+    tw.TapObject("Game/UIGameMain/PassView/BtnNext");
+    tw.Seconds(0.3);
+  }
+  EXPECT_EQ(engine::Prefs::GetInt("currentlevel", -1), DataManager::kMaxLevelIndex);
+  EXPECT_TRUE(tw.log().NotLogged("ERROR"));
+  engine::Destroy(tw.Find("Game"));
+  tw.world().Frame(1.0f / 60);
+  engine::Prefs::Close();
+}
+
 namespace {
 
 /// Where the first run is when it ends, and how it ends.
@@ -165,13 +195,16 @@ struct Leaving {
 
 void PrintTo(const Leaving& c, std::ostream* os) { *os << c.name; }
 
-/// Lines of the analytics stand-in's log in `dir` that report level 1 passed.
-int passReports(const fs::path& dir) {
-  std::ifstream in(dir / "analytics.jsonl");
+/// Lines of a service stand-in's log (`file` in `dir`) that hold `report`.
+int reports(const fs::path& dir, const char* file, const std::string& report) {
+  std::ifstream in(dir / file);
   int n = 0;
-  for (std::string line; std::getline(in, line);) n += line.find("\"0001\":\"complete\"") != std::string::npos;
+  for (std::string line; std::getline(in, line);) n += line.find(report) != std::string::npos;
   return n;
 }
+
+/// Lines of the analytics stand-in's log in `dir` that report level 1 passed.
+int passReports(const fs::path& dir) { return reports(dir, "analytics.jsonl", "\"0001\":\"complete\""); }
 
 /// Level 1 played by its tap up to the case's moment, then ended as the case says. Returns the data
 /// folder the run leaves behind and the passes it counted (GameMainPassLevel).
@@ -241,7 +274,10 @@ TEST_P(RoadLeavingTest, APlayerWhoLeavesASolvedLevelComesBackToTheNextLevelCount
   EXPECT_EQ(label(tw), "关卡 2") << "on to the next level, as the press would have gone";
   EXPECT_TRUE(tw.Active(std::string(kScene) + "Level00002"));
   EXPECT_FALSE(tw.Active("Game/UIGameMain/PassView"));
-  EXPECT_EQ(spy.Count("msg", "GameMainClickNextLevelBtn 1"), 1) << "the press's report, once";
+  EXPECT_EQ(spy.CountNamed("msg", "GameMainClickNextLevelBtn"), 0) << "nothing was pressed";
+  EXPECT_EQ(reports(keep, "analytics.jsonl", "\"next\"") + reports(tw.dataDir(), "analytics.jsonl", "\"next\""), 0)
+      << "so no press is reported";
+  EXPECT_EQ(reports(keep, "attribution.jsonl", "event_2") + reports(tw.dataDir(), "attribution.jsonl", "event_2"), 0);
   EXPECT_EQ(passesBefore + spy.CountNamed("msg", "GameMainPassLevel"), 1) << "level 1 is counted once";
   EXPECT_EQ(passReports(keep) + passReports(tw.dataDir()), 1) << "and reported once";
   EXPECT_EQ(spy.Count("msg", "GameMainJoinNewLevel 2"), 1);

@@ -12,6 +12,7 @@
 
 #include "data/DataManager.h"
 #include "data/LevelDataByUnity.h"
+#include "data/LevelName.h"
 #include "data/ReadLevelData.h"
 #include "flow/LevelManger.h"
 #include "framework/MsgCenter.h"
@@ -107,6 +108,7 @@ TEST_F(LevelMangerTest, FiveDigitLevelNames) {
                  Case{100, "00100"}, Case{123, "00123"}, Case{999, "00999"}, Case{1000, "01000"}, Case{9999, "09999"},
                  Case{10000, "10000"}, Case{123456, "123456"}})
     EXPECT_EQ(LevelManger::level2string(c.level), c.text) << c.level;
+  EXPECT_EQ(LevelName(7), "Level00007");
 }
 
 TEST_F(LevelMangerTest, FirstLoadComesAFifthOfASecondAfterStartAndRecordsTheEntry) {

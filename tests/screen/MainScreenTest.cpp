@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/DataManager.h"
+#include "flow/LevelManger.h"
 #include "framework/MsgCenter.h"
 #include "platform/engine.h"
 #include "screen/BtnNext.h"
@@ -84,14 +85,6 @@ TEST(UIGameMainTest, LabelIsTheUnwrappedNumber) {
   EXPECT_EQ(UIGameMain::LevelLabel(1), "关卡 1");
   EXPECT_EQ(UIGameMain::LevelLabel(6), "关卡 6");
   EXPECT_EQ(UIGameMain::LevelLabel(31), "关卡 31");
-}
-
-TEST(UIGameMainTest, CatalogueIndexWrapsByTheRotation) {
-  struct Case {
-    int level, max, index;
-  };
-  for (Case c : {Case{0, 30, 0}, Case{29, 30, 29}, Case{30, 30, 0}, Case{5, 2, 1}, Case{7, 0, 7}})
-    EXPECT_EQ(UIGameMain::CatalogueIndex(c.level, c.max), c.index) << c.level << " mod " << c.max;
 }
 
 TEST_F(MainScreenTest, StartShowsTheFirstLevelLabelAndTint) {
@@ -345,11 +338,16 @@ TEST_F(MainScreenTest, OnePressPerAppearanceAdvancesTheLevel) {
   installCatalogue(2);
   TraceSpy spy;
   engine::GameObject* screen = InstantiateText(kMainScreen);
+  // The press moves on through the level loader, which refreshes the main screen.
+  auto* loader = InstantiateText(R"({ "name": "LevelManager", "components": [ { "type": "LevelManger" } ] })")
+                     ->GetComponent<LevelManger>();
   engine::GameObject* holder = InstantiateText(R"({ "name": "Holder", "children": [
       { "name": "BtnNext", "rect": {}, "components": [ { "type": "BtnNext" } ] } ] })");
   tw.Frames(1);
   auto* btn = child(holder, "BtnNext")->GetComponent<BtnNext>();
   ASSERT_EQ(btn->uiGameMain.get(), screen->GetComponent<UIGameMain>());
+  ASSERT_EQ(btn->levelManager.get(), loader);
+  ASSERT_EQ(loader->uiGameMain.get(), screen->GetComponent<UIGameMain>());
   int heard = -1;
   struct Listener {
     int* out;
