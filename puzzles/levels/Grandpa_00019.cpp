@@ -44,7 +44,8 @@ void Grandpa_00019::lookBack() {
 void Grandpa_00019::Scold() {
   if (done_) return;
   if (bubble) bubble->SetActive(true);
-  if (caughtSoundName != "lloo" && !caughtSoundName.empty()) SoundManager::PlayEffect("Sounds/" + caughtSoundName, false);
+  if (caughtSoundName != "lloo" && !caughtSoundName.empty())
+    SoundManager::PlayEffect("Sounds/" + caughtSoundName, false);
 }
 
 void Grandpa_00019::OnMsgControlComplete() {
