@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -117,6 +118,7 @@ engine::GameObject* AdOverlay::ShowBanner(bool bottom) {
   image->color = engine::Color(0.15f, 0.15f, 0.18f, 0.92f);
   auto* overlay = root->AddComponent<AdOverlay>();
   overlay->banner_ = true;
+  overlay->bannerAtBottom_ = bottom;
   overlay->title_ = addText(strip->transform(), "Label", 30, {0, 0}, {600, 150});
   overlay->refresh();
   return root;
@@ -130,6 +132,7 @@ void AdOverlay::Update() {
 void AdOverlay::refresh() {
   if (banner_) {
     setText(title_.get(), Text("ad.banner"));
+    if (bannerAtBottom_) keepAboveHomeIndicator();
     return;
   }
   setText(title_.get(), Text(rewarded_ ? "ad.video" : "ad.interstitial"));
@@ -140,6 +143,16 @@ void AdOverlay::refresh() {
   else setText(countdown_.get(), rewarded_ ? Text("ad.rewarded") : "");
   setText(closeLabel_.get(), secs > 0 ? (rewarded_ ? Text("ad.skip") : count) : Text("ad.close"));
   if (closeButton_) closeButton_->interactable = rewarded_ || secs <= 0;
+}
+
+void AdOverlay::keepAboveHomeIndicator() {
+  // As the game's bottom bar does, so the strip stays over the space the bar keeps for it.
+  engine::RectTransform* strip = title_ ? title_->transform()->parent()->gameObject()->rectTransform() : nullptr;
+  const auto* canvas = gameObject()->rectTransform();
+  const int height = engine::Screen::height();
+  if (!strip || !canvas || height <= 0) return;
+  const float inset = std::max(0.0f, engine::Screen::safeArea().y) * canvas->rect().height / float(height);
+  if (strip->anchoredPosition().y != inset) strip->SetAnchoredPosition({0, inset});
 }
 
 void AdOverlay::Close() {

@@ -39,7 +39,8 @@ class AdOverlay : public engine::Component {
   /// the show ends. `seconds` is the countdown.
   static engine::GameObject* ShowFullScreen(std::weak_ptr<AdNetwork> network, uint64_t token, bool rewarded,
                                             double seconds);
-  /// Builds the banner strip (150 canvas pixels high) at the bottom or the top; it stays.
+  /// Builds the banner strip (150 canvas pixels high) at the bottom (of the safe area) or the top; it
+  /// stays.
   static engine::GameObject* ShowBanner(bool bottom);
 
   void Update() override;
@@ -50,9 +51,12 @@ class AdOverlay : public engine::Component {
 
  private:
   void refresh();
+  /// The banner strip sits on the bottom of the safe area (over the home indicator's inset).
+  void keepAboveHomeIndicator();
 
   std::weak_ptr<AdNetwork> network_;
   bool banner_ = false;
+  bool bannerAtBottom_ = false;
   uint64_t token_ = 0;
   bool rewarded_ = false;
   float remaining_ = 0;

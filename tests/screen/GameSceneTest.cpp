@@ -125,6 +125,53 @@ TEST_P(GameSceneLayoutTest, ControlsAreOnScreenApartAndWithinThumbReach) {
 INSTANTIATE_TEST_SUITE_P(Screens, GameSceneLayoutTest,
                          ::testing::Values(std::pair{640, 960}, std::pair{1080, 2340}, std::pair{720, 1280}));
 
+struct Insets {
+  int width, height;
+  float top, bottom;  // screen pixels outside the safe area
+};
+void PrintTo(const Insets& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << " " << c.top << "/" << c.bottom;
+}
+
+class GameSceneSafeAreaTest : public GameSceneTest, public ::testing::WithParamInterface<Insets> {};
+
+TEST_P(GameSceneSafeAreaTest, TheBarsKeepInsideTheSafeAreaAndTheBackgroundFillsTheScreen) {
+  const Insets c = GetParam();
+  engine::Screen::SetSize(c.width, c.height);
+  tw.LoadScene("Scenes/Game");
+  tw.Seconds(0.5);
+  const char* const parts[] = {"UIGameMain/TopBar/LabelPlate", "UIGameMain/TopBar/BtnSet",
+                               "UIGameMain/BottomBar/BtnTips", "UIGameMain/BottomBar/BtnHelp",
+                               "UIGameMain/BottomBar/BannerSpace"};
+  std::vector<engine::Rect> before;
+  for (const char* part : parts) before.push_back(screenRect(any(part)));
+  engine::Screen::SetSafeArea({0, c.bottom, float(c.width), float(c.height) - c.top - c.bottom});
+  tw.Frames(2);
+  const engine::Rect safe = engine::Screen::safeArea();
+  const float unit = float(c.height) / (2 * engine::Camera::Find("UI Camera")->orthographicSize * 100);
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    const engine::Rect r = screenRect(any(parts[i]));
+    EXPECT_TRUE(inside(r, safe)) << parts[i];
+    const bool top = std::string(parts[i]).find("TopBar") != std::string::npos;
+    EXPECT_NEAR(r.y - before[i].y, top ? -c.top : c.bottom, unit) << parts[i] << " moved in by its edge's inset";
+  }
+  const engine::Rect background = screenRect(any("UIGameMain/LevelBG"));
+  EXPECT_TRUE(inside({0, 0, float(c.width), float(c.height)}, background)) << "the background still fills the screen";
+  const engine::Rect level = screenRect(any("UIGameMain/GameMainScene"));
+  EXPECT_FALSE(overlaps(level, screenRect(any("UIGameMain/TopBar/LabelPlate"))));
+  EXPECT_FALSE(overlaps(level, screenRect(any("UIGameMain/BottomBar/BtnTips"))));
+  engine::Screen::ResetSafeArea();
+  tw.Frames(2);
+  for (size_t i = 0; i < std::size(parts); ++i)
+    EXPECT_EQ(screenRect(any(parts[i])), before[i]) << parts[i] << ": without insets it is back where it was";
+}
+
+// A notched phone (390 x 844 at 3x with 47 and 34 CSS px insets), a phone with only a home indicator,
+// and a 16:9 phone with a status bar.
+INSTANTIATE_TEST_SUITE_P(Screens, GameSceneSafeAreaTest,
+                         ::testing::Values(Insets{1170, 2532, 141, 102}, Insets{1080, 2340, 0, 90},
+                                           Insets{720, 1280, 48, 0}));
+
 TEST_F(GameSceneTest, TheSettingsPanelOpensShowsTheStoredSwitchesAndClosesByTaps) {
   engine::Prefs::SetInt("effect_mute", 1);
   tw.LoadScene("Scenes/Game");

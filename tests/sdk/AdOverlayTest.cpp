@@ -158,3 +158,20 @@ TEST_F(AdOverlayTest, EveryTextIsInThePlayersLanguageAndFollowsTheSwitch) {
   EXPECT_EQ(label("AdOverlay/Countdown"), "Reward earned");
   EXPECT_EQ(label("AdOverlay/BtnClose/Label"), "Close ✕");
 }
+
+TEST_F(AdOverlayTest, TheBottomBannerSitsOnTheSafeAreasBottom) {
+  network->LoadBanner("b1", {640, 150, true, 640, platform::AdOrientation::Portrait});
+  tw.Frames(3);
+  network->ShowBanner("b1", platform::BannerPosition::Bottom);
+  tw.Frames(2);
+  engine::RectTransform* strip = engine::GameObject::Find("AdBanner/Strip")->rectTransform();
+  EXPECT_EQ(strip->anchoredPosition().y, 0.0f);
+  // A home indicator 96 screen pixels high.
+  engine::Screen::SetSafeArea({0, 96, 640, 864});
+  tw.Frames(2);
+  const float perPixel = engine::GameObject::Find("AdBanner")->rectTransform()->rect().height / 960.0f;
+  EXPECT_NEAR(strip->anchoredPosition().y, 96 * perPixel, 0.01f);
+  engine::Screen::ResetSafeArea();
+  tw.Frames(2);
+  EXPECT_EQ(strip->anchoredPosition().y, 0.0f);
+}
