@@ -57,12 +57,11 @@ void BtnTips::OnMsgViewTipsClose() { isClick = true; }
 
 void BtnTips::OnMsgVideoPlayFail(MessageEventType request, Messages::RewardedFailure why) {
   // Only our own request is answered (the ad manager also reports failed preloads and the help
-  // button's requests). The video was not watched, so the tip stays locked: the next press asks for a
-  // video again.
+  // button's requests). The tip was unlocked by the press, watched or not: the next press shows it at
+  // once instead of charging a second video.
   if (request != MessageEventType::GameMainClickLightTipBtn || !isWaitVideo_) return;
   isWaitVideo_ = false;
   isClick = true;
-  isClicked = true;
   if (testTips) testTips->ShowNoVideo(why);
 }
 

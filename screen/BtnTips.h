@@ -37,7 +37,7 @@ class BtnTips : public ViewShow, public engine::IPointerClickHandler {
   /// ViewTipsClickCloseBtn: armed again.
   void OnMsgViewTipsClose();
   /// ADVideoPlayFail for a light-tip request: a press that was waiting for its video is armed again,
-  /// the tip stays locked, and the player is told why.
+  /// the tip stays unlocked (the next press shows it at once), and the player is told why.
   void OnMsgVideoPlayFail(Messages::MessageEventType request, Messages::RewardedFailure why);
 
  private:

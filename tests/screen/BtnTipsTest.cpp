@@ -145,22 +145,34 @@ TEST_F(BtnTipsTest, TheUnsentCloseMessageArmsTheButton) {
   EXPECT_TRUE(btn->isClick);
 }
 
-TEST_F(BtnTipsTest, AFailedVideoArmsTheButtonKeepsTheTipLockedAndTellsThePlayer) {
-  press();
-  fail();
-  EXPECT_TRUE(btn->isClick);
-  EXPECT_TRUE(btn->isClicked);
-  EXPECT_FALSE(btn->IsWaitingVideo());
-  EXPECT_TRUE(notice->activeSelf());
-  EXPECT_FALSE(scene.panel->activeSelf());
-  tw.Seconds(2.5);
-  EXPECT_FALSE(notice->activeSelf());
+TEST_F(BtnTipsTest, AFailedVideoArmsTheButtonUnlocksTheTipAndTellsThePlayer) {
+  dmg->isDebugView = true;
+  for (auto why : {Messages::RewardedFailure::NoVideo, Messages::RewardedFailure::NotWatchedToEnd,
+                   Messages::RewardedFailure::TurnedAway}) {
+    SCOPED_TRACE(int(why));
+    MsgCenter::Broadcast(MessageEventType::GameMainShowPassView);  // a new level: the tip is locked
+    btn->isClick = true;
+    const int asked = requests();
+    const int granted = grants();
+    press();
+    fail(why);
+    EXPECT_TRUE(btn->isClick);
+    EXPECT_FALSE(btn->isClicked) << "unlocked from the press, whether or not the video was watched";
+    EXPECT_FALSE(btn->IsWaitingVideo());
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_FALSE(scene.panel->activeSelf());
+    tw.Seconds(2.5);
+    EXPECT_FALSE(notice->activeSelf());
 
-  press();
-  EXPECT_EQ(requests(), 2) << "the tip still costs a video";
-  grant();
-  EXPECT_TRUE(scene.panel->activeSelf());
-  EXPECT_FALSE(btn->isClicked);
+    dmg->logQueue.clear();
+    press();
+    EXPECT_EQ(requests(), asked + 1) << "no second video";
+    EXPECT_EQ(grants(), granted + 1) << "the tip at once";
+    EXPECT_TRUE(scene.panel->activeSelf());
+    EXPECT_NE(std::find(dmg->logQueue.begin(), dmg->logQueue.end(), "直接提示 level 1"), dmg->logQueue.end());
+    tw.Seconds(0.5);
+    tw.TapObject("UIGameMain/TipPanel/BtnClose");
+  }
 }
 
 TEST_F(BtnTipsTest, FailuresOfVideosNobodyAskedForChangeNothing) {
@@ -188,9 +200,17 @@ TEST(BtnTipsWithAdManagerTest, WithoutNetworkThePressComesBackArmedAtOnce) {
   engine::GameObject::Create("ADManager")->AddComponent<ADManager>();
   TipsScene scene(tw);
   tw.Frames(1);
+  TraceSpy spy;
   tw.TapObject("UIGameMain/BtnTips");
   EXPECT_TRUE(scene.btnTips->isClick);
   EXPECT_TRUE(scene.find("Marks/NoVideo")->activeSelf());
+  tw.Seconds(3);
+  tw.TapObject("UIGameMain/BtnTips");
+  EXPECT_EQ(spy.Count("msg", "GameMainClickLightTipBtn"), 1) << "the second press asks for no video";
+  EXPECT_EQ(spy.Count("msg", "GameMainClickLightTipBtnReturn"), 1) << "it shows the tip";
+  EXPECT_TRUE(scene.panel->activeSelf());
+  tw.Seconds(0.5);
+  tw.TapObject("UIGameMain/TipPanel/BtnClose");
   tw.TapObject("UIGameMain/BtnHelp");
   EXPECT_TRUE(scene.btnHelp->isClick);
   Singleton<DataManager>::Instance()->Close();
