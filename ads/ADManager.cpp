@@ -23,6 +23,7 @@ VELMORA_REGISTER(ADManager) {
       .Field("videoWaitSeconds", &ADManager::videoWaitSeconds)
       .Field("showStartSeconds", &ADManager::showStartSeconds)
       .Field("fullScreenTimeoutSeconds", &ADManager::fullScreenTimeoutSeconds)
+      .Field("interstitialFastFailureSeconds", &ADManager::interstitialFastFailureSeconds)
       .Field("interstitialRetrySeconds", &ADManager::interstitialRetrySeconds)
       .Field("interstitialRetryMaxSeconds", &ADManager::interstitialRetryMaxSeconds);
 }
@@ -115,7 +116,7 @@ void ADManager::resumeAdverts() {
   // Before the SDK's start has answered, its answer preloads.
   if (!adsInitialised_) return;
   if (bannerTopOn) bannerTopOn->LoadBannerAD();
-  if (interstitialTopOn) interstitialTopOn->LoadInterstitialAD();
+  if (interstitialTopOn) loadInterstitial();
   if (videoTopOn) videoTopOn->loadVideo();
 }
 
@@ -187,7 +188,7 @@ void ADManager::InitListener::InitSuccess() {
     if (!m.reporting()) return;
     if (m.bannerTopOn) m.bannerTopOn->LoadBannerAD();
     Log::D("TopOn Banner init completed.");
-    if (m.interstitialTopOn) m.interstitialTopOn->LoadInterstitialAD();
+    if (m.interstitialTopOn) m.loadInterstitial();
     Log::D("TopOn Interstitial init completed.");
     if (m.videoTopOn) m.videoTopOn->loadVideo();
     Log::D("TopOn Rewarde Video init completed.");
@@ -277,7 +278,9 @@ void ADManager::waitForInterstitial() {
   }
   isRePlayInterstitialAD = true;
   setInterstitialState(InterstitialState::Loading, std::max(0.0, turnDeadline_ - engine::Time::timeAsDouble()));
-  interstitialTopOn->LoadInterstitialAD();
+  // The turn asks now, even while a reload waits out its back-off: fill that came back shows in this turn.
+  VELMORA_CANCEL_INVOKE(reloadInterstitial);
+  loadInterstitial();
 }
 
 void ADManager::endInterstitialTurn(InterstitialState next) {
@@ -313,7 +316,13 @@ void ADManager::retryInterstitialShow() {
 }
 
 void ADManager::reloadInterstitial() {
-  if (interstitialTopOn && reporting()) interstitialTopOn->LoadInterstitialAD();
+  if (interstitialTopOn && reporting()) loadInterstitial();
+}
+
+void ADManager::loadInterstitial() {
+  if (!interstitialLoadOut_) lastInterstitialLoad_ = engine::Time::timeAsDouble();
+  interstitialLoadOut_ = true;
+  interstitialTopOn->LoadInterstitialAD();
 }
 
 void ADManager::loadNextVideo() {
@@ -322,6 +331,7 @@ void ADManager::loadNextVideo() {
 
 void ADManager::InterstitialAdLoadedEnd(const std::string&) {
   dmg->AddLog("Interstitial Ad Loaded End ");
+  interstitialLoadOut_ = false;
   interstitialRetryDelay_ = interstitialRetrySeconds;
   if (isRePlayInterstitialAD) {
     isRePlayInterstitialAD = false;
@@ -331,9 +341,17 @@ void ADManager::InterstitialAdLoadedEnd(const std::string&) {
 
 void ADManager::InterstitialAdLoadFail() {
   dmg->AddLog("Interstitial Ad Load Failed ");
+  interstitialLoadOut_ = false;
   if (!reporting()) return;
-  // Reloading at once on every failure spins against a network that fails fast: wait, longer each
-  // time. The replay flag keeps its value, so a waiting turn shows the first advert that loads.
+  // Asked again at once; the replay flag keeps its value, so a waiting turn shows the first advert that
+  // loads. A failure that comes back at once (no network behind the SDK) would ask every frame: those
+  // wait, longer each time.
+  if (engine::Time::timeAsDouble() - lastInterstitialLoad_ >= interstitialFastFailureSeconds) {
+    interstitialRetryDelay_ = interstitialRetrySeconds;
+    VELMORA_CANCEL_INVOKE(reloadInterstitial);
+    reloadInterstitial();
+    return;
+  }
   if (VELMORA_IS_INVOKING(reloadInterstitial)) return;
   VELMORA_INVOKE(reloadInterstitial, interstitialRetryDelay_);
   interstitialRetryDelay_ = std::min(interstitialRetryDelay_ * 2, interstitialRetryMaxSeconds);

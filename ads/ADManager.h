@@ -77,7 +77,11 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// How long a full-screen advert may stay on screen without reporting its close before the game
   /// moves on.
   float fullScreenTimeoutSeconds = 90.0f;
-  /// Reloads of a failed interstitial wait this long, doubling after each failure up to the maximum.
+  /// A failed interstitial load is asked again at once, unless the failure came back sooner than
+  /// interstitialFastFailureSeconds after its load (no network behind the SDK): that reload waits this
+  /// long, doubling after each such failure up to the maximum. A turn asks for a load at its start,
+  /// whatever the wait.
+  float interstitialFastFailureSeconds = 0.25f;
   float interstitialRetrySeconds = 1.0f;
   float interstitialRetryMaxSeconds = 60.0f;
 
@@ -181,6 +185,8 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// After a failed show: shows again if an advert is ready, else waits for a load.
   void retryInterstitialShow();
   void reloadInterstitial();
+  /// Every interstitial load goes through here, which notes when it was asked.
+  void loadInterstitial();
   /// The next rewarded video after one has gone, while adverts may be asked for.
   void loadNextVideo();
   /// After a withdrawal and a new agreement in the same run: the three loads of the SDK's start again.
@@ -207,6 +213,10 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// World time at which the open turn stops waiting for a (new) advert.
   double turnDeadline_ = 0;
   float interstitialRetryDelay_ = 0;
+  /// World time at which the interstitial load now out was asked, and whether one is out: a load asked
+  /// while another is out is answered with that one.
+  double lastInterstitialLoad_ = -1e9;
+  bool interstitialLoadOut_ = false;
   RewardedState rewardedState_ = RewardedState::Idle;
   /// The request whose reward is still owed in Overdue, and the level it was asked in.
   Messages::MessageEventType owedReward_ = Messages::MessageEventType::MessageTypeCount;

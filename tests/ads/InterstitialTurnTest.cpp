@@ -64,18 +64,19 @@ TEST_F(AdsTest, WithoutNetworkATurnEndsAtOnceWithoutAnAdvert) {
 TEST_F(AdsTest, AWaitingTurnShowsTheFirstAdvertThatLoadsHoweverManyFailBefore) {
   settings.interstitial.fillRate = 0;
   StartGame();
-  admg->interstitialWaitSeconds = 60;
   ClearMessages();
+  const int failed = SdkCount("ads.cb OnInterstitialAdLoadFail");
   MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
   EXPECT_TRUE(admg->isRePlayInterstitialAD);
-  tw.Seconds(8);
-  EXPECT_GE(SdkCount("ads.cb OnInterstitialAdLoadFail"), 3);
+  tw.Seconds(1.8);
+  EXPECT_GE(SdkCount("ads.cb OnInterstitialAdLoadFail"), failed + 3);
   EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 0);
   auto s = network->settings();
   s.interstitial.fillRate = 1;
   network->SetSettings(s);
-  tw.Seconds(20);
-  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1);
+  tw.Seconds(1);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1) << "within the shipped wait of " << admg->interstitialWaitSeconds;
+  tw.Seconds(4);
   EXPECT_EQ(Count("GameMainShowPassView"), 1);
   EXPECT_FALSE(admg->isRePlayInterstitialAD);
   EXPECT_TRUE(InAddLog("Interstitial Ad Load Failed "));
@@ -102,18 +103,46 @@ TEST_F(AdsTest, ATurnWaitsAFewSecondsAtMostWhileLoadsFail) {
   EXPECT_TRUE(network->HasInterstitialAdReady(kPlacement));
 }
 
-TEST_F(AdsTest, FailedLoadsAreRetriedWithAGrowingDelay) {
-  settings.interstitial.fillRate = 0;
-  StartGame(false);
-  tw.Seconds(120);
+namespace {
+std::vector<double> interstitialLoadTimes(const velmora::test::TraceSpy& spy) {
   std::vector<double> times;
   for (const auto& e : spy.entries())
     if (e.kind == "sdk" && e.text.rfind("ads.LoadInterstitial", 0) == 0) times.push_back(e.time);
+  return times;
+}
+}  // namespace
+
+TEST_F(AdsTest, FailedLoadsAreReloadedAtOnce) {
+  settings.interstitial.fillRate = 0;
+  StartGame(false);
+  tw.Seconds(60);
+  const std::vector<double> times = interstitialLoadTimes(spy);
+  ASSERT_GE(times.size(), 100u) << "a load every half second, as each failure comes back";
+  for (size_t i = 1; i < times.size(); ++i)
+    EXPECT_LT(times[i] - times[i - 1], settings.interstitial.loadDelay + 0.1) << "gap " << i;
+}
+
+TEST_F(AdsTest, FailuresThatComeBackAtOnceWaitLongerEachTimeButATurnAsksAtItsStart) {
+  settings.interstitial.fillRate = 0;
+  settings.interstitial.loadDelay = 0;
+  StartGame(false);
+  tw.Seconds(120);
+  const std::vector<double> times = interstitialLoadTimes(spy);
   ASSERT_GE(times.size(), 4u);
-  EXPECT_LE(times.size(), 9u) << "no busy loop against a network that fails fast";
+  EXPECT_LE(times.size(), 9u) << "no busy loop against a network that fails at once";
   for (size_t i = 2; i < times.size(); ++i)
     EXPECT_GT(times[i] - times[i - 1], times[i - 1] - times[i - 2]) << "gap " << i;
   EXPECT_LE(times.back() - times[times.size() - 2], admg->interstitialRetryMaxSeconds + 1.0);
+
+  auto s = network->settings();
+  s.interstitial.fillRate = 1;
+  network->SetSettings(s);
+  ClearMessages();
+  const int loads = SdkCount("ads.LoadInterstitial");
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  EXPECT_EQ(SdkCount("ads.LoadInterstitial"), loads + 1) << "the turn's own load, whatever the back-off";
+  tw.Seconds(1);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1);
 }
 
 TEST_F(AdsTest, AFailedShowIsRetriedThroughALoadAndThePassViewFollows) {
