@@ -162,8 +162,10 @@ void ADManager::initTrackingIO() {
   logBoth("Tracking SDK  init begin ");
   platform::AttributionService().Start(settings().trackingIOAppKey, engine::Application::version());
   logBoth("Tracking SDK  init completed ");
-  if (dmg->isNewPlayer) lineBackRegisterByTackingIO();
-  else lineBackLoginByTackingIO();
+  // The services start only once the player agrees, which may be levels after "new player" ended: an
+  // install not registered yet registers on its first start of the services, whatever its level.
+  if (!dmg->playerData.registerTackingIO) lineBackRegisterByTackingIO();
+  else if (!dmg->isNewPlayer) lineBackLoginByTackingIO();
 }
 
 void ADManager::initTopOn() {

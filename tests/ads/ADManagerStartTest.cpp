@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "screen/ConsentView.h"
 #include "tests/ads/AdsHarness.h"
 
 using adstest::AdsTest;
@@ -57,7 +58,8 @@ TEST_F(AdsTest, StartUpReportsDependOnNewAndRegistered) {
   const Case cases[] = {
       {true, false, {"Register fedcba9876543210fedcba9876543210", "Login fedcba9876543210fedcba9876543210"}},
       {true, true, {}},
-      {false, false, {"Login fedcba9876543210fedcba9876543210"}},
+      // Agreed only after "new player" ended: registered all the same.
+      {false, false, {"Register fedcba9876543210fedcba9876543210", "Login fedcba9876543210fedcba9876543210"}},
       {false, true, {"Login fedcba9876543210fedcba9876543210"}},
   };
   StartGame();
@@ -196,4 +198,19 @@ TEST_F(AdsTest, AManagerDestroyedBeforeItsFirstFrameLeavesNoTrace) {
   EXPECT_TRUE(tw.log().NotLogged("ListenerException"));
   EXPECT_TRUE(tw.log().NotLogged("OnDestroy"));
   EXPECT_TRUE(sdkCalls().empty());
+}
+
+TEST_F(AdsTest, APlayerWhoAgreesAfterTwoLevelsIsRegistered) {
+  dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
+  dmg->SetPrivacyConsent(false);
+  StartGame();
+  EXPECT_TRUE(attribution->lines.empty());
+  dmg->SetPlayerCurrentLevel(2);
+  dmg->SaveDatas();
+  dmg->isNewPlayer = false;  // as the next start reads it
+  Velmora::ConsentView::GiveConsent();
+  EXPECT_EQ(attribution->lines,
+            (Lines{"Start ca33c0e8e11511a8918165e16c508b24 1.0.0", "Register fedcba9876543210fedcba9876543210",
+                   "Login fedcba9876543210fedcba9876543210"}));
+  EXPECT_EQ(engine::Prefs::GetInt("registertackingio"), 1);
 }
