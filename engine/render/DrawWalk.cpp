@@ -1,6 +1,8 @@
 // The walk over a canvas's objects and the quads it draws.
 #include "engine/render/DrawWalk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -179,19 +181,52 @@ void DrawWalk::Tree(GameObject* go, const Projection& proj, ClipBox clip) {
   }
   if (mask) {
     if (RectTransform* rt = go->rectTransform()) {
-      Vector3 w[4];
-      rt->GetWorldCorners(w);
+      Rect area = mask->Area();
+      Matrix2D m = rt->localToWorldMatrix();
+      const Vector2 corners[4] = {{area.xMin(), area.yMin()},
+                                  {area.xMin(), area.yMax()},
+                                  {area.xMax(), area.yMax()},
+                                  {area.xMax(), area.yMin()}};
       // Rotated masks clip to the box around them: the game's masks are upright panels.
       ClipBox box{1e9f, 1e9f, -1e9f, -1e9f};
-      for (auto& p : w) {
-        SDL_FPoint s = proj.Apply(p.xy());
+      for (const Vector2& p : corners) {
+        SDL_FPoint s = proj.Apply(m.Apply(p));
         box = {std::min(box.x0, s.x), std::min(box.y0, s.y), std::max(box.x1, s.x), std::max(box.y1, s.y)};
+      }
+      if (mask->Shaped()) {
+        float radius = area.width > 0 ? mask->cornerRadius * (box.x1 - box.x0) / area.width : 0;
+        for (const ClipBox& band : MaskBands(box, radius, mask->clipAbove)) {
+          ClipBox part = clip.Intersect(band);
+          if (part.empty()) continue;
+          for (auto& child : go->children()) Tree(child.get(), proj, part);
+        }
+        return;
       }
       clip = clip.Intersect(box);
     }
   }
   if (clip.empty()) return;
   for (auto& child : go->children()) Tree(child.get(), proj, clip);
+}
+
+std::vector<ClipBox> MaskBands(const ClipBox& box, float radius, bool clipAbove) {
+  std::vector<ClipBox> bands;
+  if (!clipAbove) bands.push_back({-1e9f, -1e9f, 1e9f, box.y0});
+  radius = std::clamp(radius, 0.0f, std::min(box.x1 - box.x0, box.y1 - box.y0) / 2);
+  // Each band of a corner is as narrow as the corner's curve at the band's outer edge, so nothing
+  // outside the curve shows; bands of about two pixels, at most 16 a corner (a tall phone's frame).
+  const int n = radius < 0.5f ? 0 : std::min(16, int(std::ceil(radius / 2)));
+  const float h = n ? radius / float(n) : 0;
+  auto inset = [&](int i) {
+    float v = radius - float(i) * h;
+    return radius - std::sqrt(std::max(0.0f, radius * radius - v * v));
+  };
+  for (int i = 0; i < n; ++i)
+    bands.push_back({box.x0 + inset(i), box.y0 + float(i) * h, box.x1 - inset(i), box.y0 + float(i + 1) * h});
+  bands.push_back({box.x0, box.y0 + radius, box.x1, box.y1 - radius});
+  for (int i = n - 1; i >= 0; --i)
+    bands.push_back({box.x0 + inset(i), box.y1 - float(i + 1) * h, box.x1 - inset(i), box.y1 - float(i) * h});
+  return bands;
 }
 
 void DrawWalk::image(Image& img, const Projection& proj) {

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/render/Bake.h"
 #include "engine/render/DisplayList.h"
 #include "engine/render/TextLayout.h"
@@ -18,6 +20,11 @@ class Text;
 }  // namespace engine
 
 namespace engine::render {
+
+/// The rectangles, in output pixels, that a shaped Mask's area `box` is drawn through, top to bottom:
+/// bands that follow its corners of `radius` pixels, and with `clipAbove` false first everything
+/// above the box.
+std::vector<ClipBox> MaskBands(const ClipBox& box, float radius, bool clipAbove);
 
 class DrawWalk {
  public:

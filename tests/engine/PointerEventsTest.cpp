@@ -269,6 +269,23 @@ TEST_F(PointerEventsTest, MaskClipsTheHitsOfItsChildren) {
   EXPECT_EQ(g_pointerEvents, (Events{"Inside:click"}));
 }
 
+TEST_F(PointerEventsTest, AShapedMaskClipsHitsAsItClipsTheDrawing) {
+  image("Behind", {0, 0}, {600, 600})->AddComponent<ClickProbe>();
+  GameObject* frame = image("Frame", {0, 0}, {400, 400});
+  frame->GetComponent<Image>()->raycastTarget = false;
+  auto* mask = frame->AddComponent<Mask>();
+  mask->areaCenter = {0, -20};
+  mask->areaSize = {200, 200};
+  mask->cornerRadius = 40;
+  mask->clipAbove = false;
+  image("Inside", {0, 0}, {400, 400}, frame)->AddComponent<ClickProbe>();
+  tap(S(0, -20));    // the area's centre
+  tap(S(97, -117));  // its lower-right corner, outside the curve
+  tap(S(0, 150));    // above the area
+  tap(S(0, -150));   // below it
+  EXPECT_EQ(g_pointerEvents, (Events{"Inside:click", "Behind:click", "Inside:click", "Behind:click"}));
+}
+
 TEST_F(PointerEventsTest, HitEdgesCountAsInside) {
   struct Case {
     const char* what;

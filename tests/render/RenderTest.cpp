@@ -278,6 +278,44 @@ TEST_F(RenderTest, MaskWithoutItsGraphicStillClips) {
   EXPECT_TRUE(Near(At(100, 0), kGrey));
 }
 
+TEST_F(RenderTest, AShapedMaskClipsToItsAreaWithRoundedCornersAndCanLeaveWhatIsAboveItUnclipped) {
+  // The level container: a 200 x 200 area 20 below the rectangle's centre, corners of 40, nothing
+  // clipped above the area (where the level's question sits).
+  GameObject* panel = Ui("Panel", {0, 0}, {400, 400});
+  auto* mask = panel->AddComponent<Mask>();
+  mask->showMaskGraphic = false;
+  mask->areaCenter = {0, -20};
+  mask->areaSize = {200, 200};
+  mask->cornerRadius = 40;
+  mask->clipAbove = false;
+  AddImage(Ui("Art", {0, 0}, {400, 400}, panel), nullptr, Color(1, 0, 0, 1));
+  Draw();
+  struct Case {
+    const char* what;
+    float x, y;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"centre", 0, -20, true},
+      {"inside the left edge", -97, -20, true},
+      {"outside the left edge", -103, -20, false},
+      {"below the area", 0, -123, false},
+      {"inside the lower-right curve", 85, -105, true},
+      {"in the lower-right corner, outside the curve", 97, -117, false},
+      {"in the upper-left corner, outside the curve", -97, 77, false},
+      {"above the area", 0, 100, true},
+      {"above the area, beside it", 180, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(Near(At(c.x, c.y), c.drawn ? kRed : kGrey, 8));
+  }
+  mask->clipAbove = true;
+  Draw();
+  EXPECT_TRUE(Near(At(0, 100), kGrey)) << "clipped above too";
+  EXPECT_TRUE(Near(At(0, 70), kRed));
+}
+
 TEST_F(RenderTest, ChineseLabelDrawsDistinctGlyphsInsideItsRectangle) {
   AddText(Ui("A", {0, 200}, {300, 80}), "关卡", 48, TextAnchor::MiddleCenter);
   AddText(Ui("B", {0, -200}, {300, 80}), "卡关", 48, TextAnchor::MiddleCenter);
