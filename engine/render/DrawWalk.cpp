@@ -22,6 +22,9 @@ DrawWalk::DrawWalk(DrawContext& context, TextureCache& cache, Bakery& bakery, Te
 
 void DrawWalk::Begin(DisplayList& list) {
   list_ = &list;
+  unmade_.clear();
+  covers_.clear();
+  order_ = 0;
   list.Clear();
   list.Add(Command{Command::Op::NoClip});
   clipSet_ = false;
@@ -30,6 +33,32 @@ void DrawWalk::Begin(DisplayList& list) {
 void DrawWalk::End() {
   list_->Add(Command{Command::Op::NoClip});
   clipSet_ = false;
+  for (const Unmade& u : unmade_)
+    if (!covered(u)) cache_.RequestNow(u.sprite, u.width, u.height);
+  unmade_.clear();
+  covers_.clear();
+}
+
+bool DrawWalk::covered(const Unmade& u) {
+  for (Cover& c : covers_) {
+    if (c.order <= u.order) continue;
+    if (c.sprite) {
+      // Found once per picture, and only when something may lie under it.
+      SDL_FRect core = cache_.OpaqueCore(c.sprite);
+      const float w = c.rect.x1 - c.rect.x0, h = c.rect.y1 - c.rect.y0;
+      c.rect = core.w <= 0 ? ClipBox{0, 0, 0, 0}
+                           : ClipBox{c.rect.x0 + core.x * w, c.rect.y0 + core.y * h, c.rect.x0 + (core.x + core.w) * w,
+                                     c.rect.y0 + (core.y + core.h) * h};
+      c.sprite = nullptr;
+    }
+    // A pixel in from the edge: what is drawn is placed on whole pixels.
+    ClipBox opaque = c.rect.Intersect(c.clip);
+    opaque = {opaque.x0 + 1, opaque.y0 + 1, opaque.x1 - 1, opaque.y1 - 1};
+    if (!opaque.empty() && opaque.x0 <= u.shows.x0 && opaque.y0 <= u.shows.y0 && opaque.x1 >= u.shows.x1 &&
+        opaque.y1 >= u.shows.y1)
+      return true;
+  }
+  return false;
 }
 
 int DrawWalk::idOf(SDL_Texture* t) const {
@@ -250,11 +279,23 @@ void DrawWalk::image(Image& img, const Projection& proj) {
   if (std::max({ll.x, ul.x, lr.x, ur.x}) <= currentClip_.x0 || std::min({ll.x, ul.x, lr.x, ur.x}) >= currentClip_.x1 ||
       std::max({ll.y, ul.y, lr.y, ur.y}) <= currentClip_.y0 || std::min({ll.y, ul.y, lr.y, ur.y}) >= currentClip_.y1)
     return;
+  const int order = ++order_;
+  const ClipBox rect{std::min({ll.x, ul.x, lr.x, ur.x}), std::min({ll.y, ul.y, lr.y, ur.y}),
+                     std::max({ll.x, ul.x, lr.x, ur.x}), std::max({ll.y, ul.y, lr.y, ur.y})};
+  // Upright, untinted by transparency and whole, it hides what was drawn before under its opaque part.
+  const bool upright = std::fabs(ll.x - ul.x) < 0.01f && std::fabs(ul.y - ur.y) < 0.01f && lr.x > ll.x && ll.y > ul.y;
+  const bool whole = fill.shape == FillPart::Shape::Band && fill.x0 <= 0 && fill.y0 <= 0 && fill.x1 >= 1 && fill.y1 >= 1;
+  if (upright && whole && col.a == 255) covers_.push_back(Cover{rect, currentClip_, img.sprite, order});
   SDL_Texture* tex = nullptr;
   if (img.sprite) {
-    bool broken = false;
-    tex = cache_.ForSprite(img.sprite, shownW, shownH, &broken);
+    bool broken = false, deferred = false;
+    tex = cache_.ForSprite(img.sprite, shownW, shownH, &broken, &deferred);
     if (broken) return;
+    if (deferred) {
+      unmade_.push_back(Unmade{img.sprite, shownW, shownH, rect.Intersect(currentClip_), order});
+      return;
+    }
+    if (tex && !covers_.empty() && covers_.back().order == order && cache_.IsOpaque(tex)) covers_.back().sprite = nullptr;
   }
 
   if (fill.shape == FillPart::Shape::Fan) {

@@ -11,11 +11,15 @@
 #include "engine/render/DisplayList.h"
 #include "engine/render/TextLayout.h"
 
+#include <memory>
+#include <vector>
+
 namespace engine {
 class GameObject;
 class Image;
 class ParticleSystem;
 class SkeletonGraphic;
+class Sprite;
 class Text;
 }  // namespace engine
 
@@ -33,7 +37,8 @@ class DrawWalk {
   /// Starts recording a frame into `list` (cleared), with no clip set.
   void Begin(DisplayList& list);
   void Tree(GameObject* go, const Projection& proj, ClipBox clip);
-  /// Leaves the target without a clip, as the next frame expects it.
+  /// Asks for the pictures of the frame that show and have no raster yet (see image()); leaves the
+  /// target without a clip, as the next frame expects it.
   void End();
 
  private:
@@ -56,8 +61,27 @@ class DrawWalk {
   bool turnedCopy(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col);
   void quad(SDL_Texture* tex, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color col);
 
+  // A picture with no raster yet, not asked for until the walk knows nothing opaque drawn later
+  // covers it; and what is drawn opaque: its rectangle on screen within its clip, or for a picture
+  // with transparent parts its rectangle and clip, its opaque core found only when it is needed.
+  struct Unmade {
+    std::shared_ptr<Sprite> sprite;
+    float width, height;
+    ClipBox shows;
+    int order;
+  };
+  struct Cover {
+    ClipBox rect, clip;
+    std::shared_ptr<Sprite> sprite;  // null: the whole rectangle is opaque
+    int order;
+  };
+  bool covered(const Unmade& u);
+
   DrawContext& ctx_;
   TextureCache& cache_;
+  std::vector<Unmade> unmade_;
+  std::vector<Cover> covers_;
+  int order_ = 0;
   Bakery& bakery_;
   TextLayouts& texts_;
   ClipBox currentClip_{0, 0, 0, 0};

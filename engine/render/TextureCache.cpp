@@ -195,8 +195,10 @@ namespace {
 constexpr float kScaledUpTo = 1.25f;
 }  // namespace
 
-SDL_Texture* TextureCache::ForSprite(const std::shared_ptr<Sprite>& sprite, float w, float h, bool* broken) {
+SDL_Texture* TextureCache::ForSprite(const std::shared_ptr<Sprite>& sprite, float w, float h, bool* broken,
+                                     bool* deferred) {
   *broken = false;
+  if (deferred) *deferred = false;
   if (sprite->filePath().empty()) return nullptr;
   SpriteEntry& e = sprites_[sprite.get()];
   if (e.sprite.expired()) {  // new entry, or an address reused by a new sprite
@@ -242,6 +244,10 @@ SDL_Texture* TextureCache::ForSprite(const std::shared_ptr<Sprite>& sprite, floa
   bool shownBefore = e.askedIn == ctx_.drawCount && !e.askedLast.empty();
   bool atRest = std::find(e.askedLast.begin(), e.askedLast.end(), std::make_pair(rw, rh)) != e.askedLast.end();
   bool needed = straightforward_ || !nearest || !shownBefore;
+  if (deferred && !nearest && e.pending.empty()) {
+    *deferred = true;
+    return nullptr;
+  }
   // While the size moves, a raster much smaller than shown (a pop-in from nothing) or far larger
   // would look soft or grainy scaled: one of the size now is made meanwhile, one at a time.
   bool poor =
@@ -255,6 +261,70 @@ SDL_Texture* TextureCache::ForSprite(const std::shared_ptr<Sprite>& sprite, floa
   if (!nearest) return nullptr;
   nearest->lastUsed = ctx_.drawCount;
   return nearest->texture;
+}
+
+void TextureCache::RequestNow(const std::shared_ptr<Sprite>& sprite, float w, float h) {
+  SpriteEntry& e = sprites_[sprite.get()];
+  if (e.sprite.lock() != sprite || e.broken) return;
+  int rw = std::clamp(int(std::lround(w)), 1, 4096), rh = std::clamp(int(std::lround(h)), 1, 4096);
+  request(e, sprite, rw, rh, true);
+}
+
+namespace {
+
+// The largest rectangle of fully opaque pixels of a surface (ARGB8888), in pixels: the histogram of
+// opaque runs above each row, and the largest rectangle under it.
+SDL_Rect largestOpaqueRect(SDL_Surface* s) {
+  SDL_Rect best{0, 0, 0, 0};
+  std::vector<int> heights(size_t(s->w), 0);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) heights[size_t(x)] = (row[x] >> 24) == 0xFF ? heights[size_t(x)] + 1 : 0;
+    std::vector<int> stack;
+    for (int x = 0; x <= s->w; ++x) {
+      int hx = x < s->w ? heights[size_t(x)] : 0;
+      while (!stack.empty() && heights[size_t(stack.back())] >= hx) {
+        int hTop = heights[size_t(stack.back())];
+        stack.pop_back();
+        int left = stack.empty() ? 0 : stack.back() + 1;
+        if (int64_t(hTop) * (x - left) > int64_t(best.w) * best.h) best = SDL_Rect{left, y - hTop + 1, x - left, hTop};
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+SDL_FRect TextureCache::OpaqueCore(const std::shared_ptr<Sprite>& sprite) {
+  SpriteEntry& e = sprites_[sprite.get()];
+  if (e.sprite.lock() != sprite) {
+    for (auto& r : e.rasters) Destroy(r.texture);
+    e = SpriteEntry{};
+    e.sprite = sprite;
+  }
+  if (e.coreKnown) return e.core;
+  e.coreKnown = true;
+  if (sprite->filePath().empty() || sprite->kind() != Sprite::Kind::Svg) return e.core;
+  // Small, at the picture's own aspect: a shown raster is this one's shapes stretched, so what is
+  // opaque here a thumbnail pixel in from its edge is opaque there at any size.
+  constexpr int kThumb = 64;
+  const float sw = std::max(sprite->width(), 1.0f), sh = std::max(sprite->height(), 1.0f);
+  const int tw = std::max(4, int(std::lround(kThumb * sw / std::max(sw, sh))));
+  const int th = std::max(4, int(std::lround(kThumb * sh / std::max(sw, sh))));
+  std::string why;
+  SDL_Surface* thumb = nullptr;
+  try {
+    thumb = Rasterise(*sprite, tw, th, &why, 1);
+  } catch (const std::exception&) {
+  }
+  if (!thumb) return e.core;
+  SDL_Rect r = largestOpaqueRect(thumb);
+  SDL_FreeSurface(thumb);
+  if (r.w > 2 && r.h > 2)
+    e.core = SDL_FRect{float(r.x + 1) / tw, float(r.y + 1) / th, float(r.w - 2) / tw, float(r.h - 2) / th};
+  return e.core;
 }
 
 SDL_Texture* TextureCache::ParticleDot() {

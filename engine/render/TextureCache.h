@@ -48,7 +48,18 @@ class TextureCache {
   /// to draw (a scale tween) it is drawn scaled from the nearest raster it has; once the size holds
   /// for a draw, a raster of that size is made on the workers and used when it is ready. A picture
   /// with no raster yet, or shown again after a draw without it, is needed now: see NeedsWait.
-  SDL_Texture* ForSprite(const std::shared_ptr<Sprite>& sprite, float w, float h, bool* broken);
+  ///
+  /// With `deferred` given, a picture that has no raster at all yet is not asked for: `*deferred` is
+  /// set and nullptr returned, and the caller asks with RequestNow once it knows the picture shows
+  /// (one hidden behind an opaque panel is not rasterised until it can be seen).
+  SDL_Texture* ForSprite(const std::shared_ptr<Sprite>& sprite, float w, float h, bool* broken,
+                         bool* deferred = nullptr);
+  /// Asks for the raster of a picture ForSprite deferred; this draw needs it (see NeedsWait).
+  void RequestNow(const std::shared_ptr<Sprite>& sprite, float w, float h);
+  /// The largest rectangle of the picture that is opaque at any size it is shown at, in 0..1 of its
+  /// rectangle (x right, y down), found once from a small raster; empty for a PNG or a picture
+  /// without such a part.
+  SDL_FRect OpaqueCore(const std::shared_ptr<Sprite>& sprite);
   /// Uploads the rasters the workers finished; the start of each draw.
   void BeginDraw();
   /// Whether this draw asked for a raster it cannot do without: then WaitForNeeded, and walk again.
@@ -94,6 +105,8 @@ class TextureCache {
     std::vector<std::pair<int, int>> pending;              // sizes on the workers
     std::vector<std::pair<int, int>> askedLast, askedNow;  // sizes shown in the last draw and this one
     int64_t askedIn = -1;                                  // the draw that filled askedNow
+    bool coreKnown = false;
+    SDL_FRect core{0, 0, 0, 0};
   };
 
   void request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite, int w, int h, bool needed);

@@ -393,6 +393,43 @@ TEST_F(RenderTest, AScrolledTextShowsInItsBoxWhatTheWholeTextShowsThere) {
   }
 }
 
+// Pictures hidden behind something opaque drawn after them (the privacy panel over the level) are not
+// rasterised until they can be seen; one that shows anywhere, at a rounded corner or through a
+// transparent cover, is.
+TEST_F(RenderTest, APictureBehindAnOpaquePanelIsRasterisedOnlyOnceItCanBeSeen) {
+  struct Case {
+    const char* what;
+    Vector2 at;
+    bool coverIsPicture;
+    float coverAlpha;
+    bool rasterised;
+  };
+  const Case cases[] = {{"behind an opaque box", {0, 0}, false, 1, false},
+                        {"behind the panel picture's middle", {0, 0}, true, 1, false},
+                        {"at the panel picture's rounded corner", {-240, 330}, true, 1, true},
+                        {"behind a box it shows through", {0, 0}, false, 0.9f, true}};
+  auto panel = Sprite::LoadFile(std::string(VELMORA_SOURCE_DIR) + "/resources/UI/panel.svg");
+  for (const Case& c : cases) {
+    GameObject* hidden = Ui("Hidden", c.at, {100, 100});
+    AddImage(hidden, fixture("halves.svg"));
+    GameObject* cover = Ui("Cover", {0, 0}, {580, 820});
+    AddImage(cover, c.coverIsPicture ? panel : nullptr, Color(1, 0, 0, c.coverAlpha));
+    OffscreenRenderer fresh(640, 960);
+    world.Frames(1);
+    fresh.Draw(world);
+    EXPECT_EQ(fresh.renderer().stats().rasterised, (c.coverIsPicture ? 1 : 0) + (c.rasterised ? 1 : 0)) << c.what;
+    cover->SetActive(false);
+    world.Frames(1);
+    fresh.Draw(world);
+    EXPECT_EQ(fresh.renderer().stats().rasterised, c.rasterised ? 0 : 1) << c.what << ": once the cover goes";
+    EXPECT_TRUE(Near(fresh.At(int(320 + c.at.x - 25), int(480 - c.at.y)), kWhite)) << c.what;
+    EXPECT_TRUE(Near(fresh.At(int(320 + c.at.x + 25), int(480 - c.at.y)), kBlue)) << c.what;
+    fresh.renderer().FinishRasters();
+    Destroy(hidden);
+    Destroy(cover);
+  }
+}
+
 // Pictures below the screen are not rasterised until they come into view.
 TEST_F(RenderTest, APictureOutsideTheScreenIsRasterisedOnlyOnceItCanBeSeen) {
   GameObject* below = Ui("Below", {0, -700}, {100, 100});
