@@ -284,7 +284,8 @@ void DrawWalk::image(Image& img, const Projection& proj) {
                      std::max({ll.x, ul.x, lr.x, ur.x}), std::max({ll.y, ul.y, lr.y, ur.y})};
   // Upright, untinted by transparency and whole, it hides what was drawn before under its opaque part.
   const bool upright = std::fabs(ll.x - ul.x) < 0.01f && std::fabs(ul.y - ur.y) < 0.01f && lr.x > ll.x && ll.y > ul.y;
-  const bool whole = fill.shape == FillPart::Shape::Band && fill.x0 <= 0 && fill.y0 <= 0 && fill.x1 >= 1 && fill.y1 >= 1;
+  const bool whole =
+      fill.shape == FillPart::Shape::Band && fill.x0 <= 0 && fill.y0 <= 0 && fill.x1 >= 1 && fill.y1 >= 1;
   if (upright && whole && col.a == 255) covers_.push_back(Cover{rect, currentClip_, img.sprite, order});
   SDL_Texture* tex = nullptr;
   if (img.sprite) {
@@ -295,7 +296,8 @@ void DrawWalk::image(Image& img, const Projection& proj) {
       unmade_.push_back(Unmade{img.sprite, shownW, shownH, rect.Intersect(currentClip_), order});
       return;
     }
-    if (tex && !covers_.empty() && covers_.back().order == order && cache_.IsOpaque(tex)) covers_.back().sprite = nullptr;
+    if (tex && !covers_.empty() && covers_.back().order == order && cache_.IsOpaque(tex))
+      covers_.back().sprite = nullptr;
   }
 
   if (fill.shape == FillPart::Shape::Fan) {
