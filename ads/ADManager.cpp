@@ -134,6 +134,7 @@ void ADManager::OnDestroy() {
   CancelInvoke();
   interstitialState_ = InterstitialState::Idle;
   rewardedState_ = RewardedState::Idle;
+  lateVideo_.reset();
   updateGameAudio();
   SingletonMonoBehaviour<ADManager>::OnDestroy();
 }
@@ -256,7 +257,8 @@ bool ADManager::isInterstitialTurn() const {
 
 bool ADManager::isFullScreenShowing() const {
   return interstitialState_ == InterstitialState::Starting || interstitialState_ == InterstitialState::Showing ||
-         rewardedState_ == RewardedState::Starting || rewardedState_ == RewardedState::Playing;
+         interstitialState_ == InterstitialState::LateShowing || rewardedState_ == RewardedState::Starting ||
+         rewardedState_ == RewardedState::Playing || (lateVideo_ && lateVideo_->started && lateVideo_->mayBeUp);
 }
 
 void ADManager::setInterstitialState(InterstitialState state, double bound) {
@@ -267,6 +269,7 @@ void ADManager::setInterstitialState(InterstitialState state, double bound) {
 }
 
 void ADManager::showInterstitial() {
+  interstitialShown_ = false;
   setInterstitialState(InterstitialState::Starting, showStartSeconds);
   interstitialTopOn->showInterstitialAd();
 }
@@ -305,6 +308,10 @@ void ADManager::interstitialBound() {
     case InterstitialState::Showing:
       Log::W("插屏广告未回报关闭，直接展示过关界面");
       endInterstitialTurn(InterstitialState::Overdue);
+      return;
+    case InterstitialState::LateShowing:
+      // Its pass view came long ago; the game's sound comes back.
+      setInterstitialState(InterstitialState::Overdue);
       return;
     case InterstitialState::Idle:
     case InterstitialState::Overdue: return;
@@ -360,9 +367,15 @@ void ADManager::InterstitialAdLoadFail() {
 }
 
 void ADManager::InterstitialAdShow(const std::string&, const std::string& adPlatform, const std::string& adId) {
-  // A second report of the same show, or one for a turn that already ended, counts nothing.
-  if (interstitialState_ != InterstitialState::Starting) return;
-  setInterstitialState(InterstitialState::Showing, fullScreenTimeoutSeconds);
+  // A second report of the same show counts nothing. One that comes after its turn ended by the start
+  // bound is on screen all the same: reported, and the game's sound paused until it closes.
+  if (interstitialShown_) return;
+  if (interstitialState_ == InterstitialState::Starting)
+    setInterstitialState(InterstitialState::Showing, fullScreenTimeoutSeconds);
+  else if (interstitialState_ == InterstitialState::Overdue)
+    setInterstitialState(InterstitialState::LateShowing, fullScreenTimeoutSeconds);
+  else return;
+  interstitialShown_ = true;
   talkingDataOnEvent("AD", {{"total", "interstitial"}});
   trackingIoSetTrackAdShow(adPlatform, adId, true);
 }
@@ -385,6 +398,7 @@ void ADManager::InterstitialAdFailedToShow() {
       }
       return;
     case InterstitialState::Overdue:
+    case InterstitialState::LateShowing:
       setInterstitialState(InterstitialState::Idle);
       reloadInterstitial();
       return;
@@ -406,6 +420,7 @@ void ADManager::InterstitialAdClose() {
       reloadInterstitial();
       return;
     case InterstitialState::Overdue:
+    case InterstitialState::LateShowing:
       // Its turn has shown its pass view already; the next turn still needs an advert.
       setInterstitialState(InterstitialState::Idle);
       reloadInterstitial();
@@ -418,7 +433,7 @@ void ADManager::InterstitialAdClose() {
 
 void ADManager::showADS_30s(MessageEventType type) {
   if (rewardedState_ == RewardedState::Loading || rewardedState_ == RewardedState::Starting ||
-      rewardedState_ == RewardedState::Playing) {
+      rewardedState_ == RewardedState::Playing || (lateVideo_ && lateVideo_->mayBeUp)) {
     // One request at a time: the one waiting keeps its video, this one ends at once.
     Log::D("激励视频请求被拒绝，上一个请求尚未结束 level " + std::to_string(currentLevelNumber()));
     failRequest(type, RewardedFailure::TurnedAway);
@@ -444,13 +459,16 @@ void ADManager::showADS_30s(MessageEventType type) {
 
 void ADManager::setRewardedState(RewardedState state, double bound) {
   rewardedState_ = state;
-  if (state != RewardedState::Overdue) owedReward_ = MessageEventType::MessageTypeCount;
   VELMORA_CANCEL_INVOKE(rewardedBound);
   if (bound >= 0) VELMORA_INVOKE(rewardedBound, float(bound));
   updateGameAudio();
 }
 
 void ADManager::showVideo() {
+  // Asked to show, the video of this request is the one the SDK answers about: an earlier late one is
+  // over (a request is turned away while it may be up).
+  lateVideo_.reset();
+  VELMORA_CANCEL_INVOKE(lateVideoBound);
   setRewardedState(RewardedState::Starting, showStartSeconds);
   videoTopOn->showVideo();
 }
@@ -469,6 +487,15 @@ void ADManager::grantReward(MessageEventType request) {
   }
 }
 
+void ADManager::reportVideoPlay(MessageEventType request, const std::string& adPlatform, const std::string& adId) {
+  if (request == MessageEventType::GameMainClickLightTipBtn)
+    talkingDataOnEvent("AD", {{"tips", "play"}, {"total", "play"}});
+  else if (request == MessageEventType::GameMainClickHelpBtn)
+    talkingDataOnEvent("AD", {{"pass", "play"}, {"total", "play"}});
+  // A close carries no advert information: a video whose start never came has no attribution show.
+  if (!adPlatform.empty()) trackingIoSetTrackAdShow(adPlatform, adId, true);
+}
+
 void ADManager::rewardedBound() {
   const MessageEventType request = currentMessageEventType;
   switch (rewardedState_) {
@@ -481,24 +508,51 @@ void ADManager::rewardedBound() {
       failRequest(request, RewardedFailure::NoVideo);
       return;
     case RewardedState::Starting:
-    case RewardedState::Playing:
-      Log::W(rewardedState_ == RewardedState::Starting ? "激励视频未开始播放，请求结束"
-                                                       : "激励视频未回报关闭，请求结束");
+    case RewardedState::Playing: {
+      const bool started = rewardedState_ == RewardedState::Playing;
+      Log::W(started ? "激励视频未回报关闭，请求结束" : "激励视频未开始播放，请求结束");
+      // After 90 s without its close a playing video is taken as gone; one not started yet may still
+      // start, for another fullScreenTimeoutSeconds.
+      lateVideo_ = LateVideo{request, requestLevel_, started, !started};
+      if (!started) VELMORA_INVOKE(lateVideoBound, fullScreenTimeoutSeconds);
       currentMessageEventType = MessageEventType::MessageTypeCount;
-      setRewardedState(RewardedState::Overdue);
-      owedReward_ = request;
+      setRewardedState(RewardedState::Idle);
       failRequest(request, RewardedFailure::NoVideo);
       return;
-    case RewardedState::Idle:
-    case RewardedState::Overdue: return;
+    }
+    case RewardedState::Idle: return;
   }
+}
+
+void ADManager::lateVideoBound() {
+  if (!lateVideo_) return;
+  lateVideo_->mayBeUp = false;
+  updateGameAudio();
+}
+
+void ADManager::endLateVideo(bool rewarded) {
+  const LateVideo late = *lateVideo_;
+  lateVideo_.reset();
+  VELMORA_CANCEL_INVOKE(lateVideoBound);
+  updateGameAudio();
+  if (!late.started) reportVideoPlay(late.request, "", "");
+  if (rewarded) {
+    // The request ended by its bound, but the reward was earned: it is granted while the player is
+    // still in the level it was asked for.
+    if (dmg->CurrentLevel() == late.level) grantReward(late.request);
+    else Log::W("激励视频奖励到达时关卡已结束，不再发放 level " + std::to_string(late.level + 1));
+  }
+  loadNextVideo();
 }
 
 void ADManager::RewardedVideoAdLoadedEnd() {
   dmg->AddLog("Rewarded Video Ad LoadedEnd ");
-  if (isRePlayVideo) {
+  if (!isRePlayVideo) return;
+  // While a late video may be up, a video that loads waits for a request: it would show over it.
+  const bool lateUp = lateVideo_ && lateVideo_->mayBeUp;
+  if (rewardedState_ == RewardedState::Loading || (rewardedState_ == RewardedState::Idle && !lateUp)) {
     isRePlayVideo = false;
-    if (rewardedState_ == RewardedState::Idle || rewardedState_ == RewardedState::Loading) showVideo();
+    showVideo();
   }
 }
 
@@ -515,21 +569,34 @@ void ADManager::RewardedVideoAdLoadFail() {
 }
 
 void ADManager::RewardedVideoAdPlayStart(const std::string& adPlatform, const std::string& adId) {
-  if (rewardedState_ != RewardedState::Starting) return;
-  setRewardedState(RewardedState::Playing, fullScreenTimeoutSeconds);
-  if (currentMessageEventType == MessageEventType::GameMainClickLightTipBtn)
-    talkingDataOnEvent("AD", {{"tips", "play"}, {"total", "play"}});
-  else if (currentMessageEventType == MessageEventType::GameMainClickHelpBtn)
-    talkingDataOnEvent("AD", {{"pass", "play"}, {"total", "play"}});
-  trackingIoSetTrackAdShow(adPlatform, adId, true);
+  if (rewardedState_ == RewardedState::Starting) {
+    setRewardedState(RewardedState::Playing, fullScreenTimeoutSeconds);
+    reportVideoPlay(currentMessageEventType, adPlatform, adId);
+    return;
+  }
+  // A video that starts after its request's wait ran out is on screen all the same: reported, and the
+  // game's sound paused until it closes.
+  if (!lateVideo_ || lateVideo_->started) return;
+  lateVideo_->started = true;
+  lateVideo_->mayBeUp = true;
+  VELMORA_CANCEL_INVOKE(lateVideoBound);
+  VELMORA_INVOKE(lateVideoBound, fullScreenTimeoutSeconds);
+  updateGameAudio();
+  reportVideoPlay(lateVideo_->request, adPlatform, adId);
 }
 
 void ADManager::RewardedVideoAdPlayFail() {
-  if (rewardedState_ == RewardedState::Overdue) {
-    setRewardedState(RewardedState::Idle);
+  if (rewardedState_ != RewardedState::Starting && rewardedState_ != RewardedState::Playing) {
+    if (!lateVideo_) return;
+    // Its request heard its failure when the wait ran out; the report still goes out.
+    const MessageEventType request = lateVideo_->request;
+    lateVideo_.reset();
+    VELMORA_CANCEL_INVOKE(lateVideoBound);
+    updateGameAudio();
+    dmg->AddLog("播放失败 level " + std::to_string(currentLevelNumber()));
+    if (request == MessageEventType::GameMainClickLightTipBtn) talkingDataOnEvent("AD", {{"tips", "fail"}});
     return;
   }
-  if (rewardedState_ != RewardedState::Starting && rewardedState_ != RewardedState::Playing) return;
   const MessageEventType request = currentMessageEventType;
   setRewardedState(RewardedState::Idle);
   dmg->AddLog("播放失败 level " + std::to_string(currentLevelNumber()));
@@ -539,47 +606,27 @@ void ADManager::RewardedVideoAdPlayFail() {
 }
 
 void ADManager::showADS_30s_end() {
-  switch (rewardedState_) {
-    case RewardedState::Starting:
-    case RewardedState::Playing: {
-      const MessageEventType request = currentMessageEventType;
-      setRewardedState(RewardedState::Idle);
-      grantReward(request);
-      currentMessageEventType = MessageEventType::MessageTypeCount;
-      loadNextVideo();
-      return;
-    }
-    case RewardedState::Overdue: {
-      // The request ended by its bound, but the reward was earned: it is granted while the player is
-      // still in the level it was asked for.
-      const MessageEventType owed = owedReward_;
-      setRewardedState(RewardedState::Idle);
-      if (dmg->CurrentLevel() == requestLevel_) grantReward(owed);
-      else Log::W("激励视频奖励到达时关卡已结束，不再发放 level " + std::to_string(requestLevel_ + 1));
-      loadNextVideo();
-      return;
-    }
-    case RewardedState::Idle:
-    case RewardedState::Loading: return;  // a doubled close grants nothing: the request it answered is over
+  if (rewardedState_ == RewardedState::Starting || rewardedState_ == RewardedState::Playing) {
+    const MessageEventType request = currentMessageEventType;
+    setRewardedState(RewardedState::Idle);
+    grantReward(request);
+    currentMessageEventType = MessageEventType::MessageTypeCount;
+    loadNextVideo();
+    return;
   }
+  // Else a doubled close grants nothing: the request it answered is over.
+  if (lateVideo_) endLateVideo(true);
 }
 
 void ADManager::RewardedVideoAdClosedWithoutReward() {
-  switch (rewardedState_) {
-    case RewardedState::Starting:
-    case RewardedState::Playing:
-      setRewardedState(RewardedState::Idle);
-      failRequest(currentMessageEventType, RewardedFailure::NotWatchedToEnd);
-      // The player may try again straight away: a video is on its way.
-      loadNextVideo();
-      return;
-    case RewardedState::Overdue:
-      setRewardedState(RewardedState::Idle);
-      loadNextVideo();
-      return;
-    case RewardedState::Idle:
-    case RewardedState::Loading: return;
+  if (rewardedState_ == RewardedState::Starting || rewardedState_ == RewardedState::Playing) {
+    setRewardedState(RewardedState::Idle);
+    failRequest(currentMessageEventType, RewardedFailure::NotWatchedToEnd);
+    // The player may try again straight away: a video is on its way.
+    loadNextVideo();
+    return;
   }
+  if (lateVideo_) endLateVideo(false);
 }
 
 void ADManager::clickVideoAd(const std::string& placementId, const std::string& adPlatform, const std::string& adId) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/ADCallbackForwarder.h"
@@ -40,19 +41,21 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// The interstitial turn, from GamePassLevelSetCount to its GameMainShowPassView, and the advert it
   /// asked for until that advert has gone. Every state but Idle and Overdue has a bounded wait.
   enum class InterstitialState {
-    Idle,      ///< no turn
-    Loading,   ///< the turn waits for an advert to load, until interstitialWaitSeconds after it began
-    Starting,  ///< asked to show; waits showStartSeconds for the show or its failure
-    Showing,   ///< on screen; waits fullScreenTimeoutSeconds for its close
-    Overdue,   ///< the turn ended by a bound while its advert may still report; its close loads the next
+    Idle,         ///< no turn
+    Loading,      ///< the turn waits for an advert to load, until interstitialWaitSeconds after it began
+    Starting,     ///< asked to show; waits showStartSeconds for the show or its failure
+    Showing,      ///< on screen; waits fullScreenTimeoutSeconds for its close
+    Overdue,      ///< the turn ended by a bound while its advert may still report; its close loads the next
+    LateShowing,  ///< shown after its turn ended: reported, on screen (sound paused) until its close or
+                  ///< fullScreenTimeoutSeconds, then Overdue again
   };
-  /// The one rewarded request the manager answers at a time; a second one is turned away at once.
+  /// The one rewarded request the manager answers at a time; a second one is turned away at once. A
+  /// request ended by a bound after its show was asked leaves a late video behind (below).
   enum class RewardedState {
     Idle,      ///< nothing pending
     Loading,   ///< waits videoWaitSeconds for a video to load
     Starting,  ///< asked to show; waits showStartSeconds for the play start or its failure
     Playing,   ///< playing; waits fullScreenTimeoutSeconds for its close
-    Overdue,   ///< ended by a bound after the show was asked: a close with the reward still grants it
   };
 
   DataManager* dmg = nullptr;
@@ -167,6 +170,21 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void OnMsgClickHelpBtn();
 
   bool isNetWork() const;
+  /// A video whose request ended by a bound after it was asked to show: the SDK may still start it, fail
+  /// it or close it. It is reported as any video when it does, and its reward is still granted in the
+  /// level it was asked in.
+  struct LateVideo {
+    Messages::MessageEventType request = Messages::MessageEventType::MessageTypeCount;
+    int32_t level = 0;
+    /// Its play start was reported (and its play reports sent).
+    bool started = false;
+    /// It may be on screen: from the bound until its start and from its start until its close, each
+    /// for fullScreenTimeoutSeconds at most. Meanwhile a new request is turned away (the SDK shows one
+    /// video at a time, and the answers would not tell the two apart), and once it started the game's
+    /// sound stays paused.
+    bool mayBeUp = false;
+  };
+
   /// Reports and advert requests go out only while the services run and the consent stands: a
   /// withdrawal stops them at once, before the next start leaves the services off.
   bool reporting() const;
@@ -200,6 +218,13 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void grantReward(Messages::MessageEventType request);
   /// The bound of the state the request is in has run out.
   void rewardedBound();
+  /// The late video has had its time to start or to close.
+  void lateVideoBound();
+  /// The late video ended (closed, with or without its reward); it was on screen, so it is reported as
+  /// played if its start never came.
+  void endLateVideo(bool rewarded);
+  /// The play reports of a video for `request`: the analytics map by request, then attribution's show.
+  void reportVideoPlay(Messages::MessageEventType request, const std::string& adPlatform, const std::string& adId);
 
   /// Game sound is paused exactly while a full-screen advert is asked for or on screen.
   void updateGameAudio();
@@ -217,10 +242,12 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// while another is out is answered with that one.
   double lastInterstitialLoad_ = -1e9;
   bool interstitialLoadOut_ = false;
+  /// The open interstitial advert's show was reported (a second report counts nothing).
+  bool interstitialShown_ = false;
   RewardedState rewardedState_ = RewardedState::Idle;
-  /// The request whose reward is still owed in Overdue, and the level it was asked in.
-  Messages::MessageEventType owedReward_ = Messages::MessageEventType::MessageTypeCount;
+  /// The level index the current request was asked in.
   int32_t requestLevel_ = 0;
+  std::optional<LateVideo> lateVideo_;
   bool audioPaused_ = false;
 };
 

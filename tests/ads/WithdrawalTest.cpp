@@ -27,9 +27,9 @@ struct Withdrawal {
   const char* name;
   std::function<void(sdk::AdNetworkSettings&)> setUp;
   /// Runs after the start (settled unless `early`), before the withdrawal.
-  std::function<void(AdsTest&)> before;
+  std::function<void(AdsTest&)> before = nullptr;
   /// Messages the withdrawal itself sends.
-  Lines answers;
+  Lines answers = {};
   bool early = false;
   /// A video the player watched to its end still pays its reward; only the services hear nothing.
   Lines later = {};
