@@ -7,6 +7,7 @@
 #include "framework/Log.h"
 #include "framework/StringTable.h"
 #include "framework/Strings.h"
+#include "screen/Notice.h"
 
 namespace Velmora {
 
@@ -42,15 +43,17 @@ const LevelInfo& blankLevel() {
 DataManager::DataManager() {
   // maxLevel 2 and isNewPlayer true come first, then the records, then the saved keys.
   ReadDatas();
+  // Read from a store that cannot be written (a full disk): the player hears it now, before playing.
+  if (!engine::Prefs::Writable()) cannotSave();
 }
 
 void DataManager::SetPlayerCurrentLevel(int32_t level) {
   level = ValidLevelIndex(level);
   playerData.currentLevel = level;
-  engine::Prefs::SetInt(kCurrentLevel, level);
+  keep([&] { saveInt(kCurrentLevel, level); });
   if (level >= 2) {
     isNewPlayer = false;
-    engine::Prefs::SetInt(kNewPlayer, 0);
+    keep([&] { saveInt(kNewPlayer, 0); });
   }
 }
 
@@ -68,15 +71,19 @@ void DataManager::PassLevel() {
 
 int32_t DataManager::PassedWithoutNext() const { return engine::Prefs::GetInt(kPassedLevel, -1); }
 
-void DataManager::SetPassedWithoutNext(int32_t level) { engine::Prefs::SetInt(kPassedLevel, level); }
+void DataManager::SetPassedWithoutNext(int32_t level) {
+  keep([&] { saveInt(kPassedLevel, level); });
+}
 
 int32_t DataManager::SolvedLevel() const { return engine::Prefs::GetInt(kSolvedLevel, -1); }
 
-void DataManager::SetSolvedLevel(int32_t level) { engine::Prefs::SetInt(kSolvedLevel, level); }
+void DataManager::SetSolvedLevel(int32_t level) {
+  keep([&] { saveInt(kSolvedLevel, level); });
+}
 
 void DataManager::AddLevelJoin(int32_t level) {
   playerData.arrLevelJoin.push_back(level);
-  saveListInt(kLevelJoin, playerData.arrLevelJoin);
+  keep([&] { saveListInt(kLevelJoin, playerData.arrLevelJoin); });
 }
 
 bool DataManager::IsInLevelJoin(int32_t level) const {
@@ -86,54 +93,70 @@ bool DataManager::IsInLevelJoin(int32_t level) const {
 
 void DataManager::SetPlayerCurrentBrush(int32_t id) {
   playerData.BrushID = id;
-  engine::Prefs::SetInt(kCurrentBrush, id);
+  keep([&] { saveInt(kCurrentBrush, id); });
 }
 
 void DataManager::SetPlayerCurrentColor(int32_t id) {
   playerData.ColorID = id;
-  engine::Prefs::SetInt(kCurrentColor, id);
+  keep([&] { saveInt(kCurrentColor, id); });
 }
 
 void DataManager::SetRegisterTalkingData() {
   playerData.registerTalkingData = true;
-  engine::Prefs::SetInt(kRegisterTalkingData, 1);
+  keep([&] { saveInt(kRegisterTalkingData, 1); });
 }
 
 void DataManager::SetRegisterTackingIO() {
   playerData.registerTackingIO = true;
-  engine::Prefs::SetInt(kRegisterTackingIO, 1);
+  keep([&] { saveInt(kRegisterTackingIO, 1); });
 }
 
 void DataManager::SetPrivacyConsent(bool agreed) {
   privacyConsent = agreed ? 1 : 0;
-  engine::Prefs::SetInt(kPrivacyConsent, privacyConsent);
+  keep([&] { saveInt(kPrivacyConsent, privacyConsent); });
 }
 
 void DataManager::SetLanguage(const std::string& lang) {
   language = lang;
-  engine::Prefs::SetString(kLanguage, lang);
+  keep([&] {
+    try {
+      engine::Prefs::SetString(kLanguage, lang);
+    } catch (const std::exception& e) {
+      Log::D(e.what());
+      throw;
+    }
+  });
 }
 
 void DataManager::SaveDatas() {
-  // The nine keys are one write: one sync to the disk rather than nine, and never half a save.
-  engine::Prefs::Batch together;
-  engine::Prefs::SetInt(kNewPlayer, playerData.currentLevel < 2 ? 1 : 0);
-  engine::Prefs::SetInt(kCurrentLevel, playerData.currentLevel);
-  engine::Prefs::SetInt(kCurrentBrush, playerData.BrushID);
-  engine::Prefs::SetInt(kCurrentColor, playerData.ColorID);
-  engine::Prefs::SetInt(kRegisterTackingIO, playerData.registerTackingIO ? 1 : 0);
-  engine::Prefs::SetInt(kRegisterTalkingData, playerData.registerTalkingData ? 1 : 0);
-  saveListInt(kBrushList, playerData.arrBrushID);
-  saveListInt(kColorList, playerData.arrColorID);
-  saveListInt(kLevelJoin, playerData.arrLevelJoin);
+  keep([&] {
+    // The nine keys are one write: one sync to the disk rather than nine, and never half a save. Their
+    // failure comes when the batch is committed.
+    engine::Prefs::Batch together;
+    saveInt(kNewPlayer, playerData.currentLevel < 2 ? 1 : 0);
+    saveInt(kCurrentLevel, playerData.currentLevel);
+    saveInt(kCurrentBrush, playerData.BrushID);
+    saveInt(kCurrentColor, playerData.ColorID);
+    saveInt(kRegisterTackingIO, playerData.registerTackingIO ? 1 : 0);
+    saveInt(kRegisterTalkingData, playerData.registerTalkingData ? 1 : 0);
+    saveListInt(kBrushList, playerData.arrBrushID);
+    saveListInt(kColorList, playerData.arrColorID);
+    saveListInt(kLevelJoin, playerData.arrLevelJoin);
+    try {
+      together.Commit();
+    } catch (const std::exception& e) {
+      Log::D(e.what());
+      throw;
+    }
+  });
 }
 
 void DataManager::ReadDatas() {
   if (engine::Prefs::HasKey(kNewPlayer)) {
     isNewPlayer = engine::Prefs::GetInt(kNewPlayer, 0) == 1;
   } else {
-    engine::Prefs::SetInt(kNewPlayer, 1);
     isNewPlayer = true;
+    keep([&] { saveInt(kNewPlayer, 1); });
   }
   playerData.currentLevel = engine::Prefs::GetInt(kCurrentLevel, 0);
   if (const int32_t valid = ValidLevelIndex(playerData.currentLevel); valid != playerData.currentLevel) {
@@ -141,7 +164,7 @@ void DataManager::ReadDatas() {
     Log::W(std::string("saved ") + kCurrentLevel + " " + std::to_string(playerData.currentLevel) +
            " cannot be a level; set to " + std::to_string(valid));
     playerData.currentLevel = valid;
-    engine::Prefs::SetInt(kCurrentLevel, valid);
+    keep([&] { saveInt(kCurrentLevel, valid); });
   }
   playerData.BrushID = engine::Prefs::GetInt(kCurrentBrush, 0);
   playerData.ColorID = engine::Prefs::GetInt(kCurrentColor, 0);
@@ -257,6 +280,35 @@ void DataManager::readStringToListInt(const std::string& key, std::vector<int32_
     return;
   }
   DecodeList(engine::Prefs::GetString(key, ""), list);
+}
+
+void DataManager::SaveInt(const std::string& key, int32_t value) {
+  keep([&] { saveInt(key, value); });
+}
+
+void DataManager::saveInt(const std::string& key, int32_t value) {
+  try {
+    engine::Prefs::SetInt(key, value);
+  } catch (const std::exception& e) {
+    Log::D(e.what());
+    throw;
+  }
+}
+
+void DataManager::keep(const std::function<void()>& save) {
+  try {
+    save();
+    // Written, and with it whatever waited in memory: a later failure is news again.
+    if (engine::Prefs::Writable()) toldCannotSave_ = false;
+  } catch (const engine::PrefsError&) {
+    cannotSave();
+  }
+}
+
+void DataManager::cannotSave() {
+  if (toldCannotSave_) return;
+  toldCannotSave_ = true;
+  Notice::Show("notice.cannotSave");
 }
 
 void DataManager::saveListInt(const std::string& key, const std::vector<int32_t>& list) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ namespace Velmora {
 /// Two more are saved only when the player sets them: "privacyconsent" (1 agreed, 0 declined or
 /// withdrawn; missing: not asked yet) and "language" ("zh" or "en"; missing: the system's). Main
 /// thread only.
+/// A save the store cannot take now (a full disk) is logged and waits in the store's memory, which
+/// the game reads as saved, to be written with a later save; the player is told once, by the notice
+/// "notice.cannotSave", until a save works again (also at the start when the store opened read-only).
 ///
 /// The fields are public as the game's other parts name them (`dmg->maxLevel`, `dmg->isShowAD`); the
 /// record fields `playerData`, `levelData` and `levelDataByUnity` are their own accessors.
@@ -129,6 +133,8 @@ class DataManager : public Singleton<DataManager> {
   void SetLanguage(const std::string& lang);
   /// Writes the nine keys in their fixed order, "newplayer" first (1 below level index 2, else 0).
   void SaveDatas();
+  /// Saves an int key of another part of the game (the sound switches) as the progress keys are saved.
+  void SaveInt(const std::string& key, int32_t value);
   /// Loads every key (lists are appended to what they hold); a new player's level-join list is emptied.
   /// A saved level index outside 0..kMaxLevelIndex is put right, saved back and warned about.
   void ReadDatas();
@@ -171,6 +177,13 @@ class DataManager : public Singleton<DataManager> {
   DataManager();
   void readStringToListInt(const std::string& key, std::vector<int32_t>& list);
   void saveListInt(const std::string& key, const std::vector<int32_t>& list);
+  void saveInt(const std::string& key, int32_t value);
+  // A save the store's file cannot take now is not lost: the store keeps it in memory and writes it
+  // with a later save. Here the player is told, once until saving works again, and the game goes on.
+  void keep(const std::function<void()>& save);
+  void cannotSave();
+
+  bool toldCannotSave_ = false;
 
   bool levelDataFaultReported_ = false;
 };

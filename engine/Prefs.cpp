@@ -1,16 +1,17 @@
 // The preference store on SQLite: one table key → (kind, value), WAL journal, a full sync per set
-// (per batch of sets).
+// (per batch of sets); a store that cannot be written is read into memory and written when it can.
 #include "engine/Prefs.h"
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #if __has_include(<unistd.h>)
 #include <fcntl.h>
@@ -30,16 +31,32 @@ constexpr const char* kFileName = "prefs.sqlite";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 
+/// One change of the store, kept to be written again when the file could not take it.
+struct Op {
+  enum What { Set, Delete, DeleteAll } what = Set;
+  std::string key;
+  int kind = KindInt;
+  int64_t number = 0;
+  std::string text;
+};
+
 struct Store {
   std::recursive_mutex mutex;
   sqlite3* db = nullptr;
   std::string path;  // file in use; empty while closed
-  bool inMemory = false;
-  // The open batch: how deep, the connection its transaction is on (none when BEGIN failed or the
-  // file was replaced meanwhile) and whether it changed anything.
+  // The file cannot be written (a full disk, a read-only folder): `db` is a copy in memory of what
+  // it held, `pending` the changes made since, in order, written all at once when a write succeeds.
+  bool unwritable = false;
+  std::vector<Op> pending;
+  std::string lastWhy;  // why the last try to write the file failed
+  // The open batch: how deep, the connection its transaction is on (none when the file was replaced
+  // meanwhile or cannot be written), whether it changed anything, its changes (to keep them in memory
+  // when its transaction fails) and the failure to report when it ends.
   int batchDepth = 0;
   sqlite3* batchDb = nullptr;
   bool batchWrote = false;
+  std::vector<Op> batchOps;
+  std::string batchError;
 };
 
 Store& store() {
@@ -81,6 +98,8 @@ int openChecked(const std::string& path, sqlite3*& out, std::string& why) {
     return code;
   };
   if (rc != SQLITE_OK) return fail(rc, errorText(db, rc));
+  // SQLite opens a file it may not write read-only without a word; every set would then fail.
+  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file or its folder is read-only");
   // Another copy of the game may hold the lock for a moment; wait rather than call it damage.
   sqlite3_busy_timeout(db, 2000);
   // FULL sync makes every autocommitted set reach the disk before it returns; WAL keeps a kill in the
@@ -171,35 +190,212 @@ bool makeFreshStore(const std::string& path) {
   return ok;
 }
 
+/// A store in memory with our table.
+sqlite3* memoryStore() {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  exec(db, kCreateTable);
+  return db;
+}
+
+int apply(sqlite3* d, const Op& op) {
+  const char* sql = op.what == Op::Set      ? "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+                    : op.what == Op::Delete ? "DELETE FROM prefs WHERE key = ?1"
+                                            : "DELETE FROM prefs";
+  Statement q(d, sql);
+  if (q.rc != SQLITE_OK) return q.rc;
+  if (op.what != Op::DeleteAll) sqlite3_bind_text(q.stmt, 1, op.key.data(), int(op.key.size()), SQLITE_TRANSIENT);
+  if (op.what == Op::Set) {
+    sqlite3_bind_int(q.stmt, 2, op.kind);
+    if (op.kind == KindInt) sqlite3_bind_int64(q.stmt, 3, op.number);
+    else sqlite3_bind_text(q.stmt, 3, op.text.data(), int(op.text.size()), SQLITE_TRANSIENT);
+  }
+  int rc = sqlite3_step(q.stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+/// Copies every row of `from` into the (empty) `to`; false, with `to` left empty, when `from` cannot
+/// be read whole.
+bool copyRows(sqlite3* from, sqlite3* to, std::string& why) {
+  exec(to, "BEGIN");
+  Statement q(from, "SELECT key, kind, value FROM prefs");
+  int rc = q.rc;
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(q.stmt);
+    if (rc != SQLITE_ROW) break;
+    Op op;
+    const unsigned char* key = sqlite3_column_text(q.stmt, 0);
+    op.key.assign(key ? reinterpret_cast<const char*>(key) : "", size_t(sqlite3_column_bytes(q.stmt, 0)));
+    op.kind = sqlite3_column_int(q.stmt, 1);
+    // A damaged int entry stays one that reads as absent (see read()).
+    if (op.kind == KindInt && sqlite3_column_type(q.stmt, 2) != SQLITE_INTEGER) op.kind = -1;
+    if (op.kind == KindInt) {
+      op.number = sqlite3_column_int64(q.stmt, 2);
+    } else {
+      const unsigned char* t = sqlite3_column_text(q.stmt, 2);
+      if (t) op.text.assign(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(q.stmt, 2)));
+    }
+    rc = apply(to, op);
+  }
+  if (rc != SQLITE_DONE) {
+    why = errorText(from, rc);
+    exec(to, "ROLLBACK");
+    return false;
+  }
+  exec(to, "COMMIT");
+  return true;
+}
+
+/// `path` as an SQLite file URI.
+std::string fileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+/// Reads the store at `path` into `to` without writing anything beside it. A plain read-only open
+/// reads its journal too, but needs its shared-memory file, which a full disk may not have room for;
+/// then the file alone is read (a journal left by a kill would be missed, but the file is whole).
+bool readInto(const std::string& path, sqlite3* to, std::string& why) {
+  const std::pair<std::string, int> ways[] = {
+      {path, SQLITE_OPEN_READONLY},
+      {fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+  };
+  for (const auto& [name, flags] : ways) {
+    sqlite3* from = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &from, flags, nullptr);
+    bool ok = rc == SQLITE_OK && copyRows(from, to, why);
+    if (rc != SQLITE_OK) why = errorText(from, rc);
+    sqlite3_close_v2(from);
+    if (ok) return true;
+  }
+  return false;
+}
+
+/// Keeps `op` to be written later; an earlier change of the same key is replaced by it.
+void keepPending(Store& s, const Op& op) {
+  if (op.what == Op::DeleteAll) s.pending.clear();
+  else std::erase_if(s.pending, [&](const Op& p) { return p.what != Op::DeleteAll && p.key == op.key; });
+  s.pending.push_back(op);
+}
+
+/// From now on the store lives in memory (a copy of what `s.db` holds) and `replay` is applied to
+/// it and kept to be written. One error line for each time the file stops taking writes.
+void becomeUnwritable(Store& s, const std::string& why, const std::vector<Op>& replay) {
+  if (s.db && !sqlite3_get_autocommit(s.db)) exec(s.db, "ROLLBACK");
+  s.batchDb = nullptr;
+  sqlite3* mem = memoryStore();
+  std::string readWhy;
+  if (s.db && !copyRows(s.db, mem, readWhy))
+    Debug::LogError("preference store " + s.path + " cannot be read either (" + readWhy +
+                    "); this run goes on from defaults, and the file keeps what it holds");
+  if (s.db) sqlite3_close_v2(s.db);
+  s.db = mem;
+  s.unwritable = true;
+  s.lastWhy = why;
+  for (const Op& op : replay) {
+    apply(mem, op);
+    keepPending(s, op);
+  }
+  Debug::LogError("preference store " + s.path + " cannot be written (" + why +
+                  "); its values are kept in memory and written when it can take them");
+}
+
+/// Writes the changes kept in memory to the file in one transaction; on success the file is the
+/// store again. False (the file untouched) when it still cannot take them.
+bool flush(Store& s) {
+  namespace fs = std::filesystem;
+  std::error_code e1, e2;
+  if (!fs::exists(s.path, e1) && !e1 && !fs::exists(s.path + "-wal", e2) && !e2) makeFreshStore(s.path);
+  sqlite3* disk = nullptr;
+  std::string why;
+  int rc = openChecked(s.path, disk, why);
+  if (rc != SQLITE_OK) {
+    s.lastWhy = why;
+    return false;
+  }
+  rc = exec(disk, "BEGIN IMMEDIATE");
+  for (const Op& op : s.pending)
+    if (rc == SQLITE_OK) rc = apply(disk, op);
+  if (rc == SQLITE_OK) rc = exec(disk, "COMMIT");
+  if (rc != SQLITE_OK) {
+    s.lastWhy = errorText(disk, rc);
+    if (!sqlite3_get_autocommit(disk)) exec(disk, "ROLLBACK");
+    sqlite3_close_v2(disk);
+    return false;
+  }
+  sqlite3_close_v2(s.db);
+  s.db = disk;
+  s.unwritable = false;
+  Debug::Log("preference store " + s.path + " is written again: " + std::to_string(s.pending.size()) +
+             " change(s) kept in memory are saved");
+  s.pending.clear();
+  Application::StorageWritten();
+  return true;
+}
+
 void openStore(Store& s) {
+  namespace fs = std::filesystem;
   std::string path = Application::persistentDataPath() + "/" + kFileName;
+  s.path = path;
+  s.unwritable = false;
+  s.pending.clear();
   std::string why;
   sqlite3* db = nullptr;
   // Only where nothing of a store is there: a journal left without its file must not meet a new one.
   std::error_code e1, e2;
-  if (!std::filesystem::exists(path, e1) && !e1 && !std::filesystem::exists(path + "-wal", e2) && !e2)
-    makeFreshStore(path);
+  if (!fs::exists(path, e1) && !e1 && !fs::exists(path + "-wal", e2) && !e2) makeFreshStore(path);
   int rc = openChecked(path, db, why);
   std::error_code ec;
-  if (rc != SQLITE_OK && (isDamage(rc) || (rc & 0xff) == SQLITE_CANTOPEN) && std::filesystem::exists(path, ec)) {
+  if (rc != SQLITE_OK && isDamage(rc) && fs::exists(path, ec)) {
     std::string aside = moveAside(path);
     Debug::LogError("preference store " + path + " is unreadable (" + why + "); " +
                     (aside.empty() ? std::string("removed it") : "moved it to " + aside) +
                     " and starting from defaults");
     rc = openChecked(path, db, why);
   }
-  if (rc != SQLITE_OK) {
-    // The game still runs; only this session's settings are lost.
-    Debug::LogError("preference store " + path + " cannot be opened (" + why +
-                    "); keeping preferences in memory for this run only");
-    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
-    s.inMemory = true;
-  } else {
-    s.inMemory = false;
+  if (rc == SQLITE_OK) {
+    s.db = db;
+    return;
   }
-  s.db = db;
-  s.path = path;
+  // It cannot be opened for writing (a full disk has no room for its journal, the folder is read-only):
+  // the player's values are read as they are, and this run's changes wait in memory.
+  sqlite3* mem = memoryStore();
+  std::string readWhy = "there is none";
+  const bool exists = fs::exists(path, ec);
+  if (exists && readInto(path, mem, readWhy)) {
+    s.db = mem;
+    s.unwritable = true;
+    s.lastWhy = why;
+    Debug::LogError("preference store " + path + " cannot be written (" + why +
+                    "); read it as it is, and this run's changes are kept in memory and written when it can");
+    return;
+  }
+  if (exists && (rc & 0xff) == SQLITE_CANTOPEN) {
+    // Neither written nor read: a new store is better than failing on the same file at every start.
+    std::string aside = moveAside(path);
+    Debug::LogError("preference store " + path + " cannot be opened or read (" + why + "; " + readWhy + "); " +
+                    (aside.empty() ? std::string("removed it") : "moved it to " + aside) +
+                    " and starting from defaults");
+    if (openChecked(path, db, why) == SQLITE_OK) {
+      sqlite3_close_v2(mem);
+      s.db = db;
+      return;
+    }
+  }
+  s.db = mem;
+  s.unwritable = true;
+  s.lastWhy = why;
+  Debug::LogError("preference store " + path + " cannot be opened (" + why + (exists ? "; " + readWhy : "") +
+                  "); starting from defaults, this run's changes are kept in memory and written when it can");
 }
 
 void closeStore(Store& s) {
@@ -207,7 +403,8 @@ void closeStore(Store& s) {
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
   s.path.clear();
-  s.inMemory = false;
+  s.unwritable = false;
+  s.pending.clear();
 }
 
 sqlite3* db() {
@@ -217,12 +414,12 @@ sqlite3* db() {
 }
 
 /// Runs `body` (returning an sqlite code); on damage found mid-run the store is replaced and `body`
-/// runs once more on the fresh file. Other failures are logged with `what`.
+/// runs once more on the fresh file. Returns the code, with `why` filled on failure.
 template <class F>
-void run(const std::string& what, F&& body) {
+int run(const std::string& what, F&& body, std::string& why) {
   Store& s = store();
   int rc = body(db());
-  if (isDamage(rc)) {
+  if (isDamage(rc) && !s.unwritable) {
     std::string path = s.path;
     closeStore(s);
     std::string aside = moveAside(path);
@@ -230,8 +427,8 @@ void run(const std::string& what, F&& body) {
                     (aside.empty() ? std::string("nowhere (removed)") : aside) + " and starting from defaults");
     rc = body(db());
   }
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-    Debug::LogError("preference store " + s.path + ": " + what + " failed: " + errorText(s.db, rc));
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) why = what + " failed: " + errorText(s.db, rc);
+  return rc;
 }
 
 struct Entry {
@@ -242,58 +439,108 @@ struct Entry {
 
 std::optional<Entry> read(const std::string& key) {
   std::optional<Entry> out;
-  run("reading \"" + key + "\"", [&](sqlite3* d) {
-    out.reset();
-    Statement q(d, "SELECT kind, value FROM prefs WHERE key = ?1");
-    if (q.rc != SQLITE_OK) return q.rc;
-    sqlite3_bind_text(q.stmt, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(q.stmt);
-    if (rc == SQLITE_ROW) {
-      Entry e;
-      e.kind = sqlite3_column_int(q.stmt, 0);
-      if (e.kind == KindInt && sqlite3_column_type(q.stmt, 1) != SQLITE_INTEGER) {
-        // A damaged entry ("1 yes" where a number belongs) would read as its leading digits.
-        e.kind = -1;
-        e.number = 0;
-      } else if (e.kind == KindInt) {
-        e.number = sqlite3_column_int64(q.stmt, 1);
-      } else {
-        e.number = 0;
-        const unsigned char* t = sqlite3_column_text(q.stmt, 1);
-        int n = sqlite3_column_bytes(q.stmt, 1);
-        if (t) e.text.assign(reinterpret_cast<const char*>(t), size_t(n));
-      }
-      out = std::move(e);
-      return SQLITE_OK;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-  });
+  std::string why;
+  run(
+      "reading \"" + key + "\"",
+      [&](sqlite3* d) {
+        out.reset();
+        Statement q(d, "SELECT kind, value FROM prefs WHERE key = ?1");
+        if (q.rc != SQLITE_OK) return q.rc;
+        sqlite3_bind_text(q.stmt, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(q.stmt);
+        if (rc == SQLITE_ROW) {
+          Entry e;
+          e.kind = sqlite3_column_int(q.stmt, 0);
+          if (e.kind == KindInt && sqlite3_column_type(q.stmt, 1) != SQLITE_INTEGER) {
+            // A damaged entry ("1 yes" where a number belongs) would read as its leading digits.
+            e.kind = -1;
+            e.number = 0;
+          } else if (e.kind == KindInt) {
+            e.number = sqlite3_column_int64(q.stmt, 1);
+          } else {
+            e.number = 0;
+            const unsigned char* t = sqlite3_column_text(q.stmt, 1);
+            int n = sqlite3_column_bytes(q.stmt, 1);
+            if (t) e.text.assign(reinterpret_cast<const char*>(t), size_t(n));
+          }
+          out = std::move(e);
+          return SQLITE_OK;
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+      },
+      why);
+  if (!why.empty()) Debug::LogError("preference store " + store().path + ": " + why);
   return out;
 }
 
-template <class Bind>
-void write(const std::string& what, const char* sql, Bind&& bind) {
-  run(what, [&](sqlite3* d) {
-    Statement q(d, sql);
-    if (q.rc != SQLITE_OK) return q.rc;
-    bind(q.stmt);
-    int rc = sqlite3_step(q.stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-  });
-  // Inside a batch nothing is on disk before it ends.
-  if (store().batchDepth > 0) store().batchWrote = true;
-  else Application::StorageWritten();
+[[noreturn]] void fail(const Store& s, const std::string& why) {
+  throw PrefsError("preference store " + s.path + ": " + why + "; kept in memory, written when the store can take it");
 }
 
-/// Commits the open batch's transaction, if it is still on the connection in use.
-void commitBatch(Store& s) {
-  if (!s.batchDb || s.batchDb != s.db) return;
-  s.batchDb = nullptr;
-  int rc = exec(s.db, "COMMIT");
-  if (rc != SQLITE_OK) {
-    Debug::LogError("preference store " + s.path + ": saving a batch of sets failed: " + errorText(s.db, rc));
-    exec(s.db, "ROLLBACK");
+/// Makes one change: on the file, or, when the file cannot take it, in memory to be written later.
+/// Outside a batch a change that is not on the file throws PrefsError; inside one the batch's end does.
+void change(const std::string& what, const Op& op) {
+  Store& s = store();
+  db();
+  if (s.batchDepth > 0) s.batchOps.push_back(op);
+  if (s.unwritable) {
+    apply(s.db, op);
+    keepPending(s, op);
+    // A batch's changes are written together when it ends.
+    if (s.batchDepth > 0 || flush(s)) return;
+    fail(s, what + " failed: " + s.lastWhy);
   }
+  std::string why;
+  int rc = run(
+      what, [&](sqlite3* d) { return apply(d, op); }, why);
+  if (rc == SQLITE_OK) {
+    // Inside a batch nothing is on disk before it ends.
+    if (s.batchDepth > 0) s.batchWrote = true;
+    else Application::StorageWritten();
+    return;
+  }
+  if (s.batchDepth > 0) {
+    // The transaction is undone with the failure: all the batch's changes wait in memory.
+    becomeUnwritable(s, why, s.batchOps);
+    if (s.batchError.empty()) s.batchError = why;
+    return;
+  }
+  becomeUnwritable(s, why, {op});
+  fail(s, why);
+}
+
+/// Ends the outermost batch: commits its transaction, or writes the changes kept in memory. Returns
+/// the failure ("" when all is on the file).
+std::string endBatch(Store& s) {
+  std::string error = std::move(s.batchError);
+  s.batchError.clear();
+  bool wrote = s.batchWrote;
+  if (s.batchDb && s.batchDb == s.db) {
+    s.batchDb = nullptr;
+    int rc = exec(s.db, "COMMIT");
+    if (rc != SQLITE_OK) {
+      std::string why = "saving a batch of sets failed: " + errorText(s.db, rc);
+      becomeUnwritable(s, why, s.batchOps);
+      if (error.empty()) error = why;
+      wrote = false;
+    }
+  } else if (s.unwritable && !s.pending.empty()) {
+    // flush() tells the platform itself.
+    if (!flush(s) && error.empty()) error = "saving a batch of sets failed: " + s.lastWhy;
+    wrote = false;
+  }
+  s.batchDb = nullptr;
+  s.batchOps.clear();
+  s.batchWrote = false;
+  if (wrote) Application::StorageWritten();
+  return error;
+}
+
+Op setOp(const std::string& key, int kind) {
+  Op op;
+  op.key = key;
+  op.kind = kind;
+  return op;
 }
 
 }  // namespace
@@ -303,18 +550,22 @@ int Prefs::GetInt(const std::string& key, int defaultValue) {
   auto e = read(key);
   // A key stored as a string reads as absent here, as it does for the original engine's prefs.
   if (!e || e->kind != KindInt) return defaultValue;
-  // Cut to an int, a damaged 4294967297 would read as 1; held at the int's ends its reader sees the
-  // value is out of bounds.
-  return int(std::clamp<int64_t>(e->number, INT_MIN, INT_MAX));
+  if (e->number > INT_MAX || e->number < INT_MIN) {
+    // Cut to an int, a damaged 4294967297 would read as 1: held at the int's ends, and said aloud, its
+    // reader sees the value is out of bounds. The stored value stays.
+    const int nearest = e->number > INT_MAX ? INT_MAX : INT_MIN;
+    Debug::LogWarning("preference store " + store().path + ": \"" + key + "\" holds " + std::to_string(e->number) +
+                      ", beyond an int; read as " + std::to_string(nearest));
+    return nearest;
+  }
+  return int(e->number);
 }
 
 void Prefs::SetInt(const std::string& key, int value) {
   std::lock_guard lock(store().mutex);
-  write("setting \"" + key + "\"", "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 0, ?2)",
-        [&](sqlite3_stmt* st) {
-          sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-          sqlite3_bind_int64(st, 2, value);
-        });
+  Op op = setOp(key, KindInt);
+  op.number = value;
+  change("setting \"" + key + "\"", op);
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
@@ -326,11 +577,9 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
   std::lock_guard lock(store().mutex);
-  write("setting \"" + key + "\"", "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 1, ?2)",
-        [&](sqlite3_stmt* st) {
-          sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-          sqlite3_bind_text(st, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
-        });
+  Op op = setOp(key, KindString);
+  op.text = value;
+  change("setting \"" + key + "\"", op);
 }
 
 bool Prefs::HasKey(const std::string& key) {
@@ -341,21 +590,46 @@ bool Prefs::HasKey(const std::string& key) {
 
 void Prefs::DeleteKey(const std::string& key) {
   std::lock_guard lock(store().mutex);
-  write("deleting \"" + key + "\"", "DELETE FROM prefs WHERE key = ?1",
-        [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT); });
+  Op op;
+  op.what = Op::Delete;
+  op.key = key;
+  change("deleting \"" + key + "\"", op);
 }
 
 void Prefs::DeleteAll() {
   std::lock_guard lock(store().mutex);
-  write("deleting every key", "DELETE FROM prefs", [](sqlite3_stmt*) {});
+  Op op;
+  op.what = Op::DeleteAll;
+  change("deleting every key", op);
 }
 
-void Prefs::Save() {}
+void Prefs::Save() {
+  std::lock_guard lock(store().mutex);
+  Store& s = store();
+  db();
+  if (s.batchDepth == 0 && s.unwritable && !s.pending.empty() && !flush(s))
+    fail(s, std::to_string(s.pending.size()) + " change(s) cannot be written: " + s.lastWhy);
+}
+
+bool Prefs::Writable() {
+  std::lock_guard lock(store().mutex);
+  db();
+  return !store().unwritable;
+}
+
+size_t Prefs::Unsaved() {
+  std::lock_guard lock(store().mutex);
+  return store().pending.size();
+}
 
 void Prefs::Close() {
   std::lock_guard lock(store().mutex);
-  commitBatch(store());
-  closeStore(store());
+  Store& s = store();
+  if (s.batchDepth > 0) endBatch(s);
+  if (s.db && s.unwritable && !s.pending.empty() && !flush(s))
+    Debug::LogError("preference store " + s.path + ": " + std::to_string(s.pending.size()) +
+                    " change(s) of this run could not be written (" + s.lastWhy + ")");
+  closeStore(s);
 }
 
 Prefs::Batch::Batch() {
@@ -363,19 +637,30 @@ Prefs::Batch::Batch() {
   s.mutex.lock();  // held until the batch ends: no other thread's set lands inside it
   if (s.batchDepth++ > 0) return;
   s.batchWrote = false;
+  s.batchOps.clear();
+  s.batchError.clear();
   sqlite3* d = db();
+  if (s.unwritable) return;  // its changes go to memory and are written together at its end
   int rc = exec(d, "BEGIN IMMEDIATE");
-  // Without the transaction each set commits on its own, as outside a batch.
   if (rc == SQLITE_OK) s.batchDb = d;
-  else Debug::LogError("preference store " + s.path + ": a batch of sets cannot begin: " + errorText(d, rc));
+  else becomeUnwritable(s, "a batch of sets cannot begin: " + errorText(d, rc), {});
+}
+
+void Prefs::Batch::Commit() {
+  if (ended_) return;
+  ended_ = true;
+  Store& s = store();
+  if (--s.batchDepth > 0) return;
+  std::string error = endBatch(s);
+  if (!error.empty()) fail(s, error);
 }
 
 Prefs::Batch::~Batch() {
   Store& s = store();
-  if (--s.batchDepth == 0) {
-    commitBatch(s);
-    if (s.batchWrote) Application::StorageWritten();
-    s.batchWrote = false;
+  if (!ended_ && --s.batchDepth == 0) {
+    // A destructor cannot pass the failure on; the changes wait in memory all the same.
+    std::string error = endBatch(s);
+    if (!error.empty()) Debug::LogError("preference store " + s.path + ": " + error);
   }
   s.mutex.unlock();
 }

@@ -57,6 +57,7 @@ void Notice::ShowKey(const std::string& key) {
     return;
   }
   key_ = key;
+  Log::I("显示提示: " + key);
   apply();
   goView->SetActive(true);
   VELMORA_CANCEL_INVOKE(Hide);

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "data/DataManager.h"
 #include "framework/Log.h"
 
 namespace Velmora {
@@ -101,7 +102,7 @@ void SoundManager::ClearMusic(const std::string& url) { clear(musics, url); }
 void SoundManager::SwitchMusic() {
   ensureLoaded();
   is_music_mute = !is_music_mute;
-  engine::Prefs::SetInt(kMusicMuteKey, is_music_mute ? 1 : 0);
+  Singleton<DataManager>::Instance()->SaveInt(kMusicMuteKey, is_music_mute ? 1 : 0);
   applyMute(musics, is_music_mute);
 }
 
@@ -127,7 +128,7 @@ void SoundManager::ClearEffect(const std::string& url) { clear(effects, url); }
 void SoundManager::SwitchEffect() {
   ensureLoaded();
   is_effect_mute = !is_effect_mute;
-  engine::Prefs::SetInt(kEffectMuteKey, is_effect_mute ? 1 : 0);
+  Singleton<DataManager>::Instance()->SaveInt(kEffectMuteKey, is_effect_mute ? 1 : 0);
   applyMute(effects, is_effect_mute);
 }
 
@@ -144,7 +145,7 @@ void SoundManager::PlayShake() {
 void SoundManager::SwitchShake() {
   ensureLoaded();
   is_shake_mute = !is_shake_mute;
-  engine::Prefs::SetInt(kShakeMuteKey, is_shake_mute ? 1 : 0);
+  Singleton<DataManager>::Instance()->SaveInt(kShakeMuteKey, is_shake_mute ? 1 : 0);
 }
 
 void SoundManager::PlayEffect3D(const std::string& url, engine::Vector3 pos, bool isLoop) {

@@ -157,6 +157,22 @@ TEST_F(DataManagerTest, TheLevelIndexWrapsByTheRotationAndTheNumberDoesNot) {
   }
 }
 
+TEST_F(DataManagerTest, AStoredLevelBeyondAnIntIsPutRightNotWrapped) {
+  Prefs::SetInt("newplayer", 0);
+  Prefs::SetInt("currentlevel", 1);
+  const std::string path = Prefs::FilePath();
+  Prefs::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "UPDATE prefs SET value = 99999999999 WHERE key = 'currentlevel'", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  DataManager* d = dm();
+  EXPECT_EQ(d->CurrentLevel(), DataManager::kMaxLevelIndex) << "not its low 32 bits, 1215752191";
+  EXPECT_TRUE(logged("\"currentlevel\" holds 99999999999")) << "a warning names the key and the value";
+}
+
 TEST_F(DataManagerTest, ANewPlayersLevelJoinListIsEmptiedAtLoad) {
   Prefs::SetInt("newplayer", 1);
   Prefs::SetString("leveljoin", "1|2|x");

@@ -1,8 +1,10 @@
-// Tests of the preference store: values, kinds, persistence, damaged files and a writer killed mid-set.
+// Tests of the preference store: values, kinds, persistence, damaged files, a writer killed mid-set and
+// a file that cannot be written.
 #include "engine/Prefs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +16,12 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using engine::Debug;
 using engine::Prefs;
+using velmora::test::FileSizeLimit;
 
 namespace {
 
@@ -302,6 +306,149 @@ TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
   EXPECT_TRUE(sawProgress);
   EXPECT_TRUE(asideFiles().empty()) << "a kill must never make the store look damaged";
   EXPECT_TRUE(log.empty()) << log.front();
+}
+
+/// A change of each kind, made while the file can take none.
+struct Change {
+  const char* name;
+  std::function<void()> make;
+  std::function<void()> check;  // what every read shows after it
+};
+
+const Change kChanges[] = {
+    {"an int", [] { Prefs::SetInt("currentlevel", 12); }, [] { EXPECT_EQ(Prefs::GetInt("currentlevel"), 12); }},
+    {"a text", [] { Prefs::SetString("leveljoin", "1|2|3"); },
+     [] { EXPECT_EQ(Prefs::GetString("leveljoin"), "1|2|3"); }},
+    {"a deletion", [] { Prefs::DeleteKey("privacyconsent"); }, [] { EXPECT_FALSE(Prefs::HasKey("privacyconsent")); }},
+    {"a batch",
+     [] {
+       Prefs::Batch together;
+       Prefs::SetInt("currentlevel", 13);
+       Prefs::SetString("leveljoin", "9");
+       together.Commit();
+     },
+     [] {
+       EXPECT_EQ(Prefs::GetInt("currentlevel"), 13);
+       EXPECT_EQ(Prefs::GetString("leveljoin"), "9");
+     }},
+};
+
+class PrefsFullDiskTest : public PrefsTest {
+ protected:
+  // A returning player's store, closed, so the next start must make its journal anew.
+  void SaveAPlayer() {
+    Prefs::SetInt("currentlevel", 7);
+    Prefs::SetInt("privacyconsent", 1);
+    Prefs::SetString("leveljoin", "1|2");
+    Prefs::Close();
+    ASSERT_FALSE(fs::exists(storePath() + "-wal"));
+    saved = readFile(storePath());
+  }
+  void ExpectThePlayer(int level = 7) {
+    EXPECT_EQ(Prefs::GetInt("currentlevel"), level);
+    EXPECT_EQ(Prefs::GetInt("privacyconsent"), 1);
+  }
+  int Errors() const {
+    int n = 0;
+    for (auto& line : log) n += line.find("error") != std::string::npos || line.find("cannot") != std::string::npos;
+    return n;
+  }
+  std::string saved;
+};
+
+TEST_F(PrefsFullDiskTest, AStoreWhoseJournalHasNoRoomIsReadAsItIs) {
+  SaveAPlayer();
+  // Less room than the store's shared-memory file needs: it cannot be opened for writing.
+  FileSizeLimit full(16 * 1024);
+  ExpectThePlayer();
+  EXPECT_EQ(Prefs::GetString("leveljoin"), "1|2");
+  EXPECT_FALSE(Prefs::Writable());
+  EXPECT_EQ(Errors(), 1) << "one line says so";
+  Prefs::Close();
+  EXPECT_EQ(readFile(storePath()), saved) << "the file is as it was";
+}
+
+TEST_F(PrefsFullDiskTest, AChangeTheFileCannotTakeIsPassedOnKeptAndWrittenWhenThereIsRoom) {
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    SaveAPlayer();
+    FileSizeLimit full(16 * 1024);
+    log.clear();
+    EXPECT_THROW(c.make(), engine::PrefsError);
+    c.check();
+    EXPECT_GE(Prefs::Unsaved(), 1u);
+    EXPECT_THROW(Prefs::Save(), engine::PrefsError) << "still no room";
+    EXPECT_EQ(Errors(), 1) << "one line for the store, not one per change";
+
+    full.Lift();
+    Prefs::SetInt("music_mute", 1);  // the next change writes what waited with it
+    EXPECT_TRUE(Prefs::Writable());
+    EXPECT_EQ(Prefs::Unsaved(), 0u);
+    Prefs::Close();
+    c.check();
+    EXPECT_EQ(Prefs::GetInt("music_mute"), 1);
+    if (std::string(c.name) != "a deletion") EXPECT_EQ(Prefs::GetInt("privacyconsent"), 1);
+    Prefs::DeleteAll();
+    Prefs::Close();
+  }
+}
+
+TEST_F(PrefsFullDiskTest, AWriteThatFailsInTheMiddleOfARunKeepsEverythingSeen) {
+  Prefs::SetInt("currentlevel", 7);
+  Prefs::SetInt("privacyconsent", 1);
+  {
+    // The disk fills up while the game runs: the journal cannot grow.
+    FileSizeLimit full(0);
+    EXPECT_THROW(Prefs::SetInt("currentlevel", 8), engine::PrefsError);
+    ExpectThePlayer(8);
+    // A batch in a store that cannot be written fails when it is committed, not at each set.
+    Prefs::Batch together;
+    Prefs::SetInt("solvedlevel", 8);
+    EXPECT_THROW(together.Commit(), engine::PrefsError);
+    EXPECT_EQ(Prefs::GetInt("solvedlevel"), 8);
+  }
+  Prefs::Save();
+  EXPECT_EQ(Prefs::Unsaved(), 0u);
+  Prefs::Close();
+  ExpectThePlayer(8);
+  EXPECT_EQ(Prefs::GetInt("solvedlevel"), 8);
+}
+
+TEST_F(PrefsFullDiskTest, WhatCannotBeWrittenByTheEndIsSaidOnce) {
+  SaveAPlayer();
+  FileSizeLimit full(16 * 1024);
+  EXPECT_THROW(Prefs::SetInt("currentlevel", 9), engine::PrefsError);
+  log.clear();
+  Prefs::Close();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("1 change(s) of this run could not be written"), std::string::npos) << log[0];
+  full.Lift();
+  ExpectThePlayer(7);
+}
+
+TEST_F(PrefsTest, AnIntBeyondAnIntsRangeReadsAsTheNearestWithAWarning) {
+  Prefs::SetInt("currentlevel", 1);
+  Prefs::Close();
+  struct Case {
+    const char* stored;
+    int read;
+  };
+  for (const Case c : {Case{"99999999999", INT_MAX}, Case{"-99999999999", INT_MIN}, Case{"2147483647", INT_MAX}}) {
+    log.clear();
+    {
+      // Another program's write: SQLite keeps any 64-bit integer.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+      const std::string sql = std::string("UPDATE prefs SET value = ") + c.stored + " WHERE key = 'currentlevel'";
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    EXPECT_EQ(Prefs::GetInt("currentlevel"), c.read) << c.stored;
+    const bool beyond = std::string(c.stored) != "2147483647";
+    EXPECT_EQ(!log.empty(), beyond) << c.stored;
+    if (beyond) EXPECT_NE(log[0].find("\"currentlevel\" holds " + std::string(c.stored)), std::string::npos) << log[0];
+    Prefs::Close();
+  }
 }
 
 }  // namespace
