@@ -21,9 +21,10 @@ struct MonkeyOptions {
 /// back, the network switched off and on, and the ad stand-in given random outcomes and misbehaviours.
 /// After every frame it checks: every rewarded request ends within its bound; no button stays disarmed
 /// once its request has ended; the play area is never empty outside the pass view for more than 2 s;
-/// the pass view leads to a next level; the bought answer solves the level; the saved level equals the
-/// levels passed; no error line. A violation prints the seed, the time and the last gestures to
-/// stdout. The same seed plays the same game.
+/// a next-level press brings a new level into the play area within 2 s (solved by then or not); the
+/// bought answer solves the level; the saved level equals the levels passed; no error line. The checks
+/// are app/MonkeyWatch.h's, which the tests also run in the game scene. A violation prints the seed,
+/// the time and the last gestures to stdout. The same seed plays the same game.
 ///
 ///   Monkey monkey(world, backend, options);
 ///   monkey.Prepare();  // before the scene loads

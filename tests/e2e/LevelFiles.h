@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "data/LevelName.h"
 #include "engine/Value.h"
 
@@ -38,5 +40,27 @@ inline int LevelCount() {
 
 /// "Level00007" for 7: the template, solution and catalogue name of a level, as the game names it.
 using Velmora::LevelName;
+
+/// A resources root of links: everything of resources/ but the levels and the catalogue, which are the
+/// two levels of tests/e2e/fixtures (a star to tap; two balloons to tap), so that a test of the game's
+/// flow does not change when the real levels do. Removed with the object.
+struct FixtureResources {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("velmora-fixture-res-" + std::to_string(::getpid()));
+  FixtureResources() {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(VELMORA_SOURCE_DIR);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto& entry : fs::directory_iterator(source / "resources")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Levels" || name == "levels.json") continue;
+      fs::create_symlink(entry.path(), root / name);
+    }
+    fs::create_directory_symlink(source / "tests/e2e/fixtures/Levels", root / "Levels");
+    fs::create_symlink(source / "tests/e2e/fixtures/levels.json", root / "levels.json");
+  }
+  ~FixtureResources() { std::filesystem::remove_all(root); }
+};
 
 }  // namespace velmora::test

@@ -19,6 +19,7 @@
 #include "data/DataManager.h"
 #include "platform/engine.h"
 #include "screen/ParameterSet.h"
+#include "tests/e2e/LevelFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TraceSpy.h"
 
@@ -30,25 +31,6 @@ using velmora::test::TraceSpy;
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A resources root of links: everything of resources/ but the levels and the catalogue, which come
-/// from the fixtures. Removed with the object.
-struct RoadResources {
-  fs::path root = fs::temp_directory_path() / ("velmora-road-res-" + std::to_string(::getpid()));
-  RoadResources() {
-    const fs::path source = fs::path(VELMORA_SOURCE_DIR);
-    fs::remove_all(root);
-    fs::create_directories(root);
-    for (const auto& entry : fs::directory_iterator(source / "resources")) {
-      const std::string name = entry.path().filename().string();
-      if (name == "Levels" || name == "levels.json") continue;
-      fs::create_symlink(entry.path(), root / name);
-    }
-    fs::create_directory_symlink(source / "tests/e2e/fixtures/Levels", root / "Levels");
-    fs::create_symlink(source / "tests/e2e/fixtures/levels.json", root / "levels.json");
-  }
-  ~RoadResources() { fs::remove_all(root); }
-};
 
 constexpr const char* kScene = "Game/UIGameMain/GameMainScene/";
 
@@ -102,7 +84,7 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
   const std::filesystem::path keep =
       std::filesystem::temp_directory_path() / ("velmora-road-" + std::to_string(::getpid()));
   std::filesystem::remove_all(keep);
-  RoadResources resources;
+  velmora::test::FixtureResources resources;
   TestWorldOptions options;
   options.serviceStandIns = true;
   options.resources = resources.root.string();
@@ -155,7 +137,7 @@ TEST(RoadTest, TwiceAroundTheRotationAndOnAfterARestart) {
 }
 
 TEST(RoadTest, AtTheHighestLevelEverySolveLeadsToThePassView) {
-  RoadResources resources;
+  velmora::test::FixtureResources resources;
   TestWorldOptions options;
   options.serviceStandIns = true;
   options.resources = resources.root.string();
@@ -258,7 +240,7 @@ class RoadLeavingTest : public testing::TestWithParam<Leaving> {};
 
 TEST_P(RoadLeavingTest, APlayerWhoLeavesASolvedLevelComesBackToTheNextLevelCountedOnce) {
   const Leaving& c = GetParam();
-  RoadResources resources;
+  velmora::test::FixtureResources resources;
   TestWorldOptions options;
   options.serviceStandIns = true;
   options.resources = resources.root.string();
