@@ -154,7 +154,8 @@ class MixOutputTest : public SdlAudioTest {
     file_ = std::filesystem::temp_directory_path() / ("velmora-mix-" + std::to_string(::getpid()) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // A buffer of 1024 frames (23 ms of sound) every 5 ms: the seconds asked for come quickly.
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
     Resources::SetRoot(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources");
   }
   void TearDown() override {
@@ -162,23 +163,27 @@ class MixOutputTest : public SdlAudioTest {
     std::filesystem::remove(file_);
     SdlAudioTest::TearDown();
   }
-  /// Plays `sounds` together (the first looped) for `seconds` of the device's time; the samples it wrote.
+  /// Plays `sounds` together (the first looped) for at least `seconds` of the device's time; every
+  /// sample it wrote (silence from before the first play included).
   std::vector<int16_t> mix(const std::vector<std::string>& sounds, double seconds) {
+    // Decoded before the device opens: the file driver writes from the moment it opens.
     std::vector<std::shared_ptr<AudioClip>> clips;
+    for (const std::string& name : sounds) {
+      clips.push_back(Resources::Load<AudioClip>(name));
+      EXPECT_TRUE(clips.back()) << name;
+    }
     {
       SdlAudio audio;
       EXPECT_TRUE(audio.Open());
       uint64_t id = 0;
-      for (const std::string& name : sounds) {
-        clips.push_back(Resources::Load<AudioClip>(name));
-        EXPECT_TRUE(clips.back()) << name;
+      for (const auto& clip : clips) {
         ++id;
-        if (clips.back()) audio.Play(voice(id, clips.back().get(), id == 1));
+        if (clip) audio.Play(voice(id, clip.get(), id == 1));
       }
-      // The file driver writes as fast as it can; wait for the seconds of sound asked for.
-      const uintmax_t bytes = uintmax_t(seconds * 44100) * 2 * sizeof(int16_t);
-      for (int i = 0; i < 400; ++i) {
-        std::error_code error;
+      std::error_code error;
+      const uintmax_t start = std::filesystem::file_size(file_, error);
+      const uintmax_t bytes = start + uintmax_t(seconds * 44100) * 2 * sizeof(int16_t);
+      for (int i = 0; i < 500; ++i) {
         if (std::filesystem::file_size(file_, error) >= bytes && !error) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -187,7 +192,6 @@ class MixOutputTest : public SdlAudioTest {
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> out(raw.size() / sizeof(int16_t));
     if (!out.empty()) std::memcpy(out.data(), raw.data(), out.size() * sizeof(int16_t));
-    if (out.size() > size_t(seconds * 44100 * 2)) out.resize(size_t(seconds * 44100 * 2));
     return out;
   }
   std::filesystem::path file_;
