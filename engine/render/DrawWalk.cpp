@@ -23,6 +23,7 @@ DrawWalk::DrawWalk(DrawContext& context, TextureCache& cache, Bakery& bakery, Te
 void DrawWalk::Begin(DisplayList& list) {
   list_ = &list;
   unmade_.clear();
+  unmadeTexts_.clear();
   covers_.clear();
   order_ = 0;
   list.Clear();
@@ -34,14 +35,17 @@ void DrawWalk::End() {
   list_->Add(Command{Command::Op::NoClip});
   clipSet_ = false;
   for (const Unmade& u : unmade_)
-    if (!covered(u)) cache_.RequestNow(u.sprite, u.width, u.height);
+    if (!covered(u.shows, u.order)) cache_.RequestNow(u.sprite, u.width, u.height);
+  for (const UnmadeText& u : unmadeTexts_)
+    if (!covered(u.shows, u.order)) texts_.Layout(*u.text, u.fontPath, u.px, u.shape);
   unmade_.clear();
+  unmadeTexts_.clear();
   covers_.clear();
 }
 
-bool DrawWalk::covered(const Unmade& u) {
+bool DrawWalk::covered(const ClipBox& shows, int order) {
   for (Cover& c : covers_) {
-    if (c.order <= u.order) continue;
+    if (c.order <= order) continue;
     if (c.sprite) {
       // Found once per picture, and only when something may lie under it.
       SDL_FRect core = cache_.OpaqueCore(c.sprite);
@@ -54,8 +58,8 @@ bool DrawWalk::covered(const Unmade& u) {
     // A pixel in from the edge: what is drawn is placed on whole pixels.
     ClipBox opaque = c.rect.Intersect(c.clip);
     opaque = {opaque.x0 + 1, opaque.y0 + 1, opaque.x1 - 1, opaque.y1 - 1};
-    if (!opaque.empty() && opaque.x0 <= u.shows.x0 && opaque.y0 <= u.shows.y0 && opaque.x1 >= u.shows.x1 &&
-        opaque.y1 >= u.shows.y1)
+    if (!opaque.empty() && opaque.x0 <= shows.x0 && opaque.y0 <= shows.y0 && opaque.x1 >= shows.x1 &&
+        opaque.y1 >= shows.y1)
       return true;
   }
   return false;
@@ -363,7 +367,23 @@ void DrawWalk::text(Text& text, const Projection& proj) {
     }
   }
   std::string path = texts_.FontFileFor(text);
-  const TextBlock* l = texts_.Layout(text, path, px, shape);
+  // Upright and broken to its box, its block lies within the box widened by a glyph and heightened
+  // by a few lines (where its alignment puts them): not made while something opaque drawn later
+  // hides all of that.
+  const int order = ++order_;
+  const bool upright = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0;
+  bool deferred = false;
+  const TextBlock* l = texts_.Layout(text, path, px, shape, upright && shape.wrapPx > 0 ? &deferred : nullptr);
+  if (deferred) {
+    const SDL_FPoint lowLeft = proj.Apply(m.Apply({r.x, r.y})), upRight = proj.Apply(m.Apply({r.xMax(), r.yMax()}));
+    const float more = float(4 * px * int(std::ceil(std::max(1.0f, text.lineSpacing))) + 4);
+    const float y0 = row == 0   ? upRight.y
+                     : row == 1 ? (upRight.y + lowLeft.y - shape.boxPx - more) / 2
+                                : lowLeft.y - shape.boxPx - more;
+    const ClipBox block{lowLeft.x - px, y0, upRight.x + px, y0 + shape.boxPx + more};
+    unmadeTexts_.push_back(UnmadeText{&text, path, px, shape, block.Intersect(currentClip_), order});
+    return;
+  }
   if (!l) return;
   ++ctx_.stats.texts;
   float bw = l->width / sx, bh = l->height / sy;

@@ -70,16 +70,25 @@ class DrawWalk {
     ClipBox shows;
     int order;
   };
+  struct UnmadeText {
+    const Text* text;
+    std::string fontPath;
+    int px;
+    BlockShape shape;
+    ClipBox shows;
+    int order;
+  };
   struct Cover {
     ClipBox rect, clip;
     std::shared_ptr<Sprite> sprite;  // null: the whole rectangle is opaque
     int order;
   };
-  bool covered(const Unmade& u);
+  bool covered(const ClipBox& shows, int order);
 
   DrawContext& ctx_;
   TextureCache& cache_;
   std::vector<Unmade> unmade_;
+  std::vector<UnmadeText> unmadeTexts_;
   std::vector<Cover> covers_;
   int order_ = 0;
   Bakery& bakery_;

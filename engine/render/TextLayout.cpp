@@ -183,7 +183,8 @@ std::string TextLayouts::FontFileFor(const Text& text) {
   return path;
 }
 
-const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, const BlockShape& asked) {
+const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPath, int px, const BlockShape& asked,
+                                     bool* deferred) {
   BlockShape shape = asked;
   shape.column = int(text.alignment) % 3;  // 0 left, 1 centre, 2 right
   shape.lineSpacing = text.lineSpacing;
@@ -199,6 +200,10 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
     return it->second.texture ? &it->second : nullptr;
   }
   if (pending_.count(key)) return nullptr;
+  if (deferred) {
+    *deferred = true;
+    return nullptr;
+  }
   // Kept on disk like the pictures, under the layout's key and the font file's size and time.
   std::string cacheFile;
   if (!cache_.cacheDir().empty()) {

@@ -53,7 +53,11 @@ class TextLayouts {
   /// The block of `text` at `px` pixels in the box and window of `shape`; nullptr when the font
   /// cannot be opened, or while a new block is made on the raster workers: the draw then waits for
   /// it and walks again (TextureCache::NeedsWait), so a text is never missing from a frame.
-  const TextBlock* Layout(const Text& text, const std::string& fontPath, int px, const BlockShape& shape);
+  ///
+  /// With `deferred` given, a block neither made nor on the workers is not asked for: `*deferred` is
+  /// set, and the caller asks again without it once it knows the text shows.
+  const TextBlock* Layout(const Text& text, const std::string& fontPath, int px, const BlockShape& shape,
+                          bool* deferred = nullptr);
   /// Drops every block when Renderer::SetFontPath changed the font since the last call.
   void FollowFontPath();
   /// Frees the blocks not used for a while.

@@ -430,6 +430,19 @@ TEST_F(RenderTest, APictureBehindAnOpaquePanelIsRasterisedOnlyOnceItCanBeSeen) {
   }
 }
 
+TEST_F(RenderTest, ATextBehindAnOpaquePanelIsLaidOutOnlyOnceItCanBeSeen) {
+  AddText(Ui("Hint", {0, 0}, {300, 60}), "谁自己会发光", 30, TextAnchor::MiddleCenter);
+  GameObject* cover = Ui("Cover", {0, 0}, {400, 200});
+  AddImage(cover, nullptr, Color(0.2f, 0.2f, 0.2f, 1));
+  Draw();
+  EXPECT_EQ(out.renderer().stats().rasterised, 0);
+  EXPECT_EQ(out.renderer().stats().texts, 0);
+  cover->SetActive(false);
+  Draw();
+  EXPECT_EQ(out.renderer().stats().rasterised, 1);
+  EXPECT_TRUE(InkIn(-160, -40, 160, 40).found);
+}
+
 // Pictures below the screen are not rasterised until they come into view.
 TEST_F(RenderTest, APictureOutsideTheScreenIsRasterisedOnlyOnceItCanBeSeen) {
   GameObject* below = Ui("Below", {0, -700}, {100, 100});
