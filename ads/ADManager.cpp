@@ -2,6 +2,7 @@
 #include "ads/ADManager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "data/DataManager.h"
 #include "framework/Log.h"
@@ -38,6 +39,9 @@ const char* const kPermissions[] = {
     "android.permission.WRITE_EXTERNAL_STORAGE",
     "android.permission.READ_EXTERNAL_STORAGE",
 };
+
+// A player who never answers the panel keeps a few events, not a growing list.
+constexpr size_t kHeldEventsBound = 32;
 
 std::string valueText(const platform::AnalyticsValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -92,6 +96,11 @@ void ADManager::StartServices() {
   initTalkingData();
   initTrackingIO();
   initTopOn();
+  // What a first start reported before the answer goes out after the start-up, as it would have on a
+  // start where the answer was stored.
+  std::vector<HeldEvent> held;
+  held.swap(heldEvents_);
+  for (const HeldEvent& e : held) sendAnalyticsEvent(e.actionID, e.dic, e.unixMillis);
 }
 
 bool ADManager::reporting() const { return servicesStarted_ && dmg->HasPrivacyConsent(); }
@@ -644,13 +653,29 @@ void ADManager::loadedBannerFailed(const std::string& msg) { dmg->AddLog("loaded
 
 
 void ADManager::talkingDataOnEvent(const std::string& actionID, const platform::AnalyticsMap& dic) {
-  if (!reporting()) return;
+  if (reporting()) {
+    sendAnalyticsEvent(actionID, dic, std::nullopt);
+    return;
+  }
+  // "GameStart" and the first level's "enter" come before anybody can answer the panel of a first start.
+  if (!servicesReady_ || !dmg || dmg->IsPrivacyConsentAsked()) {
+    heldEvents_.clear();
+    return;
+  }
+  if (heldEvents_.size() >= kHeldEventsBound) return;
+  const auto now = engine::Clock::Now().time_since_epoch();
+  heldEvents_.push_back({actionID, dic, std::chrono::duration_cast<std::chrono::milliseconds>(now).count()});
+}
+
+void ADManager::sendAnalyticsEvent(const std::string& actionID, const platform::AnalyticsMap& dic,
+                                   std::optional<int64_t> unixMillis) {
   dmg->AddLog(actionID);
   if (dmg->isDebug) {
     Log::D("Once TalkingData Event info out : ", Log::Black);
     for (const auto& [key, value] : dic) Log::D(actionID + "=> " + key + ":" + valueText(value));
   }
-  platform::AnalyticsService().OnEvent(actionID, dic);
+  if (unixMillis) platform::AnalyticsService().OnEventAt(actionID, dic, *unixMillis);
+  else platform::AnalyticsService().OnEvent(actionID, dic);
 }
 
 void ADManager::trackingIOOnEvent(const std::string& eventName) {

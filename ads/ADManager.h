@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/ADCallbackForwarder.h"
 #include "ads/BannerTopOn.h"
@@ -137,6 +138,8 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   void clickVideoAd(const std::string& placementId, const std::string& adPlatform, const std::string& adId);
 
   // Reports.
+  /// Before the privacy panel of a first start is answered, the event is kept in memory (with its time)
+  /// and sent on agreement, in order; a decline drops what was kept. Nothing leaves the device before.
   void talkingDataOnEvent(const std::string& actionID, const platform::AnalyticsMap& dic);
   void trackingIOOnEvent(const std::string& eventName);
   void trackingIoSetTrackAdShow(const std::string& adPlatform, const std::string& adId, bool playSuccess);
@@ -223,6 +226,9 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// The late video ended (closed, with or without its reward); it was on screen, so it is reported as
   /// played if its start never came.
   void endLateVideo(bool rewarded);
+  /// An analytics event going out now; `unixMillis` set for one that was kept until the agreement.
+  void sendAnalyticsEvent(const std::string& actionID, const platform::AnalyticsMap& dic,
+                          std::optional<int64_t> unixMillis);
   /// The play reports of a video for `request`: the analytics map by request, then attribution's show.
   void reportVideoPlay(Messages::MessageEventType request, const std::string& adPlatform, const std::string& adId);
 
@@ -248,6 +254,13 @@ class ADManager : public SingletonMonoBehaviour<ADManager> {
   /// The level index the current request was asked in.
   int32_t requestLevel_ = 0;
   std::optional<LateVideo> lateVideo_;
+  /// Analytics events of a first start before the privacy answer, oldest first.
+  struct HeldEvent {
+    std::string actionID;
+    platform::AnalyticsMap dic;
+    int64_t unixMillis = 0;
+  };
+  std::vector<HeldEvent> heldEvents_;
   bool audioPaused_ = false;
 };
 

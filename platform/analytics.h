@@ -27,6 +27,12 @@ class Analytics {
   virtual void DeleteLocalData() {}
   virtual void SetAccount(const std::string& accountId) = 0;
   virtual void OnEvent(const std::string& eventId, const AnalyticsMap& map) = 0;
+  /// An event that happened at `unixMillis` (the engine clock's Unix time in milliseconds) and is sent
+  /// only now: the game keeps a first start's events until the player has answered the privacy panel.
+  /// A binding whose SDK takes no time sends it as of now (the default).
+  virtual void OnEventAt(const std::string& eventId, const AnalyticsMap& map, int64_t /*unixMillis*/) {
+    OnEvent(eventId, map);
+  }
 };
 
 /// Used while no binding is installed: drops every event.

@@ -12,8 +12,12 @@ namespace sdk {
 
 void EventLog::Append(const std::string& kind, const std::string& id, const std::string& mapJson) {
   const auto now = engine::Clock::Now();
+  Append(kind, id, mapJson, std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+}
+
+void EventLog::Append(const std::string& kind, const std::string& id, const std::string& mapJson, int64_t unixMillis) {
   nlohmann::ordered_json line;
-  line["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  line["time"] = unixMillis;
   line["kind"] = kind;
   line["id"] = id;
   line["map"] = nlohmann::ordered_json::parse(mapJson, nullptr, false);

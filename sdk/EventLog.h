@@ -1,5 +1,6 @@
 // A local event log: one JSON object per line (time, kind, id, map) appended to a file.
 #pragma once
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -13,6 +14,8 @@ class EventLog {
   /// `mapJson` is a JSON object text. A file that cannot be opened costs one warning on the debug
   /// console (then silence): a report can never fail from the game's point of view.
   void Append(const std::string& kind, const std::string& id, const std::string& mapJson);
+  /// The same for a line that happened at `unixMillis` rather than now.
+  void Append(const std::string& kind, const std::string& id, const std::string& mapJson, int64_t unixMillis);
   const std::string& path() const { return path_; }
   /// Deletes the file; later lines start a new one.
   void Delete();

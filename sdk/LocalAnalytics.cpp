@@ -49,6 +49,12 @@ void LocalAnalytics::OnEvent(const std::string& eventId, const platform::Analyti
   engine::Trace::Write("sdk", "analytics.OnEvent " + eventId + " " + mapJson);
 }
 
+void LocalAnalytics::OnEventAt(const std::string& eventId, const platform::AnalyticsMap& map, int64_t unixMillis) {
+  const std::string mapJson = MapJson(map);
+  log_.Append("event", eventId, mapJson, unixMillis);
+  engine::Trace::Write("sdk", "analytics.OnEvent " + eventId + " " + mapJson + " at " + std::to_string(unixMillis));
+}
+
 void LocalAnalytics::DeleteLocalData() {
   log_.Delete();
   DeviceId::Forget(dataDir_);

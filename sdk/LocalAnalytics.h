@@ -21,6 +21,8 @@ class LocalAnalytics final : public platform::Analytics {
   void DeleteLocalData() override;
   void SetAccount(const std::string& accountId) override;
   void OnEvent(const std::string& eventId, const platform::AnalyticsMap& map) override;
+  /// Written with the event's own time.
+  void OnEventAt(const std::string& eventId, const platform::AnalyticsMap& map, int64_t unixMillis) override;
 
   const std::string& logPath() const { return log_.path(); }
   /// The map as compact JSON, keys in order ({"0001":"enter"}, {"linetime":12}).

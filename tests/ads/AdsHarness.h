@@ -38,6 +38,12 @@ class RecordingAnalytics : public platform::Analytics {
     lines.push_back("OnEvent " + eventId + " " + sdk::LocalAnalytics::MapJson(map));
     if (journal) journal->push_back("td " + lines.back().substr(8));
   }
+  /// The times OnEventAt was given, in order (its lines read as OnEvent's).
+  std::vector<int64_t> heldTimes;
+  void OnEventAt(const std::string& eventId, const platform::AnalyticsMap& map, int64_t unixMillis) override {
+    heldTimes.push_back(unixMillis);
+    OnEvent(eventId, map);
+  }
   /// The OnEvent lines only.
   Lines events() const {
     Lines out;

@@ -155,3 +155,13 @@ TEST(LocalAnalytics, ItsOwnDeleteRemovesTheDeviceIdWithoutTheAttributionStandIn)
   EXPECT_FALSE(std::filesystem::exists(tw.dataDir() + "/analytics.jsonl"));
   EXPECT_NE(analytics.DeviceId(), id) << "a new install id after the delete";
 }
+
+TEST(LocalAnalytics, AnEventSentLateKeepsItsOwnTime) {
+  velmora::test::TestWorld tw;
+  sdk::LocalAnalytics analytics(tw.dataDir());
+  analytics.OnEventAt("GameStart", {{"level", std::string("0001")}}, 1767261600123);
+  std::ifstream in(analytics.logPath());
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "{\"time\":1767261600123,\"kind\":\"event\",\"id\":\"GameStart\",\"map\":{\"level\":\"0001\"}}");
+}
