@@ -53,20 +53,20 @@ class MarkWindow {
     if (w._markBlack) w._markBlack->SetPosition(w._oldPosImage);
   }
 
-  /// The bought answer: locks the window and glides it to `_end` in 1.0 s, holding the hidden picture
-  /// and the darkening layer in place, then completes.
-  static void Glide(Window& w) {
+  /// The bought answer: locks the window and glides it to `_end` in `seconds` (1.0 s), holding the
+  /// hidden picture and the darkening layer in place, then completes.
+  static void Glide(Window& w, float seconds = 1.0f) {
     w.isDrage = false;
     if (!w._rt || !w._end) return;
     engine::Sequence glide = engine::tween::NewSequence();
     // The window's own step puts the picture back as well: the hold tweens read their start values
     // after the window's first step, which would otherwise leave the picture one step off for the
     // whole glide.
-    glide.Append(engine::tween::DOMove(w._rt, w._end->position(), 1.0f).OnUpdate([&w] { Hold(w); }).OnComplete([&w] {
+    glide.Append(engine::tween::DOMove(w._rt, w._end->position(), seconds).OnUpdate([&w] { Hold(w); }).OnComplete([&w] {
       w.controlComplete();
     }));
-    if (w._markRt) glide.Insert(0, engine::tween::DOMove(w._markRt, w._oldPosImage, 1.0f));
-    if (w._markBlack) glide.Insert(0, engine::tween::DOMove(w._markBlack, w._oldPosImage, 1.0f));
+    if (w._markRt) glide.Insert(0, engine::tween::DOMove(w._markRt, w._oldPosImage, seconds));
+    if (w._markBlack) glide.Insert(0, engine::tween::DOMove(w._markBlack, w._oldPosImage, seconds));
     glide.SetLink(&w);
   }
 

@@ -247,8 +247,8 @@ std::vector<ClipBox> MaskBands(const ClipBox& box, float radius, bool clipAbove)
   if (!clipAbove) bands.push_back({-1e9f, -1e9f, 1e9f, box.y0});
   radius = std::clamp(radius, 0.0f, std::min(box.x1 - box.x0, box.y1 - box.y0) / 2);
   // Each band of a corner is as narrow as the corner's curve at the band's outer edge, so nothing
-  // outside the curve shows; bands of about two pixels, at most 16 a corner (a tall phone's frame).
-  const int n = radius < 0.5f ? 0 : std::min(16, int(std::ceil(radius / 2)));
+  // outside the curve shows; bands of about two pixels, at most 32 a corner.
+  const int n = radius < 0.5f ? 0 : std::min(32, int(std::ceil(radius / 2)));
   const float h = n ? radius / float(n) : 0;
   auto inset = [&](int i) {
     float v = radius - float(i) * h;

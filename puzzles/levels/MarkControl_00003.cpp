@@ -28,6 +28,12 @@ using Messages::MessageEventType;
 using Messages::MsgCenter;
 using Window00003 = MarkWindow<MarkControl_00003>;
 
+namespace {
+
+constexpr float kSettleTime = 0.3f;
+
+}  // namespace
+
 void MarkControl_00003::Start() {
   Window00003::Cache(*this);
   listeners_.Add(MessageEventType::GameMainClickHelpReturn, this, &MarkControl_00003::move);
@@ -35,7 +41,13 @@ void MarkControl_00003::Start() {
 
 void MarkControl_00003::OnPointerDown(engine::PointerEventData& /*eventData*/) {}
 void MarkControl_00003::OnPointerUp(engine::PointerEventData& /*eventData*/) {}
-void MarkControl_00003::OnEndDrag(engine::PointerEventData& /*eventData*/) {}
+void MarkControl_00003::OnEndDrag(engine::PointerEventData& /*eventData*/) {
+  if (!isDrage || !_rt || !_end) return;
+  if (_nearCue) _nearCue->SetActive(false);
+  float d = engine::Vector2::Distance(_rt->position().xy(), _end->position().xy());
+  // Let go with the cat in the light (the glow on), the light settles on it instead of waiting there.
+  if (d < rangeFind) Window00003::Glide(*this, kSettleTime);
+}
 
 void MarkControl_00003::OnBeginDrag(engine::PointerEventData& eventData) {
   // The grabbed point is taken as the conversion leaves it, as the window has always done.

@@ -20,7 +20,9 @@ namespace Velmora {
 /// GameMainControlComplete (once, guarded by isSendComplet). The bought answer
 /// (GameMainClickHelpReturn) glides the window to `_end` in 1.0 s and completes the same way.
 /// The optional `_nearCue` is shown while the window is inside rangeFind, so the player sees as well
-/// as hears that the light is close.
+/// as hears that the light is close. Let go inside rangeFind, the window settles on `_end` in 0.3 s
+/// and completes the same way: the light that shows the cat finds it, the lock distance still keeps
+/// a light farther off from counting while the finger moves it.
 ///
 /// Scene-settable: "mark" (the window object: an Image and a Mask), "_markImage" (the hidden
 /// picture, required), "_markBlack" (optional darkening layer with an Image), "_end" (target

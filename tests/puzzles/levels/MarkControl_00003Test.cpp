@@ -153,6 +153,39 @@ INSTANTIATE_TEST_SUITE_P(Defaults, MarkControl_00003DistanceTest,
                                            DistanceCase{"0.29 past the end", 0.59f, true, true}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+struct LetGoCase {
+  const char* name;
+  float windowX;  // where the finger lets go; `End` is at x 0.3
+  bool settles;
+};
+
+void PrintTo(const LetGoCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkControl_00003LetGoTest : public MarkControl_00003Test, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(MarkControl_00003LetGoTest, LetGoInsideTheNearRingTheWindowSettlesOnTheEndAndCompletes) {
+  const LetGoCase& c = GetParam();
+  tw.Down(Screen(-2, 0) - Vector2(12, 0));
+  tw.Move(Screen(-2, 0));
+  tw.Move(Screen(c.windowX, 0));
+  tw.Up(Screen(c.windowX, 0));
+  EXPECT_EQ(mark->isDrage, !c.settles);
+  tw.Seconds(0.32);
+  EXPECT_TRUE(Near(WorldOf(kWindow), {c.settles ? 0.3f : c.windowX, 0}));
+  EXPECT_TRUE(Near(WorldOf(kHidden), {0, 0}));
+  EXPECT_FALSE(IsShown("Board/Canvas/Window/Cue")) << "no glow on a light that is let go";
+  EXPECT_EQ(sounds.Count("correctAnswer"), c.settles ? 1 : 0);
+  tw.Seconds(1.05);
+  EXPECT_EQ(Broadcasts("GameMainControlComplete"), c.settles ? 1 : 0);
+  EXPECT_EQ(IsShown("Board/Canvas/Answer"), c.settles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, MarkControl_00003LetGoTest,
+                         ::testing::Values(LetGoCase{"0.4 short of the end", -0.1f, true},
+                                           LetGoCase{"0.31 short", -0.01f, true}, LetGoCase{"0.45 past", 0.75f, true},
+                                           LetGoCase{"0.51 short: a miss", -0.21f, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
 TEST_F(MarkControl_00003Test, TheBoughtAnswerGlidesInASecondCompletesOnceAndAgainOnlyReplaysTheReveal) {
   Help();
   tw.Seconds(0.5);
