@@ -1,6 +1,8 @@
 // Level 6's piece: arrival tests against the edge thresholds, a slide to the end place and a step.
 #include "puzzles/levels/DragControl_00006.h"
 
+#include <algorithm>
+
 #include "framework/MsgCenter.h"
 #include "platform/tween.h"
 #include "puzzles/GrabFollow.h"
@@ -13,7 +15,8 @@ VELMORA_REGISTER(DragControl_00006) {
       .Field("moveEndPos", &DragControl_00006::moveEndPos)
       .Field("moveEndPos1", &DragControl_00006::moveEndPos1)
       .Field("newParent", &DragControl_00006::newParent)
-      .Field("isGetHelp", &DragControl_00006::isGetHelp);
+      .Field("isGetHelp", &DragControl_00006::isGetHelp)
+      .Field("keepClear", &DragControl_00006::keepClear);
 }
 
 namespace Velmora {
@@ -24,6 +27,21 @@ using Messages::MsgCenter;
 namespace {
 
 constexpr float kArriveDistance = 1.0f;
+
+/// The world box around a rectangle (the game's pieces are upright).
+engine::Rect worldBox(engine::RectTransform* rt) {
+  engine::Vector3 c[4];
+  rt->GetWorldCorners(c);
+  float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+  for (const auto& p : c) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
 
 }  // namespace
 
@@ -73,6 +91,7 @@ void DragControl_00006::dragEnterRange() {
     arrived = dragEnd1 && dragEnd1->position().x - x < kArriveDistance;
     end = moveEndPos1;
   }
+  if (!arrived && keepClear && rectTransform) arrived = !overlap(worldBox(rectTransform), worldBox(keepClear));
   if (!arrived || !end) return;
   isDrag = false;
   engine::tween::DOMoveX(transform(), end->position().x, 0.5f).SetLink(this);

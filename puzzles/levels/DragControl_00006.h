@@ -16,9 +16,14 @@ namespace Velmora {
 /// reports a step for each, also for a piece that had already arrived (the step controller absorbs
 /// the extra report). Writes "开始拖拽" and "结束拖拽" to the debug console.
 ///
+/// With `keepClear` set, a piece let go where its rectangle no longer overlaps that one's has
+/// arrived too, wherever it is (a cloud pulled down below the sun uncovers it as well as one pushed
+/// out by an edge): it drifts out by the edge of its side in the same way.
+///
 /// Scene-settable: "dragEnd0", "dragEnd1" (thresholds; x used), "moveEndPos", "moveEndPos1" (end
 /// places; x used), "newParent" (the piece moves under it, keeping its world position, when a drag
-/// begins; absent: it keeps its parent), "isGetHelp" (default true).
+/// begins; absent: it keeps its parent), "isGetHelp" (default true), "keepClear" (rectangle,
+/// optional).
 class DragControl_00006 : public engine::Component,
                           public engine::IBeginDragHandler,
                           public engine::IDragHandler,
@@ -32,6 +37,8 @@ class DragControl_00006 : public engine::Component,
   engine::Ref<engine::Transform> moveEndPos1;
   engine::Ref<engine::Transform> newParent;
   bool isGetHelp = true;
+  /// What the piece uncovers; optional.
+  engine::Ref<engine::RectTransform> keepClear;
   /// The piece follows the finger; cleared for good when it arrives.
   bool isDrag = true;
   /// A drag of this piece is in progress (begun and not yet tested).

@@ -69,6 +69,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"right piece pushed left", "PieceB", {1, -1}, {-2.8f, -1}, true, -3}),
     [](const auto& info) { return std::to_string(info.index); });
 
+struct UncoverCase {
+  const char* name;
+  Vector2 to;  // where piece A (from (-1, 1)) is let go; the sun covers x -1..0, y 0.5..1.5
+  bool arrives;
+  float endX;
+};
+
+void PrintTo(const UncoverCase& c, std::ostream* os) { *os << c.name; }
+
+class DragControl_00006UncoverTest : public DragControl_00006Test, public ::testing::WithParamInterface<UncoverCase> {
+ protected:
+  void SetUp() override {
+    Load("Level00006", {{R"({ "name": "Holder", "rect": { "size": [10, 10] } },)",
+                         R"({ "name": "Holder", "rect": { "size": [10, 10] } },
+                            { "name": "Sun", "rect": { "pos": [-50, 100], "size": [100, 100] } },)"},
+                        {R"("newParent": "../Holder")", R"("newParent": "../Holder", "keepClear": "../Sun")"}});
+  }
+};
+
+TEST_P(DragControl_00006UncoverTest, APieceLetGoClearOfWhatItHidesArrivesWhereverItIs) {
+  const UncoverCase& c = GetParam();
+  DragBy({-1, 1}, c.to);
+  EXPECT_EQ(steps(), c.arrives ? 1 : 0);
+  tw.Seconds(0.6);
+  EXPECT_TRUE(Near(at("PieceA"), {c.endX, c.to.y})) << "drifts out by its side's edge at its own height";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sun, DragControl_00006UncoverTest,
+                         ::testing::Values(UncoverCase{"pulled down below the sun", {-1, -0.2f}, true, -3},
+                                           UncoverCase{"pulled down a little: still over it", {-1, 0.2f}, false, -1},
+                                           UncoverCase{"pushed up a little: still over it", {-1, 1.4f}, false, -1},
+                                           UncoverCase{"pushed right past it", {0.6f, 1}, true, 3}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
 TEST_F(DragControl_00006Test, AZoneEntryDuringTheDragOfAPieceFarEnoughPlacesItThere) {
   Press({-1, 1});
   MoveTo({-1.2f, 1});
