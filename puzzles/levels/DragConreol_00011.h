@@ -6,8 +6,10 @@
 
 namespace Velmora {
 
-/// The glide-back drag of DragControl with its own drop. On release every marker of `arrEnd` whose
-/// world position is closer than 1.0 to the bottle's is handled, in list order: log "name: " and the
+/// The glide-back drag of DragControl with its own drop. On release every marker of `arrEnd` that the
+/// bottle is closer than 1.0 to is handled, in list order; the reach runs from the marker up to its
+/// pouring spot, so a bottle held over the bowl, where a player pours, is a drop on the fish as much
+/// as one let go on the bowl itself. Handling a marker: log "name: " and the
 /// marker's name, set isMoveEnd, flag the marker's character (RoleControl_00011 on its parent:
 /// SetIsEnter(true), isOver = the marker's DragEnd isSource, log "isOver " True or False) and
 /// broadcast GameMainDragEnterRange2 with Left and the world position of the marker's first child

@@ -130,6 +130,34 @@ TEST_F(Level00011Test, ADropExactlyOneAwayFromAMarkerIsAMissAndJustInsideIsAHit)
   EXPECT_EQ(Broadcasts("GameMainDragEnterRange2"), 1) << "just inside";
 }
 
+TEST_F(Level00011Test, TheBottleHeldAnywhereFromTheMarkerUpToItsPouringSpotPoursThere) {
+  struct Case {
+    const char* what;
+    Vector2 by;  // from the bottle's start (0, -3); A's marker is at (-2, 0.5), its pouring spot at (-2, 3)
+    int pours;
+  };
+  const Case cases[] = {
+      {"on the marker", {-2, 3.5f}, 1},
+      {"halfway up, 0.9 to the side", {-2.9f, 5.25f}, 1},
+      {"at the pouring spot", {-2, 6}, 1},
+      {"0.99 above the pouring spot", {-2, 6.99f}, 1},
+      {"1.01 above the pouring spot", {-2, 7.01f}, 0},
+      {"halfway up, 1.01 to the side", {-3.01f, 5.25f}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector3 marker = WorldOf("Board/Canvas/RoleA/Marker");
+    ASSERT_TRUE(Near(marker, {-2, 0.5f}));
+    engine::PointerEventData release;
+    int before = Broadcasts("GameMainDragEnterRange2");
+    drag->SetIsMoveEnd(false);
+    Find(kBottle)->transform()->SetPosition(Vector3(0, -3, 0) + Vector3(c.by));
+    drag->OnEndDrag(release);
+    EXPECT_EQ(Broadcasts("GameMainDragEnterRange2") - before, c.pours);
+    tw.Frames(1);
+  }
+}
+
 TEST_F(Level00011Test, ADropNearTwoMarkersHandlesBothEachWithAPourOfItsOwn) {
   dropBy({0.75f, 3.5f});  // 0.75 from B's marker and from C's
   EXPECT_EQ(Broadcasts("GameMainDragEnterRange2"), 2);
@@ -193,7 +221,7 @@ TEST_F(Level00011Test, TheBoughtAnswerPoursAboveTheRightMarkerAndEveryCharacterC
 }
 
 TEST_F(Level00011Test, ADropOnAMarkerWhileTheBottleGlidesBackPoursAtThePouringSpot) {
-  dropBy({-2, 4.51f});  // 1.01 above A's marker: a miss
+  dropBy({-3.01f, 3.5f});  // 1.01 left of A's marker: a miss
   tw.Seconds(0.12);
   Vector3 gliding = WorldOf(kBottle);
   Press({gliding.x, gliding.y});
