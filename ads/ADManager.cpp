@@ -180,7 +180,7 @@ void ADManager::initTrackingIO() {
 
 void ADManager::initTopOn() {
   logBoth("TopOn SDK  init begin ");
-  Log::D("Developer Version of the runtime: " + engine::Application::version());
+  Log::D("Developer Version of the runtime: " + engine::Application::engineVersion());
   Log::D("Developer init sdk");
   Log::D(" Developer Screen size : {" + std::to_string(engine::Screen::width()) + ", " +
          std::to_string(engine::Screen::height()) + "}");

@@ -65,6 +65,8 @@ std::string Application::executableFolder() {
   return folder;
 }
 
+std::string Application::engineVersion() { return "1.4.0"; }
+
 std::string Application::version() {
   std::lock_guard lock(app().mutex);
   return app().version;

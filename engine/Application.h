@@ -16,8 +16,11 @@ enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer, Web
 
 class Application {
  public:
-  static std::string version();  ///< "1.0.0" unless set
+  static std::string version();  ///< the app's version: "1.0.0" unless set
   static void SetVersion(const std::string& v);
+  /// The engine's own version, fixed in the engine and raised when its public headers change; the
+  /// app's version above is the game's.
+  static std::string engineVersion();
   static RuntimePlatform platform();
   static bool isMobilePlatform();
   /// `--data-dir`, else $XDG_DATA_HOME/velmora, else the platform's folder for the game's own data

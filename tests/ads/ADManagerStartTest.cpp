@@ -31,7 +31,9 @@ TEST_F(AdsTest, StartRequestsTheSixPermissionsInOrderThenStartsAnalytics) {
     if (std::find(order.begin(), order.end(), l) != order.end()) seen.push_back(l);
   EXPECT_EQ(seen, order);
   EXPECT_TRUE(tw.log().Logged(" 消息监听注册"));
-  EXPECT_TRUE(tw.log().Logged("Developer Version of the runtime: 2.3.4"));
+  EXPECT_TRUE(tw.log().Logged("Developer Version of the runtime: " + engine::Application::engineVersion()))
+      << "the engine's version, not the app's";
+  EXPECT_TRUE(tw.log().NotLogged("Developer Version of the runtime: 2.3.4"));
   EXPECT_TRUE(tw.log().Logged(" Developer Screen size : {640, 960}"));
 }
 

@@ -227,13 +227,23 @@ TEST_F(AdsTest, GameSoundPausesWhileAVideoShows) {
   EXPECT_EQ(audio.pauses, 1);
 }
 
-TEST_F(AdsTest, ANewRequestOverwritesThePendingOne) {
+// A request still waiting is never overwritten (the TwoRequests cases); one whose load failed has had
+// its answer, and the next request takes its place and gets its own reward.
+TEST_F(AdsTest, ARequestAfterAFailedOneTakesItsPlace) {
   settings.rewardedVideo.fillRate = 0;
   StartGame();
+  ClearMessages();
   MsgCenter::Broadcast(MessageEventType::GameMainClickLightTipBtn);
   tw.Seconds(2);
+  EXPECT_EQ(messagesWithArguments().back(), "ADVideoPlayFail GameMainClickLightTipBtn NoVideo");
+  auto s = network->settings();
+  s.rewardedVideo.fillRate = 1;
+  network->SetSettings(s);
+  ClearMessages();
   MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
   EXPECT_EQ(admg->currentMessageEventType, MessageEventType::GameMainClickHelpBtn);
+  tw.Seconds(8);
+  EXPECT_EQ(messages(), (Lines{"GameMainClickHelpBtn", "GameMainClickHelpReturn"}));
 }
 
 // A replay flag left from an earlier failed load must not put a second video over the one asked for.
