@@ -156,7 +156,16 @@ void DataManager::ReadDatas() {
     isNewPlayer = engine::Prefs::GetInt(kNewPlayer, 0) == 1;
   } else {
     isNewPlayer = true;
-    keep([&] { saveInt(kNewPlayer, 1); });
+    // Lost on a crash, the next start finds no key and is a new player all the same: this write needs
+    // no sync of its own, before the first frame of a first start (the next save takes it along).
+    keep([&] {
+      try {
+        engine::Prefs::SetIntLazily(kNewPlayer, 1);
+      } catch (const std::exception& e) {
+        Log::D(e.what());
+        throw;
+      }
+    });
   }
   playerData.currentLevel = engine::Prefs::GetInt(kCurrentLevel, 0);
   if (const int32_t valid = ValidLevelIndex(playerData.currentLevel); valid != playerData.currentLevel) {

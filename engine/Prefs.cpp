@@ -48,6 +48,8 @@ struct Store {
   // it held, `pending` the changes made since, in order, written all at once when a write succeeds.
   bool unwritable = false;
   std::vector<Op> pending;
+  // The file was made new on this start and is not synced yet (see makeFreshStore).
+  bool freshUnsynced = false;
   std::string lastWhy;  // why the last try to write the file failed
   // The open batch: how deep, the connection its transaction is on (none when the file was replaced
   // meanwhile or cannot be written), whether it changed anything, its changes (to keep them in memory
@@ -55,6 +57,7 @@ struct Store {
   int batchDepth = 0;
   sqlite3* batchDb = nullptr;
   bool batchWrote = false;
+  bool batchChanged = false;
   std::vector<Op> batchOps;
   std::string batchError;
 };
@@ -163,12 +166,14 @@ bool syncFile(const std::string& path) {
 #endif
 }
 
-/// Makes a new, empty store at `path` in one step: built aside without syncs, synced once and
-/// renamed into place. SQLite making a store in place syncs six times (the file starts with a
-/// rollback journal before it turns to WAL), and a phone's flash syncs slowly; a kill meanwhile
-/// leaves only the aside file, which the next try replaces. False when it cannot (the store is then
-/// made in place, as before).
-bool makeFreshStore(const std::string& path) {
+/// Makes a new, empty store at `path` in one step: built aside without syncs and renamed into place.
+/// SQLite making a store in place syncs six times (the file starts with a rollback journal before it
+/// turns to WAL), and a phone's flash syncs slowly; a kill meanwhile leaves only the aside file, which
+/// the next try replaces. With `sync` the file and its folder are synced at once; without, an empty
+/// store needs no durability of its own (lost, the next start makes it again), and syncFresh makes it
+/// durable before the first change that must be. False when it cannot (the store is then made in
+/// place, as before).
+bool makeFreshStore(const std::string& path, bool sync) {
   namespace fs = std::filesystem;
   const std::string aside = path + ".new";
   std::error_code ec;
@@ -181,10 +186,10 @@ bool makeFreshStore(const std::string& path) {
             exec(db, "PRAGMA synchronous=OFF") == SQLITE_OK && exec(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
             exec(db, kCreateTable) == SQLITE_OK;
   // Closing the only connection folds the journal into the file and removes it.
-  ok = sqlite3_close_v2(db) == SQLITE_OK && ok && !fs::exists(aside + "-wal", ec) && syncFile(aside);
+  ok = sqlite3_close_v2(db) == SQLITE_OK && ok && !fs::exists(aside + "-wal", ec) && (!sync || syncFile(aside));
   if (ok) {
     fs::rename(aside, path, ec);
-    ok = !ec && syncFile(fs::path(path).parent_path().string());
+    ok = !ec && (!sync || syncFile(fs::path(path).parent_path().string()));
   }
   if (!ok) clear();
   return ok;
@@ -314,7 +319,7 @@ void becomeUnwritable(Store& s, const std::string& why, const std::vector<Op>& r
 bool flush(Store& s) {
   namespace fs = std::filesystem;
   std::error_code e1, e2;
-  if (!fs::exists(s.path, e1) && !e1 && !fs::exists(s.path + "-wal", e2) && !e2) makeFreshStore(s.path);
+  if (!fs::exists(s.path, e1) && !e1 && !fs::exists(s.path + "-wal", e2) && !e2) makeFreshStore(s.path, true);
   sqlite3* disk = nullptr;
   std::string why;
   int rc = openChecked(s.path, disk, why);
@@ -352,7 +357,8 @@ void openStore(Store& s) {
   sqlite3* db = nullptr;
   // Only where nothing of a store is there: a journal left without its file must not meet a new one.
   std::error_code e1, e2;
-  if (!fs::exists(path, e1) && !e1 && !fs::exists(path + "-wal", e2) && !e2) makeFreshStore(path);
+  const bool fresh =
+      !fs::exists(path, e1) && !e1 && !fs::exists(path + "-wal", e2) && !e2 && makeFreshStore(path, false);
   int rc = openChecked(path, db, why);
   std::error_code ec;
   if (rc != SQLITE_OK && isDamage(rc) && fs::exists(path, ec)) {
@@ -364,6 +370,7 @@ void openStore(Store& s) {
   }
   if (rc == SQLITE_OK) {
     s.db = db;
+    s.freshUnsynced = fresh;
     return;
   }
   // It cannot be opened for writing (a full disk has no room for its journal, the folder is read-only):
@@ -405,6 +412,7 @@ void closeStore(Store& s) {
   s.path.clear();
   s.unwritable = false;
   s.pending.clear();
+  s.freshUnsynced = false;
 }
 
 sqlite3* db() {
@@ -473,16 +481,37 @@ std::optional<Entry> read(const std::string& key) {
   return out;
 }
 
+/// Before the first change that must be durable: the new file's own sync. Its folder entry needs none
+/// here: SQLite syncs the folder with the first sync of the journal it makes new beside it, so that
+/// one sync covers both names.
+void syncFresh(Store& s) {
+  if (!s.freshUnsynced) return;
+  s.freshUnsynced = false;
+  syncFile(s.path);
+}
+
+/// True when `op` would leave the store as it is (the value is there already, the key is not).
+bool changesNothing(const Op& op);
+
 [[noreturn]] void fail(const Store& s, const std::string& why) {
   throw PrefsError("preference store " + s.path + ": " + why + "; kept in memory, written when the store can take it");
 }
 
 /// Makes one change: on the file, or, when the file cannot take it, in memory to be written later.
 /// Outside a batch a change that is not on the file throws PrefsError; inside one the batch's end does.
-void change(const std::string& what, const Op& op) {
+/// `lazy`: written without a sync of its own (see SetIntLazily).
+void change(const std::string& what, const Op& op, bool lazy = false) {
   Store& s = store();
   db();
-  if (s.batchDepth > 0) s.batchOps.push_back(op);
+  // Every change before this one is durable (or as lazy as it may be): storing the same again costs
+  // a sync for nothing. A batch writes all its sets in their order, unless none of them changes
+  // anything (the nine keys saved at the end of a start that changed none of them).
+  const bool nothing = changesNothing(op);
+  if (nothing && (s.batchDepth == 0 || s.unwritable)) return;
+  if (s.batchDepth > 0) {
+    s.batchOps.push_back(op);
+    s.batchChanged = s.batchChanged || !nothing;
+  }
   if (s.unwritable) {
     apply(s.db, op);
     keepPending(s, op);
@@ -490,13 +519,26 @@ void change(const std::string& what, const Op& op) {
     if (s.batchDepth > 0 || flush(s)) return;
     fail(s, what + " failed: " + s.lastWhy);
   }
+  lazy = lazy && s.batchDepth == 0;
+  if (!lazy) syncFresh(s);
   std::string why;
+  // A commit in the journal without any sync (NORMAL would still sync a new journal's header, and
+  // the folder with it): lost on a power cut, its frames fail their checksums and are left out; the
+  // next synced commit takes them to the disk with its own. No checkpoint may run unsynced meanwhile.
+  if (lazy) {
+    exec(s.db, "PRAGMA synchronous=OFF");
+    exec(s.db, "PRAGMA wal_autocheckpoint=0");
+  }
   int rc = run(
       what, [&](sqlite3* d) { return apply(d, op); }, why);
+  if (lazy) {
+    exec(s.db, "PRAGMA synchronous=FULL");
+    exec(s.db, "PRAGMA wal_autocheckpoint=1000");
+  }
   if (rc == SQLITE_OK) {
     // Inside a batch nothing is on disk before it ends.
     if (s.batchDepth > 0) s.batchWrote = true;
-    else Application::StorageWritten();
+    else if (!lazy) Application::StorageWritten();
     return;
   }
   if (s.batchDepth > 0) {
@@ -515,7 +557,12 @@ std::string endBatch(Store& s) {
   std::string error = std::move(s.batchError);
   s.batchError.clear();
   bool wrote = s.batchWrote;
-  if (s.batchDb && s.batchDb == s.db) {
+  if (s.batchDb && s.batchDb == s.db && !s.batchChanged) {
+    // Nothing to commit: no sync.
+    s.batchDb = nullptr;
+    exec(s.db, "ROLLBACK");
+    wrote = false;
+  } else if (s.batchDb && s.batchDb == s.db) {
     s.batchDb = nullptr;
     int rc = exec(s.db, "COMMIT");
     if (rc != SQLITE_OK) {
@@ -532,8 +579,16 @@ std::string endBatch(Store& s) {
   s.batchDb = nullptr;
   s.batchOps.clear();
   s.batchWrote = false;
+  s.batchChanged = false;
   if (wrote) Application::StorageWritten();
   return error;
+}
+
+bool changesNothing(const Op& op) {
+  if (op.what == Op::DeleteAll) return false;
+  std::optional<Entry> now = read(op.key);
+  if (op.what == Op::Delete) return !now;
+  return now && now->kind == op.kind && (op.kind == KindInt ? now->number == op.number : now->text == op.text);
 }
 
 Op setOp(const std::string& key, int kind) {
@@ -566,6 +621,13 @@ void Prefs::SetInt(const std::string& key, int value) {
   Op op = setOp(key, KindInt);
   op.number = value;
   change("setting \"" + key + "\"", op);
+}
+
+void Prefs::SetIntLazily(const std::string& key, int value) {
+  std::lock_guard lock(store().mutex);
+  Op op = setOp(key, KindInt);
+  op.number = value;
+  change("setting \"" + key + "\"", op, true);
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
@@ -637,10 +699,12 @@ Prefs::Batch::Batch() {
   s.mutex.lock();  // held until the batch ends: no other thread's set lands inside it
   if (s.batchDepth++ > 0) return;
   s.batchWrote = false;
+  s.batchChanged = false;
   s.batchOps.clear();
   s.batchError.clear();
   sqlite3* d = db();
   if (s.unwritable) return;  // its changes go to memory and are written together at its end
+  syncFresh(s);
   int rc = exec(d, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) s.batchDb = d;
   else becomeUnwritable(s, "a batch of sets cannot begin: " + errorText(d, rc), {});

@@ -14,7 +14,8 @@ class PrefsError : public std::runtime_error {
 };
 
 /// Every Set* is durable when it returns (a crash or SIGKILL right after keeps it); a kill during a set
-/// loses at most that set and never corrupts the file. Sets made while a Batch lives are one write
+/// loses at most that set and never corrupts the file. A set of the value already stored writes
+/// nothing. Sets made while a Batch lives are one write
 /// instead: durable together when the batch ends. The store opens lazily on first use, in
 /// Application::persistentDataPath() + "/prefs.sqlite". A damaged file is renamed aside as
 /// "prefs.sqlite.corrupt-<unix time>" (kept for inspection), a line says so on the debug console, and
@@ -29,6 +30,10 @@ class Prefs {
  public:
   static int GetInt(const std::string& key, int defaultValue = 0);
   static void SetInt(const std::string& key, int value);
+  /// SetInt for a value whose loss on a crash reads the same as never having stored it (a default
+  /// recorded at a first start): committed without a sync of its own, made durable by the next set
+  /// that is synced. Not for anything the player did.
+  static void SetIntLazily(const std::string& key, int value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static void SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);

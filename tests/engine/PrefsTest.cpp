@@ -308,6 +308,65 @@ TEST_F(PrefsTest, WriterKilledAtAnyMomentLeavesAWholeStore) {
   EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// A sync is slow on a phone's flash: a set that would leave the store as it is makes no write (and no
+// sync); a batch of such sets commits nothing. A batch that changes one key still writes all its sets
+// in their order.
+TEST_F(PrefsTest, StoringWhatIsStoredWritesNothing) {
+  Prefs::SetInt("level", 3);
+  Prefs::SetString("name", "x");
+  int writes = 0;
+  engine::Application::SetStorageWrittenHook([&] { ++writes; });
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int writes;
+  };
+  const Case cases[] = {
+      {"the same int", [] { Prefs::SetInt("level", 3); }, 0},
+      {"the same text", [] { Prefs::SetString("name", "x"); }, 0},
+      {"a key that is not there deleted", [] { Prefs::DeleteKey("none"); }, 0},
+      {"an int as a text", [] { Prefs::SetString("level", "3"); }, 1},
+      {"a batch of the same values",
+       [] {
+         Prefs::Batch together;
+         Prefs::SetString("level", "3");
+         Prefs::SetString("name", "x");
+       },
+       0},
+      {"a batch with one new value",
+       [] {
+         Prefs::Batch together;
+         Prefs::SetString("level", "3");
+         Prefs::SetString("name", "y");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    writes = 0;
+    c.set();
+    EXPECT_EQ(writes, c.writes) << c.name;
+  }
+  engine::Application::SetStorageWrittenHook(nullptr);
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetString("level"), "3");
+  EXPECT_EQ(Prefs::GetString("name"), "y");
+}
+
+TEST_F(PrefsTest, ALazySetIsReadAtOnceAndKeptWithTheNextSet) {
+  int writes = 0;
+  engine::Application::SetStorageWrittenHook([&] { ++writes; });
+  Prefs::SetIntLazily("newplayer", 1);
+  EXPECT_EQ(writes, 0) << "nothing to sync for";
+  EXPECT_EQ(Prefs::GetInt("newplayer"), 1);
+  Prefs::SetString("leveljoin", "1");
+  EXPECT_EQ(writes, 1);
+  engine::Application::SetStorageWrittenHook(nullptr);
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("newplayer"), 1);
+  EXPECT_EQ(Prefs::GetString("leveljoin"), "1");
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
 /// A change of each kind, made while the file can take none.
 struct Change {
   const char* name;
