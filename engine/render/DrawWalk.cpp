@@ -46,6 +46,10 @@ void DrawWalk::End() {
 bool DrawWalk::covered(const ClipBox& shows, int order) {
   for (Cover& c : covers_) {
     if (c.order <= order) continue;
+    // What its rectangle does not hold its core cannot hide: most covers need no core looked for.
+    const ClipBox whole = c.rect.Intersect(c.clip);
+    if (whole.x0 + 1 > shows.x0 || whole.y0 + 1 > shows.y0 || whole.x1 - 1 < shows.x1 || whole.y1 - 1 < shows.y1)
+      continue;
     if (c.sprite) {
       // Found once per picture, and only when something may lie under it.
       SDL_FRect core = cache_.OpaqueCore(c.sprite);
