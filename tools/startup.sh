@@ -7,8 +7,8 @@
 #   tools/startup.sh [ROUNDS]      (default 20; VELMORA_BUILD_DIR as for tools/build.sh)
 #   VELMORA_PIN_CORE=N: the core of the pinned runs (default the last one the shell may use)
 # Each round also starts the game a second time on the data folder of its first start (a returning
-# player, the disk cache of rasters filled), and a third time as a returning player who answered the
-# privacy panel (most do: it shows until answered). VELMORA_COMPARE_BUILD=DIR also starts the
+# player, the disk cache of rasters filled), and then as a returning player who answered the privacy
+# panel (most do: it shows until answered) and saw the level behind it on that earlier start. VELMORA_COMPARE_BUILD=DIR also starts the
 # bench/startup of another build folder (an earlier commit), on the resources/ beside it, in the
 # same turns.
 set -euo pipefail
@@ -48,7 +48,10 @@ for ((i = 0; i < rounds; i++)); do
     rm -rf "$work/data" && mkdir "$work/data"
     launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$out/game" 2>>"$work/err"
     launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" >>"$out/again" 2>>"$work/err"
-    # A returning player as most are: the privacy panel answered on an earlier start.
+    # A returning player as most are: the privacy panel answered on an earlier start, whose level was
+    # then seen (its pictures made and kept; the start that stands for that is not counted).
+    launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" --consent-answered \
+      >/dev/null 2>>"$work/err"
     launch "$build/bench/startup" --resources "$root/resources" --data-dir "$work/data" --consent-answered \
       >>"$out/answered" 2>>"$work/err"
     # The same new player with every raster made on the main thread, as a build without threads does.
@@ -59,6 +62,8 @@ for ((i = 0; i < rounds; i++)); do
       rm -rf "$work/data" && mkdir "$work/data"
       launch "$other/bench/startup" --resources "$(dirname "$other")/resources" --data-dir "$work/data" >>"$out/other" 2>>"$work/err"
       launch "$other/bench/startup" --resources "$(dirname "$other")/resources" --data-dir "$work/data" >>"$out/otheragain" 2>>"$work/err"
+      launch "$other/bench/startup" --resources "$(dirname "$other")/resources" --data-dir "$work/data" --consent-answered \
+        >/dev/null 2>>"$work/err"
       launch "$other/bench/startup" --resources "$(dirname "$other")/resources" --data-dir "$work/data" --consent-answered \
         >>"$out/otheranswered" 2>>"$work/err"
     fi
