@@ -2,13 +2,16 @@
 #include "puzzles/ShowWhenSolved.h"
 
 #include "framework/MsgCenter.h"
+#include "platform/tween.h"
 
 VELMORA_REGISTER(ShowWhenSolved) {
   using Velmora::ShowWhenSolved;
   registry.Add<ShowWhenSolved>("ShowWhenSolved")
       .Field("hide", &ShowWhenSolved::hide)
       .Field("show", &ShowWhenSolved::show)
-      .Field("hideOnStep", &ShowWhenSolved::hideOnStep);
+      .Field("hideOnStep", &ShowWhenSolved::hideOnStep)
+      .Field("move", &ShowWhenSolved::move)
+      .Field("moveTo", &ShowWhenSolved::moveTo);
 }
 
 namespace Velmora {
@@ -29,6 +32,12 @@ void ShowWhenSolved::OnMsgControlComplete() {
     if (go) go->SetActive(false);
   for (auto& go : show)
     if (go) go->SetActive(true);
+  for (size_t i = 0; i < move.size() && i < moveTo.size(); ++i) {
+    if (!move[i] || !moveTo[i]) continue;
+    engine::Vector3 to = moveTo[i]->position();
+    to.z = move[i]->position().z;
+    engine::tween::DOMove(move[i], to, 0.5f).SetLink(this);
+  }
 }
 
 }  // namespace Velmora

@@ -17,6 +17,10 @@ class ShowWhenSolved : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> hide;
   std::vector<engine::Ref<engine::GameObject>> show;
+  /// Each "move" object glides to the place of the "moveTo" object of the same index in 0.5 s (level
+  /// 10's rock, left wherever the finger dropped it, comes down beside the pond).
+  std::vector<engine::Ref<engine::Transform>> move;
+  std::vector<engine::Ref<engine::Transform>> moveTo;
   std::vector<engine::Ref<engine::GameObject>> hideOnStep;
 
   void Start() override;

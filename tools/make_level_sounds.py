@@ -11,7 +11,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from synth import RATE, envelope, silence, write  # noqa: E402
+from synth import RATE, bell, envelope, mix, silence, tone, write  # noqa: E402
 
 
 def croak(seconds=0.32):
@@ -44,9 +44,36 @@ def pop(seconds=0.18, seed=2):
     return out
 
 
+def alarm_ring():
+    """Level 8's alarm clock: a quick bell trill, two bursts."""
+    burst = mix(*[(i * 0.045, bell(1650 if i % 2 == 0 else 1500, 0.09, 0.35, decay=30.0)) for i in range(7)])
+    return mix((0.0, burst), (0.42, burst))
+
+
+def miss():
+    """Level 9's missed tap: a soft low blip that falls, not the wrong-answer buzzer."""
+    return tone(420, 0.16, 0.4, attack=0.006, release=0.08, harmonics=(1.0, 0.3), glide_to=300)
+
+
+def bonk():
+    """Level 13's ball in the wrong basket: a short hollow knock that bounces once."""
+    return mix((0.0, tone(180, 0.12, 0.5, attack=0.003, release=0.08, harmonics=(1.0, 0.5, 0.2), glide_to=140)),
+               (0.14, tone(200, 0.08, 0.3, attack=0.003, release=0.05, harmonics=(1.0, 0.5), glide_to=160)))
+
+
+def cheep():
+    """Level 14's chick: two short high peeps."""
+    return mix((0.0, tone(2400, 0.07, 0.35, attack=0.004, release=0.03, glide_to=3000)),
+               (0.11, tone(2500, 0.08, 0.35, attack=0.004, release=0.035, glide_to=3200)))
+
+
 SOUNDS = {
     "Level10 frog": lambda: croak() + silence(0.06) + croak(0.24),
     "Level02 pop": pop,
+    "Level08 alarm": alarm_ring,
+    "Level09 miss": miss,
+    "Level13 bonk": bonk,
+    "Level14 cheep": cheep,
 }
 
 

@@ -6,6 +6,7 @@
 
 #include "flow/LevelControl_00013.h"
 #include "framework/MsgCenter.h"
+#include "puzzles/Decoy.h"
 #include "puzzles/levels/MoveEndRangeControl_00013.h"
 #include "screen/SoundManager.h"
 
@@ -15,7 +16,8 @@ VELMORA_REGISTER(DragControl_00013) {
       .Base<Velmora::DragControlStop>()
       .Field("lc13", &DragControl_00013::lc13)
       .Field("arrEnd", &DragControl_00013::arrEnd)
-      .Field("dragEndType", &DragControl_00013::type);
+      .Field("dragEndType", &DragControl_00013::type)
+      .Field("mixedSoundName", &DragControl_00013::mixedSoundName);
 }
 
 namespace Velmora {
@@ -44,6 +46,7 @@ void DragControl_00013::endDrag(engine::PointerEventData& eventData) {
   SoundManager::PlayEffect("Sounds/Bolum 3- yerine yerlesme sesi", false);
   if (arrEnd.empty()) return;
   bool allFull = true;
+  bool mixed = false;
   int total = 0;
   engine::Vector3 here = transform()->position();
   for (size_t i = arrEnd.size(); i-- > 0;) {
@@ -60,11 +63,18 @@ void DragControl_00013::endDrag(engine::PointerEventData& eventData) {
       }
       zone->addDrag(this);
       endType = zone->Type();
+      if (!zone->isArrDragFull()) mixed = true;
     } else {
       zone->removeDrag(this);
     }
     allFull = allFull && zone->isArrDragFull();
     total += zone->arrDragCount();
+    zone->Settle();
+  }
+  if (mixed) {
+    if (mixedSoundName != "lloo" && !mixedSoundName.empty())
+      SoundManager::PlayEffect("Sounds/" + mixedSoundName, false);
+    Wobble(transform(), 0, this, [] {});
   }
   if (allFull && lc13 && total == lc13->CompleteCount() && !isPass) {
     isPass = true;

@@ -1,5 +1,6 @@
 // Level 13's ball: dragged into one of two sorting zones; the level is done when each zone holds one kind.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "puzzles/DragControlStop.h"
@@ -15,13 +16,15 @@ class LevelControl_00013;
 /// itself from each other one; the first ball into an empty zone sets that zone's kind (and its
 /// partner's). When every zone of `arrEnd` holds balls of one kind only and the zones together list
 /// `lc13`'s CompleteCount balls, the ball broadcasts GameMainControlComplete (once per ball). Balls
-/// stay draggable after completion.
+/// stay draggable after completion. The zones then settle their balls into their slots; a ball put
+/// into a zone that holds the other kind shakes and plays "Sounds/" + mixedSoundName ("lloo": none),
+/// and stays there: the level is solved by the sorting alone.
 ///
 /// Scene-settable: those of DragControlStop ("newParent", "isDrag"), "lc13" (the level's
 /// LevelControl_00013: its CompleteCount is the number of balls to sort), "arrEnd" (the zones this
 /// ball may go to, each an object with a MoveEndRangeControl_00013; checked at start), "dragEndType"
 /// (the field `type`: the ball's kind, an integer; the key differs because "type" names the component
-/// in a template).
+/// in a template), "mixedSoundName".
 class DragControl_00013 : public DragControlStop {
  public:
   engine::Ref<LevelControl_00013> lc13;
@@ -31,6 +34,7 @@ class DragControl_00013 : public DragControlStop {
   bool isPass = false;
   /// Kind of the zone the ball was last put into; Count: never put into a zone.
   DragEndType endType = DragEndType::Count;
+  std::string mixedSoundName = "lloo";
 
   DragEndType Type() const { return type; }
   void SetType(DragEndType value) { type = value; }

@@ -5,6 +5,7 @@
 
 #include "flow/LevelControl_00013.h"
 #include "framework/Log.h"
+#include "platform/tween.h"
 #include "puzzles/levels/DragControl_00013.h"
 
 VELMORA_REGISTER(MoveEndRangeControl_00013) {
@@ -12,7 +13,8 @@ VELMORA_REGISTER(MoveEndRangeControl_00013) {
   registry.Add<MoveEndRangeControl_00013>("MoveEndRangeControl_00013")
       .Base<Velmora::MoveEndRangeControl>()
       .Field("lc13", &MoveEndRangeControl_00013::lc13)
-      .Field("other", &MoveEndRangeControl_00013::other);
+      .Field("other", &MoveEndRangeControl_00013::other)
+      .Field("slots", &MoveEndRangeControl_00013::slots);
 }
 
 namespace Velmora {
@@ -60,5 +62,17 @@ bool MoveEndRangeControl_00013::isArrDragFull() {
 }
 
 void MoveEndRangeControl_00013::testMoveInObject() { Log::D("testMoveInObject"); }
+
+void MoveEndRangeControl_00013::Settle() {
+  dropDeadBalls();
+  for (size_t i = 0; i < arrDrag.size() && i < slots.size(); ++i) {
+    engine::Transform* ball = arrDrag[i]->transform();
+    if (!slots[i]) continue;
+    engine::Vector3 to = slots[i]->position();
+    to.z = ball->position().z;
+    if (engine::Vector3::Distance(ball->position(), to) < 1e-3f) continue;
+    engine::tween::DOMove(ball, to, 0.25f).SetLink(arrDrag[i].get());
+  }
+}
 
 }  // namespace Velmora

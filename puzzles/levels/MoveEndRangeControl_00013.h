@@ -13,14 +13,19 @@ class LevelControl_00013;
 /// the zone adds itself, one further away removes itself. A zone lists each ball at most once. The
 /// zones' kinds only record which kind went first (SetType); completion reads the lists.
 ///
+/// With "slots" set, the balls listed sit in them, in the order they came (Settle): a ball let go
+/// over the basket drops into the next free place instead of onto another ball, where the next
+/// press would pick up the wrong one.
+///
 /// Scene-settable: "dragEndType" (inherited: the zone's kind, an integer), "lc13" (the level's
-/// LevelControl_00013), "other" (the partner zone).
+/// LevelControl_00013), "other" (the partner zone), "slots" (places, optional).
 class MoveEndRangeControl_00013 : public MoveEndRangeControl {
  public:
   engine::Ref<LevelControl_00013> lc13;
   engine::Ref<MoveEndRangeControl_00013> other;
   /// Balls in the zone, in the order they came; made empty when the zone starts.
   std::vector<engine::Ref<DragControl_00013>> arrDrag;
+  std::vector<engine::Ref<engine::Transform>> slots;
 
   void Start() override;
 
@@ -36,6 +41,8 @@ class MoveEndRangeControl_00013 : public MoveEndRangeControl {
   int arrDragCount();
   /// True when the list is not empty and every listed ball is of the first listed ball's kind.
   bool isArrDragFull();
+  /// Glides every listed ball that is not in its slot to it (0.25 s); balls beyond the slots stay.
+  void Settle();
 
  protected:
   /// Logs "testMoveInObject"; nothing else.

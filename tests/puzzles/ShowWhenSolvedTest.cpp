@@ -37,5 +37,19 @@ TEST_F(ShowWhenSolvedTest, ALineThatTheAnswerMakesUntrueGoesAtTheStep) {
   EXPECT_TRUE(tw.Active("Level/Answer"));
 }
 
+TEST_F(ShowWhenSolvedTest, WhatTheFingerLeftAnywhereComesToRestAtItsPlaceOnceSolved) {
+  LoadText(R"({ "name": "Level",
+    "components": [ { "type": "ShowWhenSolved", "move": ["Rock"], "moveTo": ["Rest"] } ],
+    "children": [ { "name": "Rock", "position": [0, 3, 0] }, { "name": "Rest", "position": [-2, -1, 0] } ] })",
+           "level");
+  tw.Seconds(1);
+  EXPECT_NEAR(Find("Level/Rock")->transform()->position().y, 3, 1e-4f) << "nothing moves before";
+  Velmora::Messages::MsgCenter::Broadcast(Velmora::Messages::MessageEventType::GameMainControlComplete);
+  tw.Seconds(0.52);
+  engine::Vector3 rock = Find("Level/Rock")->transform()->position();
+  EXPECT_NEAR(rock.x, -2, 1e-3f);
+  EXPECT_NEAR(rock.y, -1, 1e-3f);
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -57,6 +57,50 @@ TEST_F(Level00013Test, TheFourthBallPutInPlaceCompletesTheLevelWithEachZoneHoldi
   EXPECT_EQ(completes(), 1);
 }
 
+class Level00013SlotTest : public Level00013Test {
+ protected:
+  void SetUp() override {
+    Load("Level00013",
+         {{R"("other": "../ZoneB" })", R"("other": "../ZoneB", "slots": ["../SlotA0", "../SlotA1"] })"},
+          {R"({ "name": "F1",)", R"({ "name": "SlotA0", "rect": { "pos": [-190, -180], "size": [10, 10] } },
+                                 { "name": "SlotA1", "rect": { "pos": [-110, -180], "size": [10, 10] } },
+                                 { "name": "F1",)"},
+          {R"("dragEndType": 0 })", R"("dragEndType": 0, "mixedSoundName": "wrongAnswer" })"},
+          {R"("dragEndType": 1 })", R"("dragEndType": 1, "mixedSoundName": "wrongAnswer" })"}});
+  }
+};
+
+TEST_F(Level00013SlotTest, BallsLetGoOnEachOtherSettleSideBySideInTheirZonesPlaces) {
+  put("F1", {-1.5f, -2});
+  put("F2", {-1.45f, -2.05f});  // right on top of the first
+  tw.Seconds(0.3);
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/F1"), {-1.9f, -1.8f})) << "the first in takes the first place";
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/F2"), {-1.1f, -1.8f}));
+  // Taken out, the first leaves its place to the one still there.
+  put("F1", {0, 1});
+  tw.Seconds(0.3);
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/F2"), {-1.9f, -1.8f}));
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/F1"), {0, 1})) << "outside the zones a ball stays where it is let go";
+  EXPECT_EQ(sounds.Count("wrongAnswer"), 0);
+}
+
+TEST_F(Level00013SlotTest, ABallPutInWithTheOtherKindShakesAndStaysThereAsTheSortingDecides) {
+  put("F1", {-1.5f, -2});
+  put("R1", {-1.5f, -2});
+  EXPECT_EQ(sounds.Count("wrongAnswer"), 1);
+  tw.Seconds(0.1);
+  EXPECT_GT(std::abs(Find("Board/Canvas/R1")->transform()->localEulerAngles().z), 1.0f) << "it shakes";
+  tw.Seconds(0.4);
+  EXPECT_NEAR(Find("Board/Canvas/R1")->transform()->localEulerAngles().z, 0, 1e-3f);
+  EXPECT_EQ(zone("ZoneA")->arrDragCount(), 2) << "it is in the basket all the same";
+  put("F2", {-1.5f, -2});
+  EXPECT_EQ(sounds.Count("wrongAnswer"), 2) << "the basket is still mixed";
+  put("R1", {1.5f, -2});
+  put("R2", {1.5f, -2});
+  EXPECT_EQ(sounds.Count("wrongAnswer"), 2);
+  EXPECT_EQ(completes(), 1);
+}
+
 TEST_F(Level00013Test, ARugbyBallAmongTheFootballsHoldsCompletionBackUntilItIsMovedOut) {
   put("F1", {-2.1f, -2});
   put("F2", {-0.9f, -2});

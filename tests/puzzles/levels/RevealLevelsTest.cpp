@@ -88,6 +88,20 @@ TEST_F(Level00014Test, OnlyTheFirstTapRevealsTheAnswerWhichCompletesTheLevelWhen
   EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
 }
 
+TEST_F(Level00014Test, ADragThatBeginsOnThePictureRevealsTheAnswerAsATapDoes) {
+  Press({0, -2});
+  MoveTo({0.5f, -1.5f});
+  MoveTo({1.5f, -1});
+  Release({1.5f, -1});
+  EXPECT_TRUE(IsShown("Board/Canvas/Answer"));
+  EXPECT_EQ(sounds.Count("right"), 1);
+  EXPECT_TRUE(Near(WorldOf("Board/Canvas/Picture"), {0, -2})) << "the picture itself stays";
+  tw.Seconds(1.05);
+  EXPECT_EQ(Broadcasts("GameMainControlComplete"), 1);
+  DragBy({0, -2}, {1, -2});
+  EXPECT_EQ(sounds.Count("right"), 1) << "the first gesture only";
+}
+
 TEST_F(Level00014Test, TheBoughtAnswerRunsTheRevealThroughTheLevelsController) {
   Help();
   tw.Seconds(1.05);
