@@ -44,6 +44,11 @@ TRANSLATIONS = ["en"]
 TRANSLATION_NOTES = {"en": "Level catalogue in English: each entry belongs to the level its lv names; a text left out stays Chinese"}
 
 
+def level_name(number):
+    """The name of a level's template, solution and entry files, as the game names them: Level00007."""
+    return f"Level{number:05d}"
+
+
 class EntryError(Exception):
     pass
 
@@ -154,7 +159,7 @@ def render_translation(language, levels, entry_paths):
             errors.append(f"error: {e}")
     for e in levels:
         if e["lv"] not in by_number:
-            errors.append(f"warning: level {e['lv']}: no {language} entry tools/catalogue/{language}/Level{e['lv']:05d}.json; its texts stay Chinese")
+            errors.append(f"warning: level {e['lv']}: no {language} entry tools/catalogue/{language}/{level_name(e['lv'])}.json; its texts stay Chinese")
         entries.append({"lv": e["lv"], **by_number.get(e["lv"], {})})
     dump = lambda v: json.dumps(v, ensure_ascii=False)
     lines = ["{", f"  \"note\": {dump(TRANSLATION_NOTES[language])},", "  \"levels\": ["]
@@ -197,7 +202,7 @@ def missing_files(levels):
     errors = []
     numbers = {e["lv"] for e in levels}
     for n in sorted(numbers):
-        name = f"Level{n:05d}"
+        name = level_name(n)
         if not (TEMPLATES / f"{name}.json").exists():
             errors.append(f"error: level {n}: no template: add resources/Levels/{name}.json")
         if not (SOLUTIONS / f"{name}.txt").exists():
@@ -236,7 +241,7 @@ def main(argv):
     gap = None
     for number in range(1, last + 1):
         if number not in found:
-            errors.append(f"error: level {number}: no entry file tools/catalogue/Level{number:05d}.json")
+            errors.append(f"error: level {number}: no entry file tools/catalogue/{level_name(number)}.json")
             if gap is None:
                 gap = number
         elif gap is None:
