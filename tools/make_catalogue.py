@@ -13,7 +13,8 @@ without a catalogue entry, get an error line naming the file to add.
 
 A translation entry holds only texts ("answer", "tips", "note", "says"), and only those translated: a
 text left out stays Chinese in the game, which names it in a warning line. A level of the catalogue
-without a translation entry gets a warning line here too.
+without a translation entry gets a warning line here and no entry in the translation, which the game
+matches by "lv": the level stays Chinese with one warning naming it.
 
 Usage: make_catalogue.py [--check] [--committed]
   --check      exit 1 when resources/levels.json, a translation or the rotation's size is not what
@@ -158,9 +159,11 @@ def render_translation(language, levels, entry_paths):
         except EntryError as e:
             errors.append(f"error: {e}")
     for e in levels:
+        # A level without a translation has no entry: the game names it once and keeps its Chinese.
         if e["lv"] not in by_number:
             errors.append(f"warning: level {e['lv']}: no {language} entry tools/catalogue/{language}/{level_name(e['lv'])}.json; its texts stay Chinese")
-        entries.append({"lv": e["lv"], **by_number.get(e["lv"], {})})
+            continue
+        entries.append({"lv": e["lv"], **by_number[e["lv"]]})
     dump = lambda v: json.dumps(v, ensure_ascii=False)
     lines = ["{", f"  \"note\": {dump(TRANSLATION_NOTES[language])},", "  \"levels\": ["]
     for i, e in enumerate(entries):
