@@ -6,7 +6,6 @@
 #include "framework/StringTable.h"
 #include "platform/tween.h"
 #include "screen/TextShowAnimation.h"
-#include "screen/UIGameMain.h"
 
 namespace Velmora {
 
