@@ -294,51 +294,82 @@ bool isOurHeader(const CacheHeader& head) { return std::memcmp(head.magic, kMagi
 
 }  // namespace
 
-SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height, int maxWidth, int maxHeight) {
+namespace {
+
+// The runs of an entry at `*width` × `*height` (0 × 0: any size up to the bounds, set to the entry's);
+// false when the file is missing, damaged, a link, or of another size. Nothing is allocated before
+// the header agrees with the file's own length. An entry read more than a day after it was written
+// is made young again.
+bool readRuns(const std::string& file, int* width, int* height, int maxWidth, int maxHeight,
+              std::vector<uint32_t>* runs) {
   struct stat st {};
   EntryFile in{openEntry(file, &st)};
-  if (in.fd < 0) return nullptr;
+  if (in.fd < 0) return false;
   CacheHeader head{};
-  if (uintmax_t(st.st_size) < sizeof head || !readFully(in.fd, &head, sizeof head) || !isOurHeader(head))
-    return nullptr;
+  if (uintmax_t(st.st_size) < sizeof head || !readFully(in.fd, &head, sizeof head) || !isOurHeader(head)) return false;
   // A block whose size is known only once it is laid out (a text) may be any size within its bounds;
   // a picture only the size asked for.
-  if (width == 0 && height == 0 && head.width > 0 && head.height > 0 && int64_t(head.width) <= maxWidth &&
+  if (*width == 0 && *height == 0 && head.width > 0 && head.height > 0 && int64_t(head.width) <= maxWidth &&
       int64_t(head.height) <= maxHeight) {
-    width = int(head.width);
-    height = int(head.height);
+    *width = int(head.width);
+    *height = int(head.height);
   }
-  // Nothing is allocated before the header agrees with the file's own length.
-  if (width <= 0 || height <= 0 || int64_t(head.width) != width || int64_t(head.height) != height || head.runs == 0 ||
-      head.runs > uint64_t(width) * uint64_t(height) || uintmax_t(st.st_size) != sizeof head + uintmax_t(head.runs) * 8)
-    return nullptr;
-  std::vector<uint32_t> runs(size_t(head.runs) * 2);
-  if (!readFully(in.fd, runs.data(), runs.size() * 4) || fnv1a(runs.data(), runs.size() * 4) != head.checksum)
-    return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  const size_t total = size_t(width) * size_t(height);
-  if (s->pitch != width * 4) {
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  auto* px = static_cast<uint32_t*>(s->pixels);
-  size_t at = 0;
-  for (size_t r = 0; r < runs.size(); r += 2) {
-    size_t count = runs[r];
-    if (count > total - at) break;
-    std::fill(px + at, px + at + count, runs[r + 1]);
-    at += count;
-  }
-  if (at != total) {  // runs that do not fill the picture: damaged
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
+  if (*width <= 0 || *height <= 0 || int64_t(head.width) != *width || int64_t(head.height) != *height ||
+      head.runs == 0 || head.runs > uint64_t(*width) * uint64_t(*height) ||
+      uintmax_t(st.st_size) != sizeof head + uintmax_t(head.runs) * 8)
+    return false;
+  runs->resize(size_t(head.runs) * 2);
+  if (!readFully(in.fd, runs->data(), runs->size() * 4) || fnv1a(runs->data(), runs->size() * 4) != head.checksum)
+    return false;
   // The cache is pruned by age: an entry in use is made young again, at most once a day (the page
   // copies a file to its browser storage each time its time changes).
   const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
   if (std::chrono::system_clock::now() - written > std::chrono::hours(24)) ::futimens(in.fd, nullptr);
+  return true;
+}
+
+// Lays runs out over width × height pixels, rows `pitch` bytes apart; false when they do not fill
+// the picture exactly (damaged).
+bool fillRuns(const std::vector<uint32_t>& runs, int width, int height, void* into, int pitch) {
+  size_t x = 0;
+  int y = 0;
+  auto* row = static_cast<uint32_t*>(into);
+  for (size_t r = 0; r < runs.size(); r += 2) {
+    size_t count = runs[r];
+    while (count > 0) {
+      if (y >= height) return false;
+      const size_t n = std::min(count, size_t(width) - x);
+      std::fill(row + x, row + x + n, runs[r + 1]);
+      x += n;
+      count -= n;
+      if (x == size_t(width)) {
+        x = 0;
+        ++y;
+        row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(row) + pitch);
+      }
+    }
+  }
+  return y == height && x == 0;
+}
+
+}  // namespace
+
+SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height, int maxWidth, int maxHeight) {
+  std::vector<uint32_t> runs;
+  if (!readRuns(file, &width, &height, maxWidth, maxHeight, &runs)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  if (!fillRuns(runs, width, height, s->pixels, s->pitch)) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
   return s;
+}
+
+bool ReadCachedRasterInto(const std::string& file, int width, int height, void* into, int pitch) {
+  std::vector<uint32_t> runs;
+  return width > 0 && height > 0 && readRuns(file, &width, &height, 0, 0, &runs) &&
+         fillRuns(runs, width, height, into, pitch);
 }
 
 std::vector<uint32_t> RasterRuns(SDL_Surface* s) {
@@ -548,9 +579,21 @@ RasterPool::~RasterPool() {
 
 void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
   if (!job.cacheFile.empty()) {
-    job.pixels = job.make ? ReadCachedRaster(job.cacheFile, 0, 0, job.maxWidth, job.maxHeight)
-                          : ReadCachedRaster(job.cacheFile, job.width, job.height);
-    job.fromCache = job.pixels != nullptr;
+    if (job.into && !job.make) {
+      job.wroteInto = ReadCachedRasterInto(job.cacheFile, job.width, job.height, job.into, job.intoPitch);
+      job.fromCache = job.wroteInto;
+    } else {
+      job.pixels = job.make ? ReadCachedRaster(job.cacheFile, 0, 0, job.maxWidth, job.maxHeight)
+                            : ReadCachedRaster(job.cacheFile, job.width, job.height);
+      job.fromCache = job.pixels != nullptr;
+    }
+  }
+  if (job.wroteInto) {
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(job.into, job.width, job.height, 32, job.intoPitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    job.opaque = view && IsOpaqueSurface(view) ? 1 : 0;
+    if (view) SDL_FreeSurface(view);
+    return;
   }
   if (!job.pixels) {
     try {
@@ -569,6 +612,17 @@ void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
   }
   // The upload on the main thread need not look at every pixel again.
   if (job.pixels) job.opaque = IsOpaqueSurface(job.pixels) ? 1 : 0;
+  // Into the owner's texture where it made room, row by row (the raster's rows may be padded).
+  if (job.pixels && job.into && job.pixels->w == job.width && job.pixels->h == job.height &&
+      job.pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    for (int y = 0; y < job.height; ++y)
+      std::memcpy(static_cast<uint8_t*>(job.into) + size_t(y) * size_t(job.intoPitch),
+                  static_cast<const uint8_t*>(job.pixels->pixels) + size_t(y) * size_t(job.pixels->pitch),
+                  size_t(job.width) * 4);
+    SDL_FreeSurface(job.pixels);
+    job.pixels = nullptr;
+    job.wroteInto = true;
+  }
 }
 
 void RasterPool::work(FontFaces& faces) {

@@ -36,6 +36,13 @@ struct RasterJob {
   int maxWidth = 0, maxHeight = 0;
   // A frame waits for it (a picture or text never shown before): it runs before the others.
   bool needed = false;
+  // Where the pixels go when the owner made room for them (a locked texture of width × height, rows
+  // `intoPitch` bytes apart): written there by the thread that makes them, so the main thread need not
+  // copy them again. `texture` is the owner's; the pool does not look at it.
+  void* into = nullptr;
+  int intoPitch = 0;
+  SDL_Texture* texture = nullptr;
+  bool wroteInto = false;
   // Out: ARGB8888 pixels, or nullptr with `error` saying why.
   SDL_Surface* pixels = nullptr;
   std::string error;
@@ -57,6 +64,9 @@ std::string RasterCacheName(const Sprite& sprite, int width, int height);
 /// any size up to `maxWidth` × `maxHeight`). Checks the header against the file's length before it
 /// allocates anything. An entry read more than a day after it was written is made young again.
 SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height, int maxWidth = 0, int maxHeight = 0);
+/// The same for a picture, into `into` (width × height ARGB8888 pixels, rows `pitch` bytes apart);
+/// false, with `into` left in any state, when ReadCachedRaster would give nullptr.
+bool ReadCachedRasterInto(const std::string& file, int width, int height, void* into, int pitch);
 /// FNV-1a of bytes, for cache names.
 uint64_t CacheHash(const void* data, size_t size, uint64_t seed = 1469598103934665603ull);
 /// The seed of every cache name: what made the entries (the game's version, the cache's own

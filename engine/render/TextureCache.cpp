@@ -15,8 +15,10 @@ TextureCache::TextureCache(DrawContext& context, int threads) : ctx_(context), p
 
 TextureCache::~TextureCache() {
   pool_.WaitAll();
-  for (auto& job : pool_.Collect())
+  for (auto& job : pool_.Collect()) {
     if (job->pixels) SDL_FreeSurface(job->pixels);
+    if (job->texture) SDL_DestroyTexture(job->texture);
+  }
   onMade = nullptr;
   if (!cacheDir_.empty()) PruneRasterCache(cacheDir_, kCacheBytes);
   onDestroyed = nullptr;
@@ -102,6 +104,18 @@ SDL_Texture* TextureCache::FromSurface(SDL_Surface* s, int opaqueKnown) {
   return t;
 }
 
+SDL_Texture* TextureCache::adopt(SDL_Texture* t, void* pixels, int pitch, int opaque) {
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  // The bakes read the texture's own pixels, which the software renderer keeps in memory.
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  textures_[t] = Info{++ctx_.textureSeq, opaque == 1, view};
+  ++ctx_.stats.rasterised;
+  return t;
+}
+
 void TextureCache::BeginDraw() {
   needed_ = false;
   std::string dir = straightforward_ ? std::string() : Application::persistentDataPath();
@@ -143,15 +157,25 @@ void TextureCache::finish(std::unique_ptr<RasterJob> job) {
     return;
   }
   auto it = sprites_.find(job->sprite.get());
+  SDL_Texture* made = nullptr;
+  if (job->texture) {
+    SDL_UnlockTexture(job->texture);
+    if (job->wroteInto) made = job->texture;
+    else SDL_DestroyTexture(job->texture);
+    job->texture = nullptr;
+  }
   // The sprite went, or its address now belongs to another one: the raster is no one's.
   if (it == sprites_.end() || it->second.sprite.lock() != job->sprite) {
     if (job->pixels) SDL_FreeSurface(job->pixels);
+    if (made) SDL_DestroyTexture(made);
     return;
   }
   SpriteEntry& e = it->second;
   std::erase(e.pending, std::make_pair(job->width, job->height));
   if (job->fromCache) ++ctx_.stats.fromDiskCache;
-  SDL_Texture* t = job->pixels ? FromSurface(job->pixels, job->opaque) : nullptr;
+  SDL_Texture* t = made          ? adopt(made, job->into, job->intoPitch, job->opaque)
+                   : job->pixels ? FromSurface(job->pixels, job->opaque)
+                                 : nullptr;
   if (!t) {
     std::string why = job->pixels ? SDL_GetError() : job->error;
     ctx_.ReportOnce("picture " + job->sprite->filePath() + " cannot be drawn: " + why);
@@ -186,6 +210,18 @@ void TextureCache::request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite
   job->width = w;
   job->height = h;
   job->needed = needed;
+  // The software renderer's texture is plain memory: the worker writes the picture straight into it
+  // (a new start's pictures were otherwise made in one buffer and copied into another on the main
+  // thread, each page of both touched for the first time).
+  if (ctx_.bakeEnabled && sprite->kind() == Sprite::Kind::Svg) {
+    SDL_Texture* t = SDL_CreateTexture(ctx_.target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (t && SDL_LockTexture(t, nullptr, &job->into, &job->intoPitch) == 0) {
+      job->texture = t;
+    } else if (t) {
+      SDL_DestroyTexture(t);
+      job->into = nullptr;
+    }
+  }
   e.pending.emplace_back(w, h);
   pool_.Submit(std::move(job));
 }

@@ -110,6 +110,8 @@ class TextureCache {
   };
 
   void request(SpriteEntry& e, const std::shared_ptr<Sprite>& sprite, int w, int h, bool needed);
+  /// Takes a texture a worker wrote into (its memory at `pixels`, rows `pitch` apart).
+  SDL_Texture* adopt(SDL_Texture* texture, void* pixels, int pitch, int opaque);
   void finish(std::unique_ptr<RasterJob> job);
 
   DrawContext& ctx_;
