@@ -1,5 +1,6 @@
-// The page's side of the game: IndexedDB sync after each committed write, the viewport and safe area
-// from the browser, the frame loop driven by requestAnimationFrame, and the test hooks.
+// The page's side of the game: IndexedDB sync after each committed write (and the language switch's
+// copy for the loading screen), the viewport and safe area from the browser, the frame loop driven by
+// requestAnimationFrame, and the test hooks.
 #include "app/Page.h"
 
 #include <emscripten.h>
@@ -15,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Mask.h"
 #include "engine/Math.h"
+#include "engine/Prefs.h"
 #include "engine/ScriptRunner.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
@@ -32,12 +34,36 @@ std::string g_reply;
 // What the last frames cost in the page (the step alone, not the browser's compositing), for the figures.
 double g_frameMs[120] = {};
 long long g_frames = 0;
+// Set by each committed write (and for the first frame): the language switch may have changed.
+bool g_prefsWritten = true;
+std::string g_languageCopied = "?";
+
+// The loading screen is drawn before any of the game's files arrive, so it cannot read the
+// preference store: it reads the language switch from a copy in localStorage, kept here.
+void copyLanguage() {
+  std::string language = engine::Prefs::GetString("language", "");
+  if (language == g_languageCopied) return;
+  g_languageCopied = language;
+  EM_ASM(
+      {
+        try {
+          if ($0) localStorage.setItem("velmora.language", UTF8ToString($0));
+          else localStorage.removeItem("velmora.language");
+        } catch (e) {
+        }
+      },
+      language.empty() ? nullptr : language.c_str());
+}
 
 void frame() {
   double start = emscripten_get_now();
   if (g_step && !g_step()) {
     g_step = nullptr;
     emscripten_cancel_main_loop();
+  }
+  if (g_prefsWritten) {
+    g_prefsWritten = false;
+    copyLanguage();
   }
   g_frameMs[g_frames++ % 120] = emscripten_get_now() - start;
 }
@@ -93,7 +119,10 @@ void ViewportSize(int& width, int& height) {
 void Attach(engine::World& world, engine::SdlBackend& window) {
   g_world = &world;
   g_window = &window;
-  engine::Application::SetStorageWrittenHook([] { EM_ASM({ Module.velmoraSync&& Module.velmoraSync(); }); });
+  engine::Application::SetStorageWrittenHook([] {
+    g_prefsWritten = true;
+    EM_ASM({ Module.velmoraSync&& Module.velmoraSync(); });
+  });
   // The notch and rounded corners, where the browser knows them (env(safe-area-inset-*)), as screen
   // pixels from the bottom left of the game's viewport.
   double top = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("top") : 0; });

@@ -20,5 +20,34 @@ target_link_options(velmora PRIVATE
 if(EXISTS "${VELMORA_PAGE_CONTENT}.stamp")
   set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${VELMORA_PAGE_CONTENT}.stamp")
 endif()
-add_custom_command(TARGET velmora POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "$<TARGET_FILE_DIR:velmora>/index.html")
+
+# The installable page: its icons rasterised from the game's icon by tools/icon_png.cpp built for
+# node (the rasteriser the game draws its SVGs with; node's own fetch would take the module's file for
+# a URL), then index.html, the manifest and the service
+# worker stamped with the version and the files (tools/web/page.py), and their compressed copies.
+# velmora_page must run after everything that puts a file into the page folder: a target that adds
+# one is made its dependency (add_dependencies(velmora_page ...)), and its files are then listed,
+# hashed, kept for offline play and compressed like the module's.
+add_executable(velmora_icon_png ${CMAKE_SOURCE_DIR}/tools/icon_png.cpp)
+target_link_libraries(velmora_icon_png PRIVATE SDL2_image::SDL2_image SDL2::SDL2)
+set_target_properties(velmora_icon_png PROPERTIES SUFFIX ".js" UNITY_BUILD OFF
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+target_link_options(velmora_icon_png PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# Debian's python: its brotli module (python3-brotli) makes the .br copies.
+find_program(VELMORA_PAGE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# The emulator's node alone: its flags (--experimental-wasm-threads) are refused by a newer node.
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 page_node)
+set(page_dir "$<TARGET_FILE_DIR:velmora>")
+set(page_icon "${CMAKE_SOURCE_DIR}/resources/UI/app_icon.svg")
+set(page_icons_stamp "${CMAKE_BINARY_DIR}/page-icons.stamp")
+add_custom_command(OUTPUT "${page_icons_stamp}"
+  COMMAND "${VELMORA_PAGE_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web/page.py" icons
+    --tool "${page_node} --no-experimental-fetch $<TARGET_FILE:velmora_icon_png>" --svg "${page_icon}" "${page_dir}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${page_icons_stamp}"
+  DEPENDS velmora_icon_png "${page_icon}" "${CMAKE_SOURCE_DIR}/tools/web/page.py"
+  COMMENT "Page icons" VERBATIM)
+add_custom_target(velmora_page ALL
+  COMMAND "${VELMORA_PAGE_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web/page.py" stamp --web "${CMAKE_SOURCE_DIR}/web"
+    --svg "${page_icon}" "${page_dir}"
+  DEPENDS velmora "${page_icons_stamp}"
+  COMMENT "Page: version, service worker, compressed copies" VERBATIM)

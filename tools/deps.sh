@@ -18,7 +18,7 @@ game=(
 bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
 tests=(libgtest-dev libgmock-dev xvfb xdotool x11-utils "${bench[@]}")
 clang=(clang libclang-rt-dev)
-web=(emscripten nodejs python3-fonttools dpkg-dev tcl)
+web=(emscripten nodejs python3-fonttools python3-brotli dpkg-dev tcl)
 [ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format ..." >&2; exit 2; }
 packages=("${game[@]}")
 for command in "$@"; do

@@ -17,15 +17,24 @@ export const PHONES = {
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
+  ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png",
 };
 
-/// Serves `dir` as plain static files (no special headers); resolves to { url, close }.
-export function serve(dir) {
-  const root = path.resolve(dir);
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(root, name === "/" ? "index.html" : name);
+/// Serves `dir` as plain static files (no special headers); resolves to { url, close, setDir, requests }.
+/// `options.prefix`: the folder the page is served from ("/" by default; "/games/velmora/" for a
+/// sub-path). `options.answer(name, req, res)`: called first for each file name; it may answer
+/// itself (returning true) or wait (a promise) before the file is served. `requests` lists the
+/// names asked for; `setDir` serves another folder from then on; `close` ends every connection.
+export function serve(dir, options = {}) {
+  let root = path.resolve(dir);
+  const prefix = options.prefix || "/";
+  const requests = [];
+  const server = http.createServer(async (req, res) => {
+    const pathname = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const name = pathname.startsWith(prefix) ? pathname.slice(prefix.length) || "index.html" : null;
+    requests.push(name);
+    if (name !== null && options.answer && (await options.answer(name, req, res))) return;
+    const file = name === null ? "" : path.join(root, name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end("not found");
@@ -36,7 +45,12 @@ export function serve(dir) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}${prefix}`,
+        requests,
+        setDir: (other) => { root = path.resolve(other); },
+        close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
+      });
     });
   });
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/ (or $VELMORA_WEB_BUILD_DIR): the libraries from Debian's
 # source packages (cached outside the clone), the page's content with its font subset, and the page
-# itself in build-web/page/app/ (index.html, index.js, index.wasm, index.data).
+# itself in build-web/page/app/ (index.html, index.js, index.wasm, index.data, the manifest, icons/,
+# the service worker sw.js, and a .gz and .br copy beside each file that shrinks).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELMORA_WEB_BUILD_DIR:-$root/build-web}
@@ -41,5 +42,5 @@ generator=()
 [ -f "$build/page/CMakeCache.txt" ] || generator=(-G Ninja)
 emcmake cmake -S "$root" -B "$build/page" "${generator[@]}" -DCMAKE_BUILD_TYPE=${VELMORA_WEB_BUILD_TYPE:-Release} \
   -DBUILD_TESTING=OFF -DVELMORA_BENCHMARKS=OFF -DVELMORA_WEB_PREFIX="$prefix" -DVELMORA_PAGE_CONTENT="$content" >/dev/null
-cmake --build "$build/page" -j "$jobs" --target velmora
+cmake --build "$build/page" -j "$jobs" --target velmora_page
 echo "web page: $build/page/app/index.html"
