@@ -205,6 +205,29 @@ TEST_F(AutoplayTest, WithoutARangeItPlaysTheRotationOfTheCatalogue) {
   EXPECT_NE(out().find("(default 1-2, the rotation)"), std::string::npos) << out();
 }
 
+TEST_F(AutoplayTest, TheLevelPlayedIsTheGamesAnswerWhateverTheLabelSays) {
+  if (!fs::exists(fs::path(VELMORA_SOURCE_DIR) / "resources/Levels/Level00002.json")) GTEST_SKIP() << "no level 2 yet";
+  // The shipped content, but a label that does not end in the level's number.
+  const fs::path shipped = fs::path(VELMORA_SOURCE_DIR) / "resources";
+  const fs::path root = dir / "resources";
+  fs::create_directories(root / "Strings");
+  for (const fs::directory_entry& e : fs::directory_iterator(shipped))
+    if (e.path().filename() != "Strings") fs::create_directory_symlink(e.path(), root / e.path().filename());
+  for (const fs::directory_entry& e : fs::directory_iterator(shipped / "Strings"))
+    if (e.path().filename() != "zh.json") fs::create_symlink(e.path(), root / "Strings" / e.path().filename());
+  std::string zh = ReadText(shipped / "Strings/zh.json");
+  const std::string label = "\"main.level\": \"关卡 {0}\"";
+  ASSERT_NE(zh.find(label), std::string::npos) << "the shipped label changed: change this test's copy with it";
+  zh.replace(zh.find(label), label.size(), "\"main.level\": \"第 {0} 关\"");
+  std::ofstream(root / "Strings/zh.json") << zh;
+
+  ASSERT_EQ(Run("--headless --autoplay --levels 1-2 --language zh --resources '" + root.string() + "' --data-dir " +
+                Path("data") + " --console " + Path("console.log")),
+            0)
+      << out() << err();
+  expectSolvedLines(1, 2);
+}
+
 TEST_F(AutoplayTest, TheHelpGivesTheRotationOfTheShippedCatalogue) {
   ASSERT_EQ(Run("--help"), 0);
   EXPECT_NE(out().find("(default 1-" + std::to_string(LevelCount()) + ", the rotation)"), std::string::npos) << out();
