@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,10 +102,16 @@ struct Options {
   std::string language;
 };
 
+// The most --frames and --seconds take: far beyond any run (a year of frames), and within what a
+// double holds exactly, so the frame count converts without overflow.
+constexpr double kMostFrames = 1e12;
+constexpr double kMostSeconds = kMostFrames * engine::HeadlessBackend::kFrameSeconds;
+
 bool parseNumber(const std::string& text, double& out) {
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && out >= 0;
+  // "inf" and "nan" parse as numbers too; neither is a count of frames or seconds.
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -212,9 +219,12 @@ int parse(int argc, char** argv, Options& o) {
       value(text);
       double v = 0;
       if (!parseNumber(text, v)) throw std::invalid_argument(a + " needs a number of at least 0, not \"" + text + "\"");
-      if (a == "--frames") {
-        if (v != double((long long)v))
-          throw std::invalid_argument("--frames needs a whole number, not \"" + text + "\"");
+      const bool frames = a == "--frames";
+      if (v > (frames ? kMostFrames : kMostSeconds))
+        throw std::invalid_argument(a + " takes at most " + (frames ? "1e12 frames" : "about 1.67e10 seconds") +
+                                    ", not \"" + text + "\"");
+      if (frames) {
+        if (v != std::floor(v)) throw std::invalid_argument("--frames needs a whole number, not \"" + text + "\"");
         o.frames = (long long)v;
       } else {
         o.seconds = v;
@@ -287,6 +297,7 @@ void loadScene(engine::World& world, const Options& o) {
 long long frameLimit(const Options& o) {
   long long limit = o.frames;
   if (o.seconds >= 0) {
+    // The parser keeps seconds within kMostSeconds, so the count fits.
     auto bySeconds = (long long)std::llround(o.seconds / engine::HeadlessBackend::kFrameSeconds);
     limit = limit < 0 ? bySeconds : std::min(limit, bySeconds);
   }
@@ -424,20 +435,44 @@ int runPage(const Options& given) {
 }
 #endif
 
-// Autoplay starts as a new player: in the folder given, which must be empty, or in a new temporary
-// one that is removed afterwards (returned, so the caller can remove it).
+// Autoplay and the monkey start as a new player: in the folder given, which must be empty, or in a
+// new temporary one that is removed afterwards (returned, so the caller can remove it).
 std::string freshDataDir(Options& o) {
   namespace fs = std::filesystem;
+  const std::string option = o.monkey ? "--monkey" : "--autoplay";
   if (!o.dataDir.empty()) {
     std::error_code ec;
     if (fs::exists(o.dataDir) && !fs::is_empty(o.dataDir, ec))
-      throw std::runtime_error("--autoplay needs a fresh data directory; " + o.dataDir + " is not empty");
+      throw std::runtime_error(option + " needs a fresh data directory; " + o.dataDir + " is not empty");
     return "";
   }
   std::string pattern = (fs::temp_directory_path() / "velmora-autoplay-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("--autoplay cannot make a temporary data directory");
+  if (!mkdtemp(pattern.data())) throw std::runtime_error(option + " cannot make a temporary data directory");
   o.dataDir = pattern;
   return pattern;
+}
+
+// SIGINT, SIGTERM and SIGHUP end a headless run as its end would: the loops see the quit, the
+// world is taken down (progress saved) and a temporary data folder removed; then the signal ends
+// the process as it would have, so the caller still sees which.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void onStopSignal(int sig) {
+  g_signal = sig;
+  engine::Application::Quit();
+}
+
+void catchStopSignals() {
+  // One ignored when the run began (a shell's background job ignores SIGINT) stays ignored.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    if (std::signal(sig, onStopSignal) == SIG_IGN) std::signal(sig, SIG_IGN);
+}
+
+void endAsSignalled() {
+  if (const int sig = g_signal) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
 }
 
 int run(Options o) {
@@ -475,6 +510,8 @@ int run(Options o) {
   // Backends outlive the world: objects saving progress in OnDestroy still read the virtual clock, and
   // sounds stop on a live mixer.
   bool headless = o.headless || !o.script.empty();
+  // A window hears these from SDL as a quit.
+  if (headless) catchStopSignals();
   std::unique_ptr<engine::SdlBackend> window;
   if (!headless) {
     std::string why;
@@ -513,19 +550,22 @@ int main(int argc, char** argv) {
     int code = parse(argc, argv, options);
     if (code < 0) return 0;
   } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "velmora: %s\n%s", e.what(), usage(options).c_str());
+    std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for the options.\n", e.what());
     return 2;
   }
+  int code = 1;
   try {
 #ifdef __EMSCRIPTEN__
-    return runPage(options);
+    code = runPage(options);
 #else
-    return run(options);
+    code = run(options);
 #endif
   } catch (const std::exception& e) {
     // A broken scene template or resource path ends the start, naming the file and key.
     engine::Debug::LogError(e.what());
     if (!options.console.empty()) std::fprintf(stderr, "velmora: %s\n", e.what());
-    return 1;
+    code = 1;
   }
+  endAsSignalled();
+  return code;
 }

@@ -1,7 +1,12 @@
 // The velmora executable run headless as a user would: scripts, trace, console, limits, exit codes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -116,10 +121,15 @@ void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.args; }
 
 class AppBadArgs : public AppTest, public testing::WithParamInterface<BadArgs> {};
 
-TEST_P(AppBadArgs, ExitTwoWithUsage) {
+// The fault in one line and where the options are, not the whole usage over it.
+TEST_P(AppBadArgs, ExitTwoWithOneLineAndAPointerToHelp) {
   EXPECT_EQ(Run(GetParam().args), 2);
-  EXPECT_NE(err().find(GetParam().message), std::string::npos) << err();
-  EXPECT_NE(err().find("usage: velmora"), std::string::npos);
+  const std::string e = err();
+  EXPECT_EQ(e.rfind("velmora: ", 0), 0u) << e;
+  EXPECT_NE(e.find(GetParam().message), std::string::npos) << e;
+  EXPECT_NE(e.find("velmora --help"), std::string::npos) << e;
+  EXPECT_EQ(e.find("usage: velmora"), std::string::npos) << e;
+  EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 2) << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,8 +138,52 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{"--frames ten", "--frames needs a number of at least 0, not \"ten\""},
                     BadArgs{"--frames 2.5", "--frames needs a whole number, not \"2.5\""},
                     BadArgs{"--seconds -1", "--seconds needs a number of at least 0"},
+                    BadArgs{"--frames 1e300", "--frames takes at most 1e12 frames, not \"1e300\""},
+                    BadArgs{"--frames inf", "--frames needs a number of at least 0, not \"inf\""},
+                    BadArgs{"--seconds inf", "--seconds needs a number of at least 0, not \"inf\""},
+                    BadArgs{"--seconds nan", "--seconds needs a number of at least 0, not \"nan\""},
+                    BadArgs{"--seconds 1e300", "--seconds takes at most"},
                     BadArgs{"--size 1080", "--size needs WxH in pixels, each 16 to 8192 (1080x2340), not \"1080\""},
                     BadArgs{"--size 0x960", "not \"0x960\""}, BadArgs{"--size 640x-960", "not \"640x-960\""}));
+
+TEST_F(AppTest, TheMonkeyOnAUsedDataFolderSaysSoInItsOwnName) {
+  Write(dir / "data" / "prefs.sqlite", "");
+  EXPECT_EQ(Run("--monkey 1 --seconds 1"), 1);
+  EXPECT_NE(err().find("--monkey needs a fresh data directory"), std::string::npos) << err();
+  EXPECT_EQ(err().find("--autoplay"), std::string::npos) << err();
+}
+
+// Stopped by a signal, a run of its own temporary data folder removes it, and still ends by that signal.
+TEST_F(AppTest, AStopSignalRemovesTheTemporaryDataFolder) {
+  const fs::path tmp = dir / "tmp";
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    fs::create_directories(tmp);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TMPDIR", tmp.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(kBinary.c_str(), kBinary.c_str(), "--headless", "--monkey", "1", "--seconds", "1e9", nullptr);
+      _exit(127);
+    }
+    bool made = false;
+    for (int i = 0; i < 500 && !made; ++i) {
+      made = !fs::is_empty(tmp);
+      if (!made) usleep(10000);
+    }
+    EXPECT_TRUE(made) << "no temporary data folder";
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    fs::remove_all(tmp);
+  }
+}
 
 TEST_F(AppTest, ScreenshotsAreOfTheSizeAsked) {
   Write(dir / "shot.txt", "screenshot " + (dir / "tall.png").string() + "\n");
