@@ -9,6 +9,7 @@ VELMORA_REGISTER(PointCircle) {
   registry.Add<PointCircle>("PointCircle")
       .Field("imgCorrection", &PointCircle::imgCorrection)
       .Field("effectSoundName", &PointCircle::effectSoundName)
+      .Field("hideOnShow", &PointCircle::hideOnShow)
       .Method("show", &PointCircle::show);
 }
 
@@ -29,6 +30,7 @@ void PointCircle::OnPointerClick(engine::PointerEventData& /*eventData*/) {
 
 void PointCircle::show() {
   if (imgCorrection) imgCorrection->gameObject()->SetActive(true);
+  if (hideOnShow) hideOnShow->SetActive(false);
   if (auto* image = GetComponent<engine::Image>()) image->color = engine::Color(1, 1, 1, 1);
   SoundManager::PlayEffect("Sounds/" + effectSoundName, false);
   MsgCenter::Broadcast(MessageEventType::GameMainControlStepComplete);

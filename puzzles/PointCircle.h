@@ -12,12 +12,15 @@ namespace Velmora {
 /// broadcast. Later taps do nothing. The bought answer (GameMainClickHelpReturn) shows the mark again,
 /// tapped or not, and so reports one more step.
 ///
-/// Scene-settable: "imgCorrection" (the hidden mark's Image), "effectSoundName". Template-callable:
-/// "show".
+/// With "hideOnShow" set, that object goes when the mark shows (level 2's balloon, gone once popped).
+///
+/// Scene-settable: "imgCorrection" (the hidden mark's Image), "effectSoundName", "hideOnShow" (object,
+/// optional). Template-callable: "show".
 class PointCircle : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerClickHandler {
  public:
   engine::Ref<engine::Image> imgCorrection;
   std::string effectSoundName;
+  engine::Ref<engine::GameObject> hideOnShow;
   /// Set by the first tap; never cleared.
   bool isClickEnd = false;
 

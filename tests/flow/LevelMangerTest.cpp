@@ -272,18 +272,21 @@ TEST_F(LevelMangerTest, FixtureLevelOneIsFinishedByOneTap) {
   EXPECT_EQ(spy.Count("msg", "GameMainControlComplete"), 1);
 }
 
-TEST_F(LevelMangerTest, FixtureLevelTwoIsFinishedByTwoStepsOfItsController) {
+TEST_F(LevelMangerTest, FixtureLevelTwoIsFinishedByThreeStepsOfItsController) {
   build(1, 2);
   firstLoad();
   const std::string level = "Canvas/GameMainScene/Level00002/Pieces/";
+  // The tip panel is shut in play; open, its copy lies over the level here and takes the taps.
+  tips->transform()->parent()->gameObject()->SetActive(false);
   tw.TapObject(level + "ImgBalloonRed");
+  tw.TapObject(level + "ImgBalloonBlue");
   tw.Seconds(1.5);
   EXPECT_EQ(spy.Count("msg", "GameMainControlComplete"), 0);
-  tw.TapObject(level + "ImgBalloonBlue");
+  tw.TapObject(level + "ImgBalloonSun");
   tw.Seconds(0.9);
   EXPECT_EQ(spy.Count("msg", "GameMainControlComplete"), 0);
   tw.Seconds(0.2);
-  EXPECT_EQ(spy.Count("msg", "GameMainControlComplete"), 1) << "one second after the second step";
+  EXPECT_EQ(spy.Count("msg", "GameMainControlComplete"), 1) << "one second after the third step";
   EXPECT_EQ(tips->transform()->childCount(), 0) << "the answer copy went with the completion";
 }
 

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"RunAnimation"}},
         Registered{"ImgEnterExit", false, {"isSource", "rc", "effctSoundName", "showObject"}, {"pointExitAfter"}},
         Registered{"RoleControl", false, {"player"}, {}},
-        Registered{"PointCircle", false, {"imgCorrection", "effectSoundName"}, {"show"}},
+        Registered{"PointCircle", false, {"imgCorrection", "effectSoundName", "hideOnShow"}, {"show"}},
         Registered{"ClickPoint", false, {"rotateTime", "role"}, {"rotate"}},
         Registered{"ClickManager",
                    false,

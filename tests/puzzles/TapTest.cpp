@@ -54,6 +54,7 @@ TEST_P(SpotTapTest, ATapOnTheSpotShowsTheMarkAndReportsAStep) {
   EXPECT_EQ(sounds.Count("ding"), c.hits ? 1 : 0);
   engine::Color tint = Find("TapBoard/Canvas/Spot")->GetComponent<engine::Image>()->color;
   EXPECT_EQ(tint == engine::Color(1, 1, 1, 1), c.hits);
+  EXPECT_EQ(tw.Active("TapBoard/Canvas/Spot/Balloon"), !c.hits) << "what the tap replaces goes with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, SpotTapTest,
