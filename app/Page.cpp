@@ -1,9 +1,11 @@
 // The page's side of the game: IndexedDB sync after each committed write (and the language switch's
-// copy for the loading screen), the viewport and safe area from the browser, the frame loop driven by
-// requestAnimationFrame, and the test hooks.
+// copy for the loading screen), the viewport and safe area from the browser, the frame loop driven by requestAnimationFrame, the phone's lifecycle (a hidden tab,
+// a lost graphics context, the back gesture, another tab playing: web/phone.js holds the browser's
+// half), the page's texts in the game's language, and the test hooks.
 #include "app/Page.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Mask.h"
 #include "engine/Math.h"
 #include "engine/Prefs.h"
@@ -22,6 +25,7 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/backend/SdlBackend.h"
+#include "framework/StringTable.h"
 
 namespace page {
 
@@ -34,6 +38,7 @@ std::string g_reply;
 // What the last frames cost in the page (the step alone, not the browser's compositing), for the figures.
 double g_frameMs[120] = {};
 long long g_frames = 0;
+
 // Set by each committed write (and for the first frame): the language switch may have changed.
 bool g_prefsWritten = true;
 std::string g_languageCopied = "?";
@@ -55,17 +60,130 @@ void copyLanguage() {
       language.empty() ? nullptr : language.c_str());
 }
 
+int g_textGeneration = -1;
+int g_screenWidth = 0, g_screenHeight = 0;
+bool g_graphicsBack = false;
+
+void registerCallbacks();
+std::string jsonString(const std::string& text);
+
+// The page's lines in the game's language, and <html lang>: again after every language switch.
+void pushTexts() {
+  using Velmora::StringTable;
+  g_textGeneration = StringTable::Generation();
+  std::string json = "{";
+  for (const std::string& key : StringTable::Keys(StringTable::kChinese)) {
+    if (key.rfind("page.", 0) != 0) continue;
+    if (json.size() > 1) json += ',';
+    json += jsonString(key) + ":" + jsonString(StringTable::Get(key));
+  }
+  json += "}";
+  EM_ASM({ Module.velmoraSetTexts&& Module.velmoraSetTexts(UTF8ToString($0), UTF8ToString($1)); },
+         StringTable::Language().c_str(), json.c_str());
+}
+
+// The notch and rounded corners, where the browser knows them (env(safe-area-inset-*)), as screen
+// pixels from the bottom left of the game's viewport; read again whenever the viewport changes shape.
+void updateSafeArea() {
+  g_screenWidth = engine::Screen::width();
+  g_screenHeight = engine::Screen::height();
+  double top = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("top") : 0; });
+  double bottom = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("bottom") : 0; });
+  double left = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("left") : 0; });
+  double right = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("right") : 0; });
+  if (top <= 0 && bottom <= 0 && left <= 0 && right <= 0) {
+    engine::Screen::ResetSafeArea();
+    return;
+  }
+  engine::Vector2 topLeft = g_window->WindowPoint({0, float(engine::Screen::height())});
+  engine::Vector2 bottomRight = g_window->WindowPoint({float(engine::Screen::width()), 0});
+  float perCss = float(engine::Screen::width()) / std::max(1.0f, bottomRight.x - topLeft.x);
+  float x0 = std::max(0.0f, float(left) - topLeft.x) * perCss;
+  float x1 = std::max(0.0f, float(right) - (EM_ASM_INT({ return window.innerWidth; }) - bottomRight.x)) * perCss;
+  float y0 = std::max(0.0f, float(bottom) - (EM_ASM_INT({ return window.innerHeight; }) - bottomRight.y)) * perCss;
+  float y1 = std::max(0.0f, float(top) - topLeft.y) * perCss;
+  engine::Screen::SetSafeArea(
+      {x0, y0, float(engine::Screen::width()) - x0 - x1, float(engine::Screen::height()) - y0 - y1});
+}
+
+// Another tab took the game over (web/phone.js): this one stops where it is, silent, and says so.
+bool lostToAnotherTab() {
+  if (!EM_ASM_INT({ return Module.velmoraTab == "lost" ? 1 : 0; })) return false;
+  engine::Debug::Log("the game was taken over by another tab: this one stops");
+  EM_ASM({
+    const ac = Module.SDL2 && Module.SDL2.audioContext;
+    if (ac) ac.suspend();
+    Module.velmoraShowElsewhere&& Module.velmoraShowElsewhere();
+  });
+  return true;
+}
+
 void frame() {
   double start = emscripten_get_now();
-  if (g_step && !g_step()) {
+  if (g_graphicsBack && g_world && g_window) {
+    g_graphicsBack = false;
+    g_window->GraphicsRestored();
+    // Making the window again took SDL's handlers off the canvas and the document, and ours with them.
+    registerCallbacks();
+  }
+  // A back gesture since the last frame is the back key, pressed for this frame.
+  const int backs = EM_ASM_INT({
+    const n = Module.velmoraBacks | 0;
+    Module.velmoraBacks = 0;
+    return n;
+  });
+  if (backs > 0) engine::Input::FeedKey(engine::KeyCode::Escape, true);
+  if (g_step && lostToAnotherTab()) {
     g_step = nullptr;
     emscripten_cancel_main_loop();
+  } else if (g_step && !g_step()) {
+    g_step = nullptr;
+    emscripten_cancel_main_loop();
+    if (engine::Application::isQuitting()) EM_ASM({ Module.velmoraLeave&& Module.velmoraLeave(); });
   }
+  if (backs > 0) engine::Input::FeedKey(engine::KeyCode::Escape, false);
   if (g_prefsWritten) {
     g_prefsWritten = false;
     copyLanguage();
   }
+  if (Velmora::StringTable::Generation() != g_textGeneration) pushTexts();
+  if (g_window && (engine::Screen::width() != g_screenWidth || engine::Screen::height() != g_screenHeight))
+    updateSafeArea();
   g_frameMs[g_frames++ % 120] = emscripten_get_now() - start;
+}
+
+// A tab hidden or shown. SDL's own listener came first and queued its hidden or shown notice, but a
+// hidden page runs no frames to read it: it is read now, so the game pauses (its pause line, its
+// foreground time reported, the mixer paused) as the tab goes. The sound device itself stops too: a
+// suspended AudioContext makes no blocks at all.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (g_world && g_window) g_window->PollEvents(*g_world);
+  EM_ASM(
+      {
+        const ac = Module.SDL2 && Module.SDL2.audioContext;
+        if (!ac) return;
+        if ($0) ac.suspend();
+        else if (Module.velmoraTab != "lost") ac.resume();
+      },
+      event->hidden);
+  return EM_FALSE;
+}
+
+// Returning true keeps the browser's default (no restore) from happening: the context comes back.
+EM_BOOL onContextLost(int, const void*, void*) {
+  if (g_window) g_window->GraphicsLost();
+  return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+  g_graphicsBack = true;
+  return EM_FALSE;
+}
+
+void registerCallbacks() {
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
 }
 
 std::string jsonString(const std::string& text) {
@@ -123,23 +241,20 @@ void Attach(engine::World& world, engine::SdlBackend& window) {
     g_prefsWritten = true;
     EM_ASM({ Module.velmoraSync&& Module.velmoraSync(); });
   });
-  // The notch and rounded corners, where the browser knows them (env(safe-area-inset-*)), as screen
-  // pixels from the bottom left of the game's viewport.
-  double top = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("top") : 0; });
-  double bottom = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("bottom") : 0; });
-  double left = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("left") : 0; });
-  double right = EM_ASM_DOUBLE({ return Module.velmoraInset ? Module.velmoraInset("right") : 0; });
-  if (top > 0 || bottom > 0 || left > 0 || right > 0) {
-    engine::Vector2 topLeft = window.WindowPoint({0, float(engine::Screen::height())});
-    engine::Vector2 bottomRight = window.WindowPoint({float(engine::Screen::width()), 0});
-    float perCss = float(engine::Screen::width()) / std::max(1.0f, bottomRight.x - topLeft.x);
-    float x0 = std::max(0.0f, float(left) - topLeft.x) * perCss;
-    float x1 = std::max(0.0f, float(right) - (EM_ASM_INT({ return window.innerWidth; }) - bottomRight.x)) * perCss;
-    float y0 = std::max(0.0f, float(bottom) - (EM_ASM_INT({ return window.innerHeight; }) - bottomRight.y)) * perCss;
-    float y1 = std::max(0.0f, float(top) - topLeft.y) * perCss;
-    engine::Screen::SetSafeArea(
-        {x0, y0, float(engine::Screen::width()) - x0 - x1, float(engine::Screen::height()) - y0 - y1});
-  }
+  updateSafeArea();
+  registerCallbacks();
+  EM_ASM({ Module.velmoraTrapBack&& Module.velmoraTrapBack(); });
+}
+
+bool OpenElsewhere() {
+  if (!EM_ASM_INT({ return Module.velmoraTab == "elsewhere" ? 1 : 0; })) return false;
+  // The game does not start here; its words do, in the language it would play in (the one chosen in
+  // its settings, else the phone's). Nothing is written: the playing tab owns the storage.
+  const std::string chosen = engine::Prefs::GetString("language");
+  Velmora::StringTable::SetLanguage(chosen.empty() ? Velmora::StringTable::SystemLanguage() : chosen);
+  pushTexts();
+  engine::Debug::Log("the game plays in another tab: this one waits");
+  return true;
 }
 
 void RunFrames(std::function<bool()> step) {

@@ -413,6 +413,7 @@ int runPage(const Options& given) {
     std::string why;
     if (!engine::Trace::Open(o->trace, &why)) engine::Debug::LogError(why);
   }
+  if (page::OpenElsewhere()) return 0;
   registerComponents();
   engine::SdlBackendOptions windowOptions;
   page::ViewportSize(windowOptions.width, windowOptions.height);

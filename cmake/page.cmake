@@ -7,6 +7,7 @@ set_target_properties(velmora PROPERTIES OUTPUT_NAME index SUFFIX ".js")
 file(WRITE "${CMAKE_BINARY_DIR}/page-js-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(velmora PRIVATE
   "SHELL:--preload-file ${VELMORA_PAGE_CONTENT}@/resources"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
   -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
@@ -17,6 +18,7 @@ target_link_options(velmora PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
   -sEXPORTED_FUNCTIONS=_main,_velmora_page_query,_velmora_page_design_point,_velmora_page_time,_velmora_page_frames,_velmora_page_frame_ms,_velmora_page_overflowing_texts)
+set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/phone.js")
 if(EXISTS "${VELMORA_PAGE_CONTENT}.stamp")
   set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${VELMORA_PAGE_CONTENT}.stamp")
 endif()

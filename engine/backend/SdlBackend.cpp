@@ -14,6 +14,7 @@
 #include "engine/Input.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
+#include "engine/Trace.h"
 #include "engine/internal/SdlAudio.h"
 
 namespace engine {
@@ -89,26 +90,36 @@ class SdlWindowBackend final : public SdlBackend {
       if (error) *error = "no display (SDL video driver " + driver + ")";
       return false;
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) return fail(error, "no window");
-    setIcon();
-    const char* wanted = std::getenv("VELMORA_RENDERER");
-    bool software = wanted && std::string(wanted) == "software";
-    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return fail(error, "no renderer");
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    Debug::Log(std::string("window renderer: ") + info.name +
-               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync"));
-    drawer_ = std::make_unique<Renderer>(renderer_);
-    updateScreen();
+    if (!openWindow(options_.width, options_.height, error)) return false;
 
     audio_ = std::make_unique<SdlAudio>();
     if (audio_->Open()) AudioBackend::Set(audio_.get());
     else audio_.reset();  // it has said once that the game runs silent
     return true;
+  }
+
+  void GraphicsLost() override {
+    if (graphicsLost_) return;
+    graphicsLost_ = true;
+    Debug::Log("graphics context lost: drawing stops until it is back");
+  }
+
+  void GraphicsRestored() override {
+    int w = options_.width, h = options_.height;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    // Every texture, shader and buffer went with the old context; what holds them goes too.
+    drawer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    std::string why;
+    if (!openWindow(w, h, &why)) {
+      Debug::LogError("graphics context back, but the window could not be made again: " + why);
+      return;
+    }
+    graphicsLost_ = false;
+    Debug::Log("graphics context back: window and renderer made again");
   }
 
   void PollEvents(World& world) override {
@@ -119,6 +130,7 @@ class SdlWindowBackend final : public SdlBackend {
   void Render(World& world) override {
     // A still frame is neither drawn nor presented: the window keeps showing it. A screenshot reads
     // the back buffer, which a present may have left undefined, so it draws the whole frame.
+    if (graphicsLost_ || !drawer_) return;
     if (shotWanted_) drawer_->Invalidate();
     if (!drawer_->Draw(world)) return;
     if (shotWanted_) {
@@ -139,7 +151,10 @@ class SdlWindowBackend final : public SdlBackend {
 
   bool quitRequested() const override { return quit_; }
 
-  bool Screenshot(const std::string& file, std::string* error) override { return drawer_->SavePng(file, error); }
+  bool Screenshot(const std::string& file, std::string* error) override {
+    if (!drawer_) return fail(error, "no renderer");
+    return drawer_->SavePng(file, error);
+  }
 
   Vector2 WindowPoint(Vector2 screen) const override {
     int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -153,6 +168,25 @@ class SdlWindowBackend final : public SdlBackend {
   bool fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;
+  }
+
+  bool openWindow(int width, int height, std::string* error) {
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return fail(error, "no window");
+    setIcon();
+    const char* wanted = std::getenv("VELMORA_RENDERER");
+    bool software = wanted && std::string(wanted) == "software";
+    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail(error, "no renderer");
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    Debug::Log(std::string("window renderer: ") + info.name +
+               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync"));
+    drawer_ = std::make_unique<Renderer>(renderer_);
+    updateScreen();
+    return true;
   }
 
   // Screen's size is the viewport's, so camera conversions and hit tests match what is drawn.
@@ -204,12 +238,14 @@ class SdlWindowBackend final : public SdlBackend {
   void setFocus(World& world, bool hasFocus) {
     if (hasFocus == hasFocus_) return;
     hasFocus_ = hasFocus;
+    Trace::Write("app", hasFocus ? "focus gained" : "focus lost");
     world.NotifyFocus(hasFocus);
   }
 
   void setPaused(World& world, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    Trace::Write("app", paused ? "pause" : "resume");
     if (audio_) paused ? audio_->PauseAll() : audio_->ResumeAll();
     world.NotifyPause(paused);
   }
@@ -256,9 +292,11 @@ class SdlWindowBackend final : public SdlBackend {
           case SDL_WINDOWEVENT_MAXIMIZED: setPaused(world, false); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateScreen();
-            drawer_->Invalidate();
+            if (drawer_) drawer_->Invalidate();
             break;
-          case SDL_WINDOWEVENT_EXPOSED: drawer_->Invalidate(); break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            if (drawer_) drawer_->Invalidate();
+            break;
           default: break;
         }
         break;
@@ -325,6 +363,7 @@ class SdlWindowBackend final : public SdlBackend {
   bool paused_ = false;
   bool hasFocus_ = true;
   bool shotWanted_ = false;
+  bool graphicsLost_ = false;
   int shotCount_ = 0;
 };
 

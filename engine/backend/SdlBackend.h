@@ -34,6 +34,12 @@ class SdlBackend : public Backend {
   /// An engine screen point (pixels from the bottom left of the game's viewport) as a window point
   /// (from the top left, in the window's own units: CSS pixels in a page), where a touch lands on it.
   virtual Vector2 WindowPoint(Vector2 screen) const = 0;
+  /// The graphics context is gone (a page's WebGL context lost): nothing is drawn until it is back;
+  /// the world runs on.
+  virtual void GraphicsLost() = 0;
+  /// The graphics context is back with none of its textures: the window and renderer are made again
+  /// (SDL's own event handlers with them) and the next frame is drawn whole. Call between frames.
+  virtual void GraphicsRestored() = 0;
 };
 
 /// Opens the window, renderer (hardware with vsync, else software) and the audio device (missing
