@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -266,15 +267,25 @@ std::string fileUri(const std::string& path) {
   return uri;
 }
 
-/// Reads the store at `path` into `to` without writing anything beside it. A plain read-only open
-/// reads its journal too, but needs its shared-memory file, which a full disk may not have room for;
-/// then the file alone is read (a journal left by a kill would be missed, but the file is whole).
+/// Reads the store at `path` into `to` without making anything beside it grow. A plain read-only open
+/// reads its journal too, but rebuilds the journal's shared-memory index in its file, which a full disk
+/// has no room for; then the index is built in memory from the journal instead (it needs the index
+/// file to be there, empty will do); with no journal at all the file alone is read.
 bool readInto(const std::string& path, sqlite3* to, std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool journal = fs::exists(path + "-wal", ec);
+  if (journal && !fs::exists(path + "-shm", ec)) std::ofstream(path + "-shm", std::ios::app);
+  const std::string uri = fileUri(path);
   const std::pair<std::string, int> ways[] = {
       {path, SQLITE_OPEN_READONLY},
-      {fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+      {uri + "?readonly_shm=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+      {uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
   };
   for (const auto& [name, flags] : ways) {
+    // Without a journal nothing but the file holds the values; with one, the file alone is old.
+    if (!journal && name == ways[1].first) continue;
+    if (journal && name == ways[2].first) break;
     sqlite3* from = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &from, flags, nullptr);
     bool ok = rc == SQLITE_OK && copyRows(from, to, why);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <system_error>
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
@@ -27,18 +29,58 @@ void EventLog::Append(const std::string& kind, const std::string& id, const std:
   std::lock_guard lock(mutex_);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-  std::ofstream out(path_, std::ios::app | std::ios::binary);
-  out << text;
-  if (!out.flush() && !warned_) {
-    warned_ = true;
-    engine::Debug::LogWarning("event log: cannot append to " + path_);
+  if (size_ < 0) {
+    const auto now = std::filesystem::file_size(path_, ec);
+    size_ = ec ? 0 : static_cast<long long>(now);
   }
+  {
+    std::ofstream out(path_, std::ios::app | std::ios::binary);
+    out << text;
+    if (!out.flush()) {
+      if (!warned_) engine::Debug::LogWarning("event log: cannot append to " + path_);
+      warned_ = true;
+      return;
+    }
+  }
+  size_ += static_cast<long long>(text.size());
+  if (static_cast<size_t>(size_) > maxBytes_) trim();
   engine::Application::StorageWritten();
+}
+
+void EventLog::trim() {
+  std::string all;
+  {
+    std::ifstream in(path_, std::ios::binary);
+    all.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The newest whole lines that fit in three quarters of the bound.
+  size_t from = all.size() > maxBytes_ * 3 / 4 ? all.size() - maxBytes_ * 3 / 4 : 0;
+  if (from > 0) {
+    const size_t lineStart = all.find('\n', from - 1);
+    from = lineStart == std::string::npos ? all.size() : lineStart + 1;
+  }
+  // Written aside and renamed over: a kill meanwhile leaves the whole old file.
+  const std::string aside = path_ + ".trim";
+  std::error_code ec;
+  {
+    std::ofstream out(aside, std::ios::trunc | std::ios::binary);
+    out.write(all.data() + from, static_cast<std::streamsize>(all.size() - from));
+    if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
+  }
+  if (!ec) std::filesystem::rename(aside, path_, ec);
+  if (ec) {
+    std::filesystem::remove(aside, ec);
+    if (!warned_) engine::Debug::LogWarning("event log: cannot shorten " + path_);
+    warned_ = true;
+    return;
+  }
+  size_ = static_cast<long long>(all.size() - from);
 }
 
 void EventLog::Delete() {
   std::lock_guard lock(mutex_);
   std::error_code ec;
+  size_ = 0;
   std::filesystem::remove(path_, ec);
   if (ec) engine::Debug::LogWarning("event log: cannot delete " + path_ + ": " + ec.message());
 }

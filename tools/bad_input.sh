@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Bad input at start: a corrupt preference store, level catalogue, level template, game scene and each
-# settings file, one at a time. Each must give one clear error line (naming the file) and a game that
+# Bad input at start: a corrupt preference store, a store on a disk without room, a corrupt level
+# catalogue, level template, game scene and each settings file, one at a time. Each must give one clear error line (naming the file) and a game that
 # runs on (exit 0), or, where nothing can run (the game scene), a clean exit 1 with that one line.
 #   tools/bad_input.sh        (VELMORA_BUILD_DIR as for tools/build.sh)
 set -euo pipefail
@@ -26,7 +26,7 @@ check() {
   local name=$1 expect=$2
   shift 3
   set +e
-  "$velmora" --headless --frames 120 --console "$work/$name.console" "$@" >/dev/null 2>"$work/$name.stderr"
+  ${wrap:-} "$velmora" --headless --frames 120 --console "$work/$name.console" "$@" >/dev/null 2>"$work/$name.stderr"
   local code=$?
   set -e
   local errors
@@ -42,6 +42,13 @@ echo "bad input at start, one corrupt file at a time:"
 mkdir -p "$work/prefs-data"
 printf 'SQLite format 3\0%s' "$garbage" >"$work/prefs-data/prefs.sqlite"
 check "preference store" 0 -- --data-dir "$work/prefs-data"
+
+# No room on the disk (a file may not grow past 16 KiB): the store is read as it is and says so once.
+"$velmora" --headless --seconds 2 --data-dir "$work/full-data" --console /dev/null \
+  --script <(printf 'wait 1\nconsent agree\nwait 1\n') >/dev/null 2>&1
+printf '#!/usr/bin/env bash\ntrap "" XFSZ\nulimit -f 16\nexec "$@"\n' >"$work/no-room"
+chmod +x "$work/no-room"
+wrap="$work/no-room" check "store without room" 0 -- --data-dir "$work/full-data"
 
 overlay "$work/res-catalogue" levels.json
 check "level catalogue" 0 -- --data-dir "$work/d1" --resources "$work/res-catalogue"

@@ -427,6 +427,28 @@ TEST_F(PrefsFullDiskTest, AStoreWhoseJournalHasNoRoomIsReadAsItIs) {
   EXPECT_EQ(readFile(storePath()), saved) << "the file is as it was";
 }
 
+TEST_F(PrefsFullDiskTest, ValuesStillInTheJournalOfAnEndedRunAreReadToo) {
+  // A game that ends without closing the store (a phone ends it in the background) leaves its last
+  // values in the journal, not in the file.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Prefs::SetInt("currentlevel", 7);
+    Prefs::SetInt("privacyconsent", 1);
+    _exit(0);
+  }
+  waitpid(pid, nullptr, 0);
+  ASSERT_GT(fs::file_size(storePath() + "-wal"), 0u);
+  for (bool indexFile : {true, false}) {
+    SCOPED_TRACE(indexFile ? "with the journal's index file" : "without it (removed after a crash)");
+    if (!indexFile) fs::remove(storePath() + "-shm");
+    FileSizeLimit full(16 * 1024);
+    ExpectThePlayer();
+    EXPECT_FALSE(Prefs::Writable());
+    Prefs::Close();
+  }
+}
+
 TEST_F(PrefsFullDiskTest, AChangeTheFileCannotTakeIsPassedOnKeptAndWrittenWhenThereIsRoom) {
   for (const Change& c : kChanges) {
     SCOPED_TRACE(c.name);

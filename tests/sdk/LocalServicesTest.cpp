@@ -7,6 +7,7 @@
 
 #include "engine/Value.h"
 #include "sdk/DeviceId.h"
+#include "sdk/EventLog.h"
 #include "sdk/LocalAnalytics.h"
 #include "sdk/LocalAttribution.h"
 #include "tests/support/TestWorld.h"
@@ -164,4 +165,37 @@ TEST(LocalAnalytics, AnEventSentLateKeepsItsOwnTime) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "{\"time\":1767261600123,\"kind\":\"event\",\"id\":\"GameStart\",\"map\":{\"level\":\"0001\"}}");
+}
+
+// The stand-ins' logs would grow by some 420 bytes a level for good: each is kept to its bound, the
+// oldest lines going first, every line left whole.
+TEST(EventLog, IsKeptToItsBoundOldestLinesFirst) {
+  velmora::test::TestWorld tw;
+  const std::string path = tw.dataDir() + "/events.jsonl";
+  sdk::EventLog log(path, 2000);
+  for (int i = 0; i < 200; ++i) {
+    log.Append("event", "level", "{\"n\":" + std::to_string(i) + "}");
+    ASSERT_LE(std::filesystem::file_size(path), 2000u) << "after line " << i;
+  }
+  std::vector<engine::Value> lines = readLines(path);
+  ASSERT_GT(lines.size(), 10u);
+  for (size_t k = 0; k < lines.size(); ++k)
+    EXPECT_EQ(text(lines[k].find("map") ? *lines[k].find("map") : engine::Value(), "n"),
+              std::to_string(200 - lines.size() + k))
+        << "the newest lines, in order";
+  EXPECT_FALSE(std::filesystem::exists(path + ".trim"));
+
+  // A log made again on the same file (the next start) goes on from its size.
+  sdk::EventLog again(path, 2000);
+  for (int i = 200; i < 260; ++i) again.Append("event", "level", "{\"n\":" + std::to_string(i) + "}");
+  EXPECT_LE(std::filesystem::file_size(path), 2000u);
+  EXPECT_EQ(text(*readLines(path).back().find("map"), "n"), "259");
+}
+
+TEST(EventLog, TheStandInsLogsAreBounded) {
+  velmora::test::TestWorld tw;
+  sdk::LocalAnalytics a(tw.dataDir());
+  a.Start("77097C4CE7C43CF86FECB097DE07EBA0", "1.0.0");
+  for (int i = 0; i < 10000; ++i) a.OnEvent("level", {{"0007", std::string("enter")}});
+  EXPECT_LE(std::filesystem::file_size(tw.dataDir() + "/analytics.jsonl"), sdk::EventLog::kMaxBytes);
 }
