@@ -115,6 +115,27 @@ bool svgRoot(const std::string& svg, SvgRoot* out) {
   return true;
 }
 
+// RGBA32 (the rasteriser's bytes R, G, B, A) to ARGB8888, `count` pixels from `from` to `to`: the
+// same values SDL_ConvertSurfaceFormat gives, its generic path took 2.5 ms for the background alone.
+void rgbaToArgb(const void* from, void* to, size_t count) {
+  auto* src = static_cast<const uint8_t*>(from);
+  auto* dst = static_cast<uint32_t*>(to);
+  for (size_t i = 0; i < count; ++i, src += 4)
+    dst[i] = uint32_t(src[3]) << 24 | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | uint32_t(src[2]);
+}
+
+// The surface's pixels as ARGB8888: converted row by row when it holds the rasteriser's RGBA32, by
+// SDL otherwise; nullptr when SDL cannot. Leaves `raw` as it is.
+SDL_Surface* toArgb(SDL_Surface* raw) {
+  if (raw->format->format != SDL_PIXELFORMAT_RGBA32) return SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, raw->w, raw->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  for (int y = 0; y < raw->h; ++y)
+    rgbaToArgb(static_cast<const uint8_t*>(raw->pixels) + size_t(y) * size_t(raw->pitch),
+               static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), size_t(raw->w));
+  return out;
+}
+
 SDL_Surface* loadSvg(const void* data, size_t size, int w, int h) {
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
   if (!rw) return nullptr;
@@ -123,7 +144,7 @@ SDL_Surface* loadSvg(const void* data, size_t size, int w, int h) {
   return s;
 }
 
-// The picture rasterised at sw × sh as IMG_LoadSizedSVG_RW would, in `bands` horizontal bands made
+// The picture rasterised at sw × sh as IMG_LoadSizedSVG_RW would (as ARGB8888), in `bands` horizontal bands made
 // at once on threads of their own: the rasteriser's cost is its area, and one large panel alone was
 // the longest wait of the first frame. nullptr when it cannot be cut (then it is made whole).
 SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int sh, int bands) {
@@ -134,7 +155,7 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
   const float scale = std::min(float(sw) / float(root.width), float(sh) / float(root.height));
   const int outW = int(std::ceil(float(root.width) * scale)), outH = int(std::ceil(float(root.height) * scale));
   if (outH < bands * 8) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   // Output rows [from, to) of band i are user units from the viewBox's top on: each band is the same
   // picture with a viewBox of those rows only, asked for at the whole picture's scale.
@@ -168,13 +189,15 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
     SDL_Surface* part = made[size_t(b)];
     int rows = from[size_t(b) + 1] - from[size_t(b)];
     // A band may come a row taller from rounding; one narrower or shorter means the cut went wrong.
-    // (The rasteriser makes RGBA32 always; its format object is SDL's, shared between threads.)
-    if (!part || part->w != outW || part->h < rows || part->pitch < outW * 4) {
+    // (The rasteriser makes RGBA32 always; its format object is SDL's, shared between threads.) The
+    // rows are put together as ARGB8888 at once.
+    if (!part || part->w != outW || part->h < rows || part->pitch < outW * 4 ||
+        part->format->format != SDL_PIXELFORMAT_RGBA32) {
       whole = false;
     } else {
       for (int y = 0; y < rows; ++y)
-        std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(from[size_t(b)] + y) * size_t(out->pitch),
-                    static_cast<const uint8_t*>(part->pixels) + size_t(y) * size_t(part->pitch), size_t(outW) * 4);
+        rgbaToArgb(static_cast<const uint8_t*>(part->pixels) + size_t(y) * size_t(part->pitch),
+                   static_cast<uint8_t*>(out->pixels) + size_t(from[size_t(b)] + y) * size_t(out->pitch), size_t(outW));
     }
     if (part) SDL_FreeSurface(part);
   }
@@ -223,10 +246,12 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int
     int sw = std::max(1, int(std::floor(sprite.width() * scale + 0.01f)));
     int sh = std::max(1, int(std::floor(sprite.height() * scale + 0.01f)));
     if (bands == 0) bands = RasterBands(sw, sh);
-    SDL_Surface* raw = loadSvgInBands(bytes, sw, sh, bands);
-    if (!raw) raw = loadSvg(bytes.data(), bytes.size(), sw, sh);
-    surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
+    surface = loadSvgInBands(bytes, sw, sh, bands);
+    if (!surface) {
+      SDL_Surface* raw = loadSvg(bytes.data(), bytes.size(), sw, sh);
+      surface = raw ? toArgb(raw) : nullptr;
+      if (raw) SDL_FreeSurface(raw);
+    }
     if (surface && (surface->w != w || surface->h != h)) {
       SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {

@@ -1,5 +1,6 @@
 // The raster workers (and their run without threads) and the disk cache of rasters in the data
 // folder: a second renderer reads what the first made; a damaged entry is ignored and made again.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +109,35 @@ TEST(RasterBandsTest, APictureMadeInBandsIsThePictureMadeWhole) {
   }
   EXPECT_EQ(render::RasterBands(100, 100), 1);
   EXPECT_GE(render::RasterBands(640, 1400), std::min(2, int(std::thread::hardware_concurrency())));
+}
+
+// The rasteriser's RGBA bytes become ARGB8888 by our own loop: the very values SDL's conversion gives,
+// half-transparent pixels (the panel's shadow) included.
+TEST(RasteriseTest, APictureHasThePixelsOfSdlsRasteriserAsSdlConvertsThem) {
+  struct Case {
+    const char* file;
+    int width, height;
+  };
+  const Case cases[] = {{"UI/panel.svg", 560, 720}, {"UI/bg_pattern.svg", 640, 1400}, {"UI/btn_close.svg", 90, 90}};
+  for (const Case& c : cases) {
+    const std::string path = std::string(VELMORA_SOURCE_DIR) + "/resources/" + c.file;
+    auto sprite = Sprite::LoadFile(path);
+    SDL_RWops* rw = SDL_RWFromConstMem(sprite->bytes().data(), int(sprite->bytes().size()));
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, c.width, c.height);
+    SDL_RWclose(rw);
+    ASSERT_NE(raw, nullptr) << c.file;
+    SDL_Surface* want = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    std::string why;
+    // In bands where it is large enough to be cut (as RasterBands cuts only large ones).
+    for (int bands : {1, c.width * c.height >= 240000 ? 4 : 1}) {
+      SDL_Surface* got = render::Rasterise(*sprite, c.width, c.height, &why, bands);
+      if (bands == 1) EXPECT_TRUE(sameRasterPixels(got, want)) << c.file;
+      else EXPECT_LE(rasterStepsApart(got, want), 2) << c.file << " in bands";
+      SDL_FreeSurface(got);
+    }
+    SDL_FreeSurface(want);
+    SDL_FreeSurface(raw);
+  }
 }
 
 class RasterPoolTest : public testing::TestWithParam<int> {};
