@@ -1,6 +1,7 @@
-// AudioClip's WAV reader, the silent default backend and AudioSource's virtual play head.
+// AudioClip's Ogg Vorbis and WAV readers, the silent default backend and AudioSource's virtual play head.
 #include "engine/Audio.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -17,6 +18,7 @@ uint32_t u32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint64_t u64(const uint8_t* p) { return uint64_t(u32(p)) | uint64_t(u32(p + 4)) << 32; }
 
 [[noreturn]] void bad(const std::string& source, const std::string& what) {
   throw std::runtime_error("audio clip " + source + ": " + what);
@@ -31,7 +33,86 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath) {
   std::vector<uint8_t> bytes;
   if (!Resources::ReadFile(fullPath, bytes)) bad(fullPath, "cannot be read");
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return FromOggBytes(std::move(bytes), fullPath);
   return FromWavBytes(std::move(bytes), fullPath);
+}
+
+namespace {
+
+// The Ogg pages' checksum: CRC-32 with polynomial 0x04c11db7, not reflected, no final inversion, over
+// the page with its checksum field zeroed.
+uint32_t oggCrc(const uint8_t* p, size_t n) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t byte = (i >= 22 && i < 26) ? 0 : p[i];
+    crc = (crc << 8) ^ table[(crc >> 24) ^ byte];
+  }
+  return crc;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromOggBytes(std::vector<uint8_t> bytes, const std::string& source) {
+  const size_t n = bytes.size();
+  const uint8_t* b = bytes.data();
+  constexpr size_t kHeader = 27;
+  constexpr uint8_t kFirstPage = 2, kLastPage = 4;
+  int channels = 0;
+  uint32_t rate = 0, serial = 0;
+  uint64_t granule = 0;
+  bool first = true, ended = false;
+  for (size_t at = 0, page = 0; at < n && !ended; ++page) {
+    const std::string where = "page " + std::to_string(page) + " (byte " + std::to_string(at) + ")";
+    if (n - at < kHeader || std::memcmp(b + at, "OggS", 4) != 0)
+      bad(source, first ? "not an Ogg file" : where + " is not an Ogg page");
+    if (b[at + 4] != 0) bad(source, where + ": Ogg version " + std::to_string(b[at + 4]) + " is not supported");
+    const uint8_t flags = b[at + 5];
+    const size_t segments = b[at + 26];
+    if (n - at < kHeader + segments) bad(source, where + " is cut short");
+    size_t body = 0;
+    for (size_t k = 0; k < segments; ++k) body += b[at + kHeader + k];
+    const size_t size = kHeader + segments + body;
+    if (n - at < size) bad(source, where + " is cut short");
+    if (oggCrc(b + at, size) != u32(b + at + 22)) bad(source, where + ": checksum does not match, the file is damaged");
+    const uint8_t* packet = b + at + kHeader + segments;
+    if (first) {
+      if (!(flags & kFirstPage)) bad(source, "the first page does not begin a stream");
+      // The identification header: type 1, "vorbis", version, channels, rate.
+      if (body < 30 || packet[0] != 1 || std::memcmp(packet + 1, "vorbis", 6) != 0)
+        bad(source, "not an Ogg Vorbis stream (another codec, or no identification header)");
+      if (u32(packet + 7) != 0) bad(source, "Vorbis version " + std::to_string(u32(packet + 7)) + " is not supported");
+      channels = packet[11];
+      rate = u32(packet + 12);
+      serial = u32(b + at + 14);
+      first = false;
+    } else if (u32(b + at + 14) == serial) {
+      // -1 marks a page on which no packet ends; the count stays the last one given.
+      if (uint64_t g = u64(b + at + 6); g != ~uint64_t(0)) granule = g;
+      ended = (flags & kLastPage) != 0;
+    }
+    at += size;
+  }
+  if (first) bad(source, "not an Ogg file");
+  if (channels == 0) bad(source, "zero channels");
+  if (rate == 0) bad(source, "zero sample rate");
+  if (!ended) bad(source, "ends before its last page: the file is cut short");
+
+  auto clip = std::make_shared<AudioClip>();
+  clip->samples_ = int64_t(granule);
+  clip->channels_ = channels;
+  clip->frequency_ = int(rate);
+  clip->bits_ = 16;
+  clip->bytes_ = std::move(bytes);
+  return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::vector<uint8_t> bytes, const std::string& source) {

@@ -1,9 +1,9 @@
-// Sound: the AudioClip resource (WAV), the AudioSource component with its virtual play head, and the
+// Sound: the AudioClip resource (Ogg Vorbis or WAV), the AudioSource component with its virtual play head, and the
 // AudioBackend interface the mixer of a window implements.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,17 +13,24 @@
 
 namespace engine {
 
-/// PCM sound loaded by path: Resources::Load<AudioClip>("Sounds/bg") reads "resources/Sounds/bg.wav".
-/// The header is read here, so `length()` is exact without an audio device; the whole file is kept
-/// for the mixer.
+/// A sound loaded by path: Resources::Load<AudioClip>("Sounds/bg") reads "resources/Sounds/bg.ogg" (the
+/// shipped format), else "bg.wav". The headers are read here, so `length()` is exact without an audio
+/// device; the whole file is kept for the mixer, which decodes it.
 class AudioClip : public Resource {
  public:
-  static std::initializer_list<const char*> extensions() { return kExtensions; }
-  /// Throws std::runtime_error naming the file for anything that is not a whole RIFF/WAVE PCM or
-  /// IEEE-float file (missing chunks, zero channels or rate, a data chunk longer than the file).
+  static std::span<const char* const> extensions() {
+    static constexpr const char* e[] = {".ogg", ".wav"};
+    return e;
+  }
+  /// Takes the file by its first bytes ("OggS" or "RIFF"), whatever its extension. Throws
+  /// std::runtime_error naming the file for anything that is not a whole file of either kind.
   static std::shared_ptr<AudioClip> LoadFile(const std::string& fullPath);
-  /// Same checks on bytes in memory; `source` names them in errors.
+  /// A RIFF/WAVE PCM or IEEE-float file; refused: missing chunks, zero channels or rate, a data chunk
+  /// longer than the file. `source` names the bytes in errors.
   static std::shared_ptr<AudioClip> FromWavBytes(std::vector<uint8_t> bytes, const std::string& source);
+  /// An Ogg Vorbis stream; refused: another codec, a page whose checksum fails, a file that ends
+  /// before its stream does (its length would be wrong). The length is the last page's sample count.
+  static std::shared_ptr<AudioClip> FromOggBytes(std::vector<uint8_t> bytes, const std::string& source);
 
   /// Seconds: sample frames / rate.
   double length() const { return frequency_ > 0 ? double(samples_) / frequency_ : 0; }
@@ -32,6 +39,7 @@ class AudioClip : public Resource {
   int channels() const { return channels_; }
   /// Sample frames per second.
   int frequency() const { return frequency_; }
+  /// Of the stored samples; 16 for Ogg Vorbis, which the mixer decodes to 16 bits.
   int bitsPerSample() const { return bits_; }
   /// The file as read, for the mixer to decode.
   const std::vector<uint8_t>& bytes() const { return bytes_; }
@@ -42,7 +50,6 @@ class AudioClip : public Resource {
   mutable std::shared_ptr<void> backendData;
 
  private:
-  static constexpr std::initializer_list<const char*> kExtensions = {".wav"};
   std::vector<uint8_t> bytes_;
   int64_t samples_ = 0;
   int channels_ = 0;

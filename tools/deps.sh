@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one command needs; does nothing when all are present.
-#   tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format ...   (more than one adds them up)
+#   tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format|sounds ...   (more than one adds them up)
 # play: the compiler, the game's libraries and its fonts. test: also the test and benchmark libraries
 # and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
 # benchmark libraries. package: the tools that make and check the .deb and its desktop files. web: the
 # emscripten toolchain, and what fetches and builds the libraries' Debian sources and the font subset.
 # web-test: also the browser, node's package manager for its driver and GoogleTest's sources for the
 # engine tests built for the page's toolchain. format: clang-format and
-# git clang-format, for tools/check-format.sh.
+# git clang-format, for tools/check-format.sh. sounds: the Ogg Vorbis encoder the sound scripts
+# (tools/make_*sounds*.py) write with. The tests decode the shipped sounds with libvorbisfile.
 set -euo pipefail
 game=(
   cmake g++ make ninja-build
@@ -16,10 +17,10 @@ game=(
   pkg-config libunibreak-dev fonts-dejavu-core
 )
 bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
-tests=(libgtest-dev libgmock-dev xvfb xdotool x11-utils "${bench[@]}")
+tests=(libgtest-dev libgmock-dev libvorbis-dev xvfb xdotool x11-utils "${bench[@]}")
 clang=(clang libclang-rt-dev)
 web=(emscripten nodejs python3-fonttools python3-brotli dpkg-dev tcl)
-[ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format ..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format|sounds ..." >&2; exit 2; }
 packages=("${game[@]}")
 for command in "$@"; do
   case "$command" in
@@ -36,7 +37,8 @@ for command in "$@"; do
       command -v npm >/dev/null || packages+=(npm)
       ;;
     format) packages+=(clang-format) ;;
-    *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz, package, web, web-test or format)" >&2; exit 2 ;;
+    sounds) packages+=(vorbis-tools python3) ;;
+    *) echo "tools/deps.sh: unknown command \"$command\" (play, test, asan, tsan, bench, fuzz, package, web, web-test, format or sounds)" >&2; exit 2 ;;
   esac
 done
 missing=()

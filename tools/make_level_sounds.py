@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the level sounds of levels 1 to 15 that the shared set lacks: mono 16-bit WAV files.
+"""Makes the level sounds of levels 1 to 15 that the shared set lacks: mono Ogg Vorbis files.
 
-Written to resources/Sounds/<name>.wav (the templates name them without the folder and extension).
+Written to resources/Sounds/<name>.ogg (the templates name them without the folder and extension).
 Built with tools/synth.py from sine tones and seeded noise, so a run always writes the same bytes.
 Run from anywhere: python3 tools/make_level_sounds.py [OUTPUT_DIR]
 """
@@ -81,7 +81,7 @@ def main(argv):
     out = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Sounds")
     os.makedirs(out, exist_ok=True)
     for name, make in SOUNDS.items():
-        path = os.path.join(out, name + ".wav")
+        path = os.path.join(out, name + ".ogg")
         write(path, make(), peak=0.9)
         print(path)
     return 0

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the sounds of levels 16 to 30 that the shared set lacks: short mono 16-bit WAV files.
+"""Makes the sounds of levels 16 to 30 that the shared set lacks: short mono Ogg Vorbis files.
 
 Each sound is synthesised with tools/synth.py from tones, noise and formant voices, with a fixed seed,
 so a run always writes the same bytes. Run from anywhere: python3 tools/make_level_sounds_2.py [OUTPUT_DIR]
@@ -130,7 +130,7 @@ def main(argv):
     out_dir = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Sounds")
     os.makedirs(out_dir, exist_ok=True)
     for name, samples in sounds().items():
-        path = os.path.join(out_dir, name + ".wav")
+        path = os.path.join(out_dir, name + ".ogg")
         write(path, samples)
         print(f"{path}: {len(samples) / RATE:.2f} s")
     return 0

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the game's sounds: short mono 16-bit WAV files synthesised here, written to resources/Sounds.
+"""Makes the game's sounds: short mono Ogg Vorbis files synthesised here, written to resources/Sounds.
 
 Every sound is built with tools/synth.py (shared with the level sound scripts) from tones, formant
 voices and seeded noise, so a run always writes the same bytes. Run from anywhere: python3 tools/make_sounds.py [OUTPUT_DIR]
@@ -117,7 +117,7 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources", "Sounds")
     os.makedirs(out_dir, exist_ok=True)
     for name, samples in sounds().items():
-        path = os.path.join(out_dir, name + ".wav")
+        path = os.path.join(out_dir, name + ".ogg")
         write(path, samples, loop=name == "bg")
         print(f"{path}: {len(samples) / RATE:.2f} s")
 

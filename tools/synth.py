@@ -1,15 +1,28 @@
 """The synthesis the game's sound scripts share: tones, plucked and bell notes, seeded noise, formant
-voices with pitch and vowel contours, mixing, loop folding and WAV writing.
+voices with pitch and vowel contours, mixing, loop folding and writing (Ogg Vorbis, the shipped form,
+through oggenc of Debian's vorbis-tools: `tools/deps.sh sounds`; or WAV).
 
 Every note and noise burst rises and falls through a raised-cosine envelope (no hard start or stop,
 which a spectrogram shows as a broadband click), and `write` fades the file's first and last
 milliseconds unless it is a loop. Seeded, so a run always writes the same bytes.
 """
+import io
 import math
+import os
+import shutil
 import struct
+import subprocess
+import sys
 import wave
 
 RATE = 22050
+# Vorbis quality (oggenc -q): at 4 every sound stays free of clicks and within 0.2 dB of its loudness
+# (a noise, the sand pour, within 0.8 dB) at a sixth of a WAV's bytes; 3 saves 5 % more and moves the
+# sand by 1 dB. A loop is coded finer: the codec's error at a file's two ends differs, and where a loop
+# joins its end to its start that step is a click (0.01 of full scale for the music at 4, as small
+# as the music's own steps at 10, for 15 KB more).
+OGG_QUALITY = 4
+OGG_LOOP_QUALITY = 10
 
 
 def silence(seconds):
@@ -198,8 +211,10 @@ def note(name):
 
 
 def write(path, samples, peak=0.85, loop=False, edge=0.004):
-    """A mono 16-bit WAV at RATE, scaled so its loudest sample reaches `peak` (never louder). Unless
-    it is a loop, its first and last `edge` seconds fade, so it starts and ends at silence."""
+    """A mono sound at RATE, scaled so its loudest sample reaches `peak` (never louder): Ogg Vorbis for
+    a path ending in .ogg, else a 16-bit WAV. Unless it is a loop, its first and last `edge` seconds
+    fade, so it starts and ends at silence. The Ogg stream's serial number is fixed, so the same sound
+    writes the same bytes."""
     samples = list(samples)
     if not loop:
         k = min(len(samples) // 2, max(1, int(edge * RATE)))
@@ -210,8 +225,20 @@ def write(path, samples, peak=0.85, loop=False, edge=0.004):
     top = max(1e-9, max(abs(s) for s in samples))
     gain = min(1.0, peak / top)
     frames = b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s * gain)) * 32767))) for s in samples)
-    with wave.open(path, "wb") as w:
+    wav = io.BytesIO()
+    with wave.open(wav, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(frames)
+    if not path.endswith(".ogg"):
+        with open(path, "wb") as f:
+            f.write(wav.getvalue())
+        return
+    if not shutil.which("oggenc"):
+        sys.exit("synth.py: oggenc is missing (Debian's vorbis-tools): run tools/deps.sh sounds")
+    subprocess.run(["oggenc", "--quiet", "-q", str(OGG_LOOP_QUALITY if loop else OGG_QUALITY), "--serial", "1", "-o", path, "-"],
+                   input=wav.getvalue(), check=True)
+    stale = os.path.splitext(path)[0] + ".wav"
+    if os.path.exists(stale):
+        os.remove(stale)

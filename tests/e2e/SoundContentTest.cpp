@@ -1,7 +1,9 @@
 // Every shipped sound starts, moves between its notes and ends without a click: no sample jumps far
 // above what the signal around it does, and a sound that is not a loop begins and ends at silence
-// (the music, a loop, only has to join its end to its start).
+// (the music, a loop, only has to join its end to its start). The sounds ship as Ogg Vorbis, so they are
+// checked as they decode, with the library the desktop's mixer uses: the encoder may not add a click.
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "tests/e2e/LevelFiles.h"
 
 using velmora::test::ReadText;
@@ -29,37 +32,31 @@ struct Samples {
   std::string error;
 };
 
-uint32_t le(const std::string& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | uint8_t(b[at + size_t(k)]);
-  return v;
-}
-
-Samples readWav(const std::string& bytes) {
+/// The first channel as it decodes, and the length the game reads from the headers.
+Samples readOgg(const fs::path& file, double* headerLength) {
   Samples s;
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
-    s.error = "not a RIFF WAVE file";
+  OggVorbis_File vf;
+  if (ov_fopen(file.c_str(), &vf) != 0) {
+    s.error = "not an Ogg Vorbis file";
     return s;
   }
-  int channels = 0, bits = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    std::string id = bytes.substr(at, 4);
-    size_t size = le(bytes, at + 4, 4), body = at + 8;
-    if (body + size > bytes.size()) size = bytes.size() - body;
-    if (id == "fmt " && size >= 16) {
-      channels = int(le(bytes, body + 2, 2));
-      s.rate = int(le(bytes, body + 4, 4));
-      bits = int(le(bytes, body + 14, 2));
-    } else if (id == "data") {
-      if (bits != 16 || channels < 1) {
-        s.error = "not 16-bit PCM";
-        return s;
-      }
-      for (size_t i = body; i + 2 * size_t(channels) <= body + size; i += 2 * size_t(channels))
-        s.x.push_back(double(int16_t(le(bytes, i, 2))) / 32768.0);
+  const vorbis_info* info = ov_info(&vf, -1);
+  s.rate = int(info->rate);
+  const int channels = info->channels;
+  char buf[8192];
+  int section = 0;
+  for (long got; (got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) != 0;) {
+    if (got < 0) {
+      s.error = "does not decode (" + std::to_string(got) + ")";
+      break;
     }
-    at = body + size + (size & 1);
+    for (long i = 0; i + 2 * channels <= got; i += 2 * channels)
+      s.x.push_back(double(int16_t(uint16_t(uint8_t(buf[i])) | uint16_t(uint8_t(buf[i + 1])) << 8)) / 32768.0);
   }
+  ov_clear(&vf);
+  std::string bytes = ReadText(file);
+  *headerLength =
+      engine::AudioClip::FromOggBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), file.string())->length();
   if (s.rate <= 0 || s.x.empty()) s.error = "no samples";
   return s;
 }
@@ -159,19 +156,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, ClickFinderTest,
 TEST(SoundContentTest, EveryShippedSoundIsFreeOfClicks) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "resources/Sounds")) {
-    if (entry.path().extension() != ".wav") continue;
+    const std::string file = entry.path().filename().string();
+    EXPECT_NE(entry.path().extension(), ".wav")
+        << file << ": sounds ship as Ogg Vorbis (tools/synth.py writes them; a WAV weighs five times as much)";
+    if (entry.path().extension() != ".ogg") continue;
     ++files;
     const std::string name = entry.path().stem().string();
-    Samples s = readWav(ReadText(entry.path()));
+    double headerLength = 0;
+    Samples s = readOgg(entry.path(), &headerLength);
     if (!s.error.empty()) {
-      ADD_FAILURE() << entry.path().filename().string() << ": " << s.error;
+      ADD_FAILURE() << file << ": " << s.error;
       continue;
     }
+    EXPECT_EQ(int64_t(std::llround(headerLength * s.rate)), int64_t(s.x.size()))
+        << file << ": the length the game reads is not what decodes";
     std::vector<double> at = clicks(s.x, s.rate, kLoops.count(name) > 0);
     std::string where;
     for (size_t k = 0; k < at.size() && k < 5; ++k)
       where += " " + std::to_string(int(std::lround(at[k] * 1000))) + " ms";
-    EXPECT_TRUE(at.empty()) << entry.path().filename().string() << ": " << at.size() << " clicks, at" << where;
+    EXPECT_TRUE(at.empty()) << file << ": " << at.size() << " clicks, at" << where;
   }
   EXPECT_GT(files, 20) << "the sounds were found";
 }

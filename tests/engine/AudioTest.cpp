@@ -1,4 +1,4 @@
-// Tests of WAV clips and audio sources: header reading, the virtual play head and the backend calls.
+// Tests of Ogg Vorbis and WAV clips and audio sources: header reading, the virtual play head and the backend calls.
 #include "engine/Audio.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +139,132 @@ TEST(AudioClipTest, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
   }
 }
 
+// Ogg pages around a Vorbis identification header, checksummed as a real file's are; the audio
+// packets are filler, since the clip reads only the headers (the mixer decodes).
+struct OggSpec {
+  const char* codec = "\x01vorbis";
+  uint32_t version = 0;
+  uint8_t channels = 1;
+  uint32_t rate = 22050;
+  std::vector<int64_t> granules = {-1, 11025, 22050};  // the audio pages'; -1: no packet ends there
+  bool lastFlag = true;
+};
+
+uint32_t oggCrc(const std::vector<uint8_t>& page) {
+  uint32_t crc = 0;
+  for (uint8_t byte : page) {
+    crc ^= uint32_t(byte) << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+void oggPage(std::vector<uint8_t>& out, uint8_t flags, int64_t granule, uint32_t sequence,
+             const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> p;
+  tag(p, "OggS");
+  p.push_back(0);
+  p.push_back(flags);
+  put32(p, uint32_t(uint64_t(granule)));
+  put32(p, uint32_t(uint64_t(granule) >> 32));
+  put32(p, 0x5eed);
+  put32(p, sequence);
+  put32(p, 0);  // the checksum, filled below
+  p.push_back(uint8_t(body.size() / 255 + 1));
+  for (size_t k = 0; k < body.size() / 255; ++k) p.push_back(255);
+  p.push_back(uint8_t(body.size() % 255));
+  p.insert(p.end(), body.begin(), body.end());
+  uint32_t crc = oggCrc(p);
+  for (int i = 0; i < 4; ++i) p[22 + size_t(i)] = uint8_t(crc >> (8 * i));
+  out.insert(out.end(), p.begin(), p.end());
+}
+
+std::vector<uint8_t> makeOgg(const OggSpec& s) {
+  std::vector<uint8_t> id(s.codec, s.codec + 7);
+  put32(id, s.version);
+  id.push_back(s.channels);
+  put32(id, s.rate);
+  for (int k = 0; k < 3; ++k) put32(id, 0);  // bit rates
+  id.push_back(0xb8);                        // block sizes
+  id.push_back(1);                           // framing
+  std::vector<uint8_t> out;
+  uint32_t sequence = 0;
+  oggPage(out, 2, 0, sequence++, id);
+  oggPage(out, 0, 0, sequence++, std::vector<uint8_t>(300, 3));  // comment and setup headers
+  for (size_t k = 0; k < s.granules.size(); ++k)
+    oggPage(out, k + 1 == s.granules.size() && s.lastFlag ? 4 : 0, s.granules[k], sequence++,
+            std::vector<uint8_t>(100, 7));
+  return out;
+}
+
+TEST(AudioClipTest, AnOggVorbisClipsLengthIsItsLastPagesSampleCount) {
+  struct Case {
+    OggSpec spec;
+    double length;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1.0},
+      {{.channels = 2, .rate = 44100, .granules = {33075}}, 0.75},
+      {{.rate = 8000, .granules = {4000, -1, 6000, -1}}, 0.75},
+  };
+  for (const Case& c : cases) {
+    auto clip = AudioClip::FromOggBytes(makeOgg(c.spec), "case.ogg");
+    ASSERT_TRUE(clip);
+    EXPECT_DOUBLE_EQ(clip->length(), c.length);
+    EXPECT_EQ(clip->channels(), c.spec.channels);
+    EXPECT_EQ(clip->frequency(), int(c.spec.rate));
+    EXPECT_EQ(clip->bitsPerSample(), 16);
+    EXPECT_EQ(clip->bytes(), makeOgg(c.spec)) << "the whole file is kept for the mixer";
+  }
+}
+
+TEST(AudioClipTest, BrokenOggFilesAreRefusedNamingTheFileAndTheFault) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* fault;
+  };
+  auto changed = [](size_t at, uint8_t v) {
+    auto b = makeOgg({});
+    b[at] = v;
+    return b;
+  };
+  auto cut = [](size_t from_end) {
+    auto b = makeOgg({});
+    b.resize(b.size() - from_end);
+    return b;
+  };
+  const size_t firstBody = 28;  // 27 header bytes and one lacing value
+  const std::vector<Case> cases = {
+      {"opus", makeOgg({.codec = "OpusHea"}), "not an Ogg Vorbis stream"},
+      {"version", makeOgg({.version = 1}), "Vorbis version 1"},
+      {"zero channels", makeOgg({.channels = 0}), "zero channels"},
+      {"zero rate", makeOgg({.rate = 0}), "zero sample rate"},
+      {"damaged", changed(firstBody + 12, 0x23), "checksum does not match"},
+      {"cut in a page", cut(10), "is cut short"},
+      {"cut after a page", cut(128), "ends before its last page"},
+      {"no last page", makeOgg({.lastFlag = false}), "ends before its last page"},
+      {"garbage after a page",
+       [] {
+         auto b = makeOgg({});
+         const char junk[] = "junk between the pages";
+         b.insert(b.begin() + 58, junk, junk + sizeof junk);  // after the first page: 27 + 1 + 30 bytes
+         return b;
+       }(),
+       "is not an Ogg page"},
+  };
+  for (const Case& c : cases) {
+    try {
+      AudioClip::FromOggBytes(c.bytes, std::string("Sounds/") + c.name + ".ogg");
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const std::runtime_error& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(std::string("Sounds/") + c.name + ".ogg"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.fault), std::string::npos) << c.name << ": " << what;
+    }
+  }
+}
+
 class ResourceRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,6 +295,21 @@ TEST_F(ResourceRootTest, ClipsLoadByPathWithoutExtension) {
   EXPECT_EQ(clip->resourcePath(), "Sounds/next button");
   EXPECT_EQ(Resources::Load<AudioClip>("Sounds/next button"), clip) << "cached";
   EXPECT_EQ(Resources::Load<AudioClip>("Sounds/lloo"), nullptr) << "a missing sound is no error";
+}
+
+TEST_F(ResourceRootTest, TheOggFileIsTakenBeforeAWavOfTheSameNameAndEitherIsKnownByItsBytes) {
+  writeWav("Sounds/bg.wav", {.frames = 4410});
+  auto ogg = makeOgg({});
+  std::ofstream(root + "/Sounds/bg.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), ogg.size());
+  auto clip = Resources::Load<AudioClip>("Sounds/bg");
+  ASSERT_TRUE(clip);
+  EXPECT_DOUBLE_EQ(clip->length(), 1.0) << "the Ogg file";
+  // A file named for the other kind still loads as what it is.
+  std::ofstream(root + "/Sounds/named.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(ogg.data()), ogg.size());
+  auto named = Resources::Load<AudioClip>("Sounds/named");
+  ASSERT_TRUE(named);
+  EXPECT_DOUBLE_EQ(named->length(), 1.0);
 }
 
 TEST_F(ResourceRootTest, ABrokenClipFileNamesItsPath) {

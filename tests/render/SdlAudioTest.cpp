@@ -102,6 +102,21 @@ TEST_F(SdlAudioTest, AudioSourcesPlayThroughIt) {
   AudioBackend::Set(nullptr);
 }
 
+TEST_F(SdlAudioTest, TheShippedOggVorbisSoundsDecodeAndPlay) {
+  SdlAudio audio;
+  ASSERT_TRUE(audio.Open());
+  std::vector<std::string> lines;
+  Debug::SetHook([&](const std::string& l) { lines.push_back(l); });
+  std::vector<std::shared_ptr<AudioClip>> clips;  // a clip freed takes its sound off the mixer
+  for (const char* name : {"next button", "bg"}) {
+    clips.push_back(AudioClip::LoadFile(std::string(VELMORA_SOURCE_DIR) + "/resources/Sounds/" + name + ".ogg"));
+    audio.Play(voice(clips.size(), clips.back().get()));  // looped, so the short one still sounds when counted
+    EXPECT_EQ(audio.busyChannels(), int(clips.size())) << name;
+  }
+  Debug::SetHook(nullptr);
+  for (auto& l : lines) EXPECT_EQ(l.find("cannot be decoded"), std::string::npos) << l;
+}
+
 TEST_F(SdlAudioTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   std::vector<std::string> lines;
