@@ -33,6 +33,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "app/Page.h"
+#include "app/PageContent.h"
 #endif
 
 // The build defines these when the game and SDK libraries have sources; their generated lists register
@@ -409,6 +410,7 @@ int runPage(const Options& given) {
   engine::Application::SetVersion(VELMORA_VERSION);
   engine::Application::SetPersistentDataPath(o->dataDir.empty() ? page::DataDir() : o->dataDir);
   engine::Resources::SetRoot(o->resources.empty() ? "/resources" : o->resources);
+  page::InstallContentPacks();
   if (!o->trace.empty()) {
     std::string why;
     if (!engine::Trace::Open(o->trace, &why)) engine::Debug::LogError(why);

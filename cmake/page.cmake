@@ -1,5 +1,7 @@
-# The page: web/index.html beside the module (index.js, index.wasm) and the packed content (index.data).
-# VELMORA_PAGE_CONTENT is the content folder to pack: resources/ with the font subset made for it.
+# The page: the module (index.js, index.wasm), the packed content of the first
+# screen (index.data) and the later levels' packs (packs/, fetched after the first screen).
+# VELMORA_PAGE_CONTENT is the content folder to pack: resources/ with the font subset made for it and
+# the later levels' files taken out into VELMORA_PAGE_CONTENT-packs (tools/web/packs.py).
 set(VELMORA_PAGE_CONTENT "${CMAKE_SOURCE_DIR}/resources" CACHE PATH "the content folder the page packs")
 set_target_properties(velmora PROPERTIES OUTPUT_NAME index SUFFIX ".js")
 # SDL's sound device calls these from JavaScript (emscripten's own SDL port adds them the same way);
@@ -21,6 +23,13 @@ target_link_options(velmora PRIVATE
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/phone.js")
 if(EXISTS "${VELMORA_PAGE_CONTENT}.stamp")
   set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${VELMORA_PAGE_CONTENT}.stamp")
+endif()
+# The packs are named by their bytes: the folder is made anew, so no stale pack stays beside the page
+# (before velmora_page, which lists and keeps them with the page's other files).
+if(EXISTS "${VELMORA_PAGE_CONTENT}-packs")
+  add_custom_command(TARGET velmora POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "$<TARGET_FILE_DIR:velmora>/packs"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${VELMORA_PAGE_CONTENT}-packs" "$<TARGET_FILE_DIR:velmora>/packs")
 endif()
 
 # The installable page: its icons rasterised from the game's icon by tools/icon_png.cpp built for

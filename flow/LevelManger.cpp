@@ -4,6 +4,7 @@
 
 #include "data/DataManager.h"
 #include "data/LevelName.h"
+#include "flow/LevelWait.h"
 #include "framework/Log.h"
 #include "framework/MsgCenter.h"
 #include "screen/TipsShow.h"
@@ -88,6 +89,10 @@ void LevelManger::loadNextLevel() {
   const int number = index + 1;
   Log::D("加载 Level - " + std::to_string(number) + "资源: ");
   const std::string path = LevelPath(number);
+  // In the page a later level's files may still be on their way: the load comes back here once they
+  // are in, with a progress meanwhile. The next level's files are fetched ahead.
+  const int next = dmg->maxLevel == 0 ? number + 1 : (index + 1) % dmg->maxLevel + 1;
+  if (!LevelWait::Ready(*this, path, LevelPath(next))) return;
 
   std::shared_ptr<engine::Template> level = loadLevelTemplate(path);
   if (!level) return;

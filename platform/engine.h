@@ -3,6 +3,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
+#include "engine/ContentPacks.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"

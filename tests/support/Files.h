@@ -1,10 +1,11 @@
-// Writing fixture files in tests, and a disk with little room.
+// Writing and reading fixture files in tests, and a disk with little room.
 #pragma once
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace velmora::test {
@@ -33,5 +34,11 @@ class FileSizeLimit {
  private:
   rlimit before_{};
 };
+
+/// The bytes of `path`, or "" when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace velmora::test

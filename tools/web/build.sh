@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/ (or $VELMORA_WEB_BUILD_DIR): the libraries from Debian's
 # source packages (cached outside the clone), the page's content with its font subset, and the page
-# itself in build-web/page/app/ (index.html, index.js, index.wasm, index.data, the manifest, icons/,
-# the service worker sw.js, and a .gz and .br copy beside each file that shrinks).
+# itself in build-web/page/app/ (index.html, index.js, index.wasm, index.data: the first pack, packs/:
+# the later levels' files, fetched after the first screen, the manifest, icons/, the service worker
+# sw.js, and a .gz and .br copy beside each file that shrinks).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELMORA_WEB_BUILD_DIR:-$root/build-web}
@@ -29,13 +30,18 @@ text_roots=("$root/resources" "$root/framework" "$root/data" "$root/flow" "$root
 # English is drawn in a Latin face (DejaVu Sans, Debian's fonts-dejavu-core): its subset too.
 /usr/bin/python3 "$root/tools/web/font_subset.py" make --latin --font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
   --out "$content.new/Fonts/VelmoraLatin.ttf" "${text_roots[@]}" 2> >(grep -v "NOT subset" >&2)
-stamp=$(cd "$content.new" && find . -type f -print0 | sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
+# The later levels' own files leave the first pack for packs of their own (tools/web/packs.py).
+rm -rf "$content-packs.new"
+/usr/bin/python3 "$root/tools/web/packs.py" "$content.new" "$content-packs.new" "${text_roots[@]:1}" "$root/engine"
+stamp=$(cd "$build" && find "content.new" "content-packs.new" -type f -print0 | sort -z | xargs -0 sha256sum |
+  sed 's|\.new/|/|' | sha256sum | cut -c1-16)
 if [ "$(cat "$content.stamp" 2>/dev/null)" != "$stamp" ]; then
-  rm -rf "$content"
+  rm -rf "$content" "$content-packs"
   mv "$content.new" "$content"
+  mv "$content-packs.new" "$content-packs"
   echo "$stamp" >"$content.stamp"
 else
-  rm -rf "$content.new"
+  rm -rf "$content.new" "$content-packs.new"
 fi
 
 generator=()
