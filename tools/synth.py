@@ -23,6 +23,7 @@ RATE = 22050
 # as the music's own steps at 10, for 15 KB more).
 OGG_QUALITY = 4
 OGG_LOOP_QUALITY = 10
+OGG_MARGIN = 256
 
 
 def silence(seconds):
@@ -222,6 +223,11 @@ def write(path, samples, peak=0.85, loop=False, edge=0.004):
             g = _ramp(i, k)
             samples[i] *= g
             samples[-1 - i] *= g
+    if path.endswith(".ogg") and not loop:
+        # The codec's first and last blocks do not come back exactly: a sound that starts within a
+        # block of the file's start decoded starting on 0.007 of full scale (a click, level 13's bonk).
+        # Framed in 256 samples (12 ms) of silence, its edges are coded like the rest.
+        samples = [0.0] * OGG_MARGIN + samples + [0.0] * OGG_MARGIN
     top = max(1e-9, max(abs(s) for s in samples))
     gain = min(1.0, peak / top)
     frames = b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s * gain)) * 32767))) for s in samples)
