@@ -325,6 +325,15 @@ void becomeUnwritable(Store& s, const std::string& why, const std::vector<Op>& r
                   "); its values are kept in memory and written when it can take them");
 }
 
+/// Before the first change that must be durable: the new file's own sync. Its folder entry needs none
+/// here: SQLite syncs the folder with the first sync of the journal it makes new beside it, so that
+/// one sync covers both names.
+void syncFresh(Store& s) {
+  if (!s.freshUnsynced) return;
+  s.freshUnsynced = false;
+  syncFile(s.path);
+}
+
 /// Writes the changes kept in memory to the file in one transaction; on success the file is the
 /// store again. False (the file untouched) when it still cannot take them.
 bool flush(Store& s) {
@@ -338,6 +347,7 @@ bool flush(Store& s) {
     s.lastWhy = why;
     return false;
   }
+  syncFresh(s);
   rc = exec(disk, "BEGIN IMMEDIATE");
   for (const Op& op : s.pending)
     if (rc == SQLITE_OK) rc = apply(disk, op);
@@ -490,15 +500,6 @@ std::optional<Entry> read(const std::string& key) {
       why);
   if (!why.empty()) Debug::LogError("preference store " + store().path + ": " + why);
   return out;
-}
-
-/// Before the first change that must be durable: the new file's own sync. Its folder entry needs none
-/// here: SQLite syncs the folder with the first sync of the journal it makes new beside it, so that
-/// one sync covers both names.
-void syncFresh(Store& s) {
-  if (!s.freshUnsynced) return;
-  s.freshUnsynced = false;
-  syncFile(s.path);
 }
 
 /// True when `op` would leave the store as it is (the value is there already, the key is not).

@@ -468,7 +468,9 @@ TEST_F(PrefsFullDiskTest, AChangeTheFileCannotTakeIsPassedOnKeptAndWrittenWhenTh
     Prefs::Close();
     c.check();
     EXPECT_EQ(Prefs::GetInt("music_mute"), 1);
-    if (std::string(c.name) != "a deletion") EXPECT_EQ(Prefs::GetInt("privacyconsent"), 1);
+    if (std::string(c.name) != "a deletion") {
+      EXPECT_EQ(Prefs::GetInt("privacyconsent"), 1);
+    }
     Prefs::DeleteAll();
     Prefs::Close();
   }
@@ -527,7 +529,9 @@ TEST_F(PrefsTest, AnIntBeyondAnIntsRangeReadsAsTheNearestWithAWarning) {
     EXPECT_EQ(Prefs::GetInt("currentlevel"), c.read) << c.stored;
     const bool beyond = std::string(c.stored) != "2147483647";
     EXPECT_EQ(!log.empty(), beyond) << c.stored;
-    if (beyond) EXPECT_NE(log[0].find("\"currentlevel\" holds " + std::string(c.stored)), std::string::npos) << log[0];
+    if (beyond) {
+      EXPECT_NE(log[0].find("\"currentlevel\" holds " + std::string(c.stored)), std::string::npos) << log[0];
+    }
     Prefs::Close();
   }
 }
