@@ -124,10 +124,11 @@ void rgbaToArgb(const void* from, void* to, size_t count) {
     dst[i] = uint32_t(src[3]) << 24 | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | uint32_t(src[2]);
 }
 
-// The surface's pixels as ARGB8888: converted row by row when it holds the rasteriser's RGBA32, by
-// SDL otherwise; nullptr when SDL cannot. Leaves `raw` as it is.
+// The rasteriser's surface (RGBA32 always) as ARGB8888; nullptr when SDL cannot make it. Leaves `raw`
+// as it is. Its format is not looked at: the format object is SDL's, shared between the threads that
+// make surfaces under a lock of SDL's own.
 SDL_Surface* toArgb(SDL_Surface* raw) {
-  if (raw->format->format != SDL_PIXELFORMAT_RGBA32) return SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, raw->w, raw->h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   for (int y = 0; y < raw->h; ++y)
@@ -191,8 +192,7 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
     // A band may come a row taller from rounding; one narrower or shorter means the cut went wrong.
     // (The rasteriser makes RGBA32 always; its format object is SDL's, shared between threads.) The
     // rows are put together as ARGB8888 at once.
-    if (!part || part->w != outW || part->h < rows || part->pitch < outW * 4 ||
-        part->format->format != SDL_PIXELFORMAT_RGBA32) {
+    if (!part || part->w != outW || part->h < rows || part->pitch < outW * 4 || SDL_BYTEORDER != SDL_LIL_ENDIAN) {
       whole = false;
     } else {
       for (int y = 0; y < rows; ++y)
@@ -638,8 +638,8 @@ void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
   // The upload on the main thread need not look at every pixel again.
   if (job.pixels) job.opaque = IsOpaqueSurface(job.pixels) ? 1 : 0;
   // Into the owner's texture where it made room, row by row (the raster's rows may be padded).
-  if (job.pixels && job.into && job.pixels->w == job.width && job.pixels->h == job.height &&
-      job.pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+  // (Rasterise gives ARGB8888 always.)
+  if (job.pixels && job.into && job.pixels->w == job.width && job.pixels->h == job.height) {
     for (int y = 0; y < job.height; ++y)
       std::memcpy(static_cast<uint8_t*>(job.into) + size_t(y) * size_t(job.intoPitch),
                   static_cast<const uint8_t*>(job.pixels->pixels) + size_t(y) * size_t(job.pixels->pitch),
