@@ -58,6 +58,9 @@
     const shown = Module.velmoraTab === "elsewhere" || Module.velmoraTab === "lost";
     el.style.display = shown && texts ? "block" : "none";
     if (!shown || !texts) return;
+    // No first frame comes to take the loading screen away.
+    const loader = document.getElementById("loader");
+    if (loader) loader.classList.add("gone");
     el.textContent = "";
     const line = document.createElement("p");
     line.id = "velmoraElsewhereText";
