@@ -152,7 +152,7 @@ for (const [name, phone] of Object.entries(h.PHONES)) {
     }), 20);
     assert.equal(told, "The game is open in another tab.");
     assert.ok(!(await h.query(second, h.PATHS.label)).active, "no second game runs");
-    await second.click("#velmoraPlayHere");
+    await Promise.all([second.waitForNavigation({ waitUntil: "load" }), second.click("#velmoraPlayHere")]);
     await h.waitForLevel(second, 1);
     await h.waitFor("the first told", () => first.evaluate(() => Module.velmoraTab === "lost" &&
       document.getElementById("velmoraElsewhere").style.display === "block"), 10);
