@@ -198,7 +198,7 @@ class MixOutputTest : public SdlAudioTest {
       std::error_code error;
       const uintmax_t start = std::filesystem::file_size(file_, error);
       const uintmax_t bytes = start + uintmax_t(seconds * 44100) * 2 * sizeof(int16_t);
-      for (int i = 0; i < 500; ++i) {
+      for (int i = 0; i < 2000; ++i) {  // a loaded machine starves the device's thread: wait up to 20 s
         if (std::filesystem::file_size(file_, error) >= bytes && !error) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
