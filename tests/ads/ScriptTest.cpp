@@ -14,7 +14,7 @@ namespace {
 class AdScriptTest : public testing::Test {
  protected:
   void SetUp() override {
-    network = sdk::StandIns::Install({tw.dataDir(), "", false});
+    network = sdk::StandIns::Install({tw.dataDir(), "", false, {}});
     sdk::StandIns::AddScriptCommands(tw.script());
     dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
     dmg->SetPrivacyConsent(true);

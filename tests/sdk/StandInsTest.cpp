@@ -45,7 +45,7 @@ TEST(StandIns, BeforeInstallingTheGameTalksToNullServices) {
 
 TEST(StandIns, InstallPutsAllThreeBehindTheBoundary) {
   velmora::test::TestWorld tw;
-  auto network = StandIns::Install({tw.dataDir(), "", false});
+  auto network = StandIns::Install({tw.dataDir(), "", false, {}});
   EXPECT_EQ(&platform::AdMediationService(), network.get());
   EXPECT_EQ(StandIns::Network(), network);
   EXPECT_NE(dynamic_cast<sdk::LocalAnalytics*>(&platform::AnalyticsService()), nullptr);
@@ -62,7 +62,7 @@ TEST(StandIns, ASettingsFileInTheDataDirectoryComesFirst) {
     std::ofstream out(tw.dataDir() + "/adnetwork.json");
     out << R"({ "interstitial": { "fillRate": 0.25 } })";
   }
-  auto network = StandIns::Install({tw.dataDir(), "", false});
+  auto network = StandIns::Install({tw.dataDir(), "", false, {}});
   EXPECT_DOUBLE_EQ(network->settings().interstitial.fillRate, 0.25);
 }
 
@@ -80,13 +80,13 @@ TEST(StandIns, ABadSettingsFileIsOneErrorLineAndLeavesAdvertsToTheNullService) {
     SCOPED_TRACE(c.text);
     velmora::test::TestWorld tw;
     ConsoleFile console(tw.dataDir() + "/console.txt");
-    auto earlier = StandIns::Install({tw.dataDir(), "", false});
+    auto earlier = StandIns::Install({tw.dataDir(), "", false, {}});
     ASSERT_TRUE(earlier);
     const std::string file = tw.dataDir() + "/adnetwork.json";
     std::ofstream(file) << c.text;
 
     std::shared_ptr<sdk::AdNetwork> network;
-    ASSERT_NO_THROW(network = StandIns::Install({tw.dataDir(), "", false}));
+    ASSERT_NO_THROW(network = StandIns::Install({tw.dataDir(), "", false, {}}));
     EXPECT_EQ(network, nullptr);
     EXPECT_EQ(StandIns::Network(), nullptr);
     EXPECT_NE(dynamic_cast<platform::NullAdMediation*>(&platform::AdMediationService()), nullptr)
@@ -107,7 +107,7 @@ TEST(StandIns, WithABadSettingsFileTheGameRunsAndRewardedRequestsEndInPlayFail) 
   velmora::test::TraceSpy spy;
   ConsoleFile console(tw.dataDir() + "/console.txt");
   std::ofstream(tw.dataDir() + "/adnetwork.json") << "{ \"initSucceeds\": tru";
-  ASSERT_EQ(StandIns::Install({tw.dataDir(), "", false}), nullptr);
+  ASSERT_EQ(StandIns::Install({tw.dataDir(), "", false, {}}), nullptr);
 
   Velmora::Singleton<Velmora::DataManager>::Instance();
   engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
@@ -131,7 +131,7 @@ TEST(StandIns, WithABadSettingsFileTheGameRunsAndRewardedRequestsEndInPlayFail) 
 
 TEST(StandIns, AdCommandsChangeTheSettings) {
   velmora::test::TestWorld tw;
-  auto network = StandIns::Install({tw.dataDir(), "", false});
+  auto network = StandIns::Install({tw.dataDir(), "", false, {}});
   StandIns::AddScriptCommands(tw.script());
   tw.Run("ad fill interstitial 0.5");
   tw.Run("ad delay video 3");
@@ -159,7 +159,7 @@ TEST(StandIns, AdCommandsChangeTheSettings) {
 
 TEST(StandIns, BadAdCommandsFailTheLineSayingWhy) {
   velmora::test::TestWorld tw;
-  StandIns::Install({tw.dataDir(), "", false});
+  StandIns::Install({tw.dataDir(), "", false, {}});
   StandIns::AddScriptCommands(tw.script());
   struct Case {
     const char* line;
@@ -189,7 +189,7 @@ TEST(StandIns, BadAdCommandsFailTheLineSayingWhy) {
 TEST(StandIns, AScriptDecidesTheAdvertAndTheTraceShowsIt) {
   velmora::test::TestWorld tw;
   velmora::test::TraceSpy spy;
-  auto network = StandIns::Install({tw.dataDir(), "", false});
+  auto network = StandIns::Install({tw.dataDir(), "", false, {}});
   StandIns::AddScriptCommands(tw.script());
   auto listener = std::make_shared<sdktest::RecordingListener>();
   network->SetRewardedVideoListener(listener);
