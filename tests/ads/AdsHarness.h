@@ -125,6 +125,9 @@ class AdsTest : public testing::Test {
   /// As the tips flow does after a solved level: PassLevel, GameMainPassLevel, then the interstitial
   /// turn when one is due, else the pass view at once.
   void PassLevelLikeTheTipsFlow();
+  /// As a failed load of a rewarded video leaves the manager: the next video that loads, whatever asked
+  /// for it, shows at once.
+  void LeaveTheVideoReplayFlag() { admg->rewarded_.ShowOnNextLoad(); }
 
   velmora::test::TestWorld tw;
   velmora::test::TraceSpy spy;

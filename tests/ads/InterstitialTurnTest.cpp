@@ -1,5 +1,5 @@
 // The interstitial turn: cadence, no network, waiting for a load, the bounded wait, the growing retry,
-// and adverts whose close never comes, comes twice or comes late.
+// and adverts whose show or close never comes, comes twice or comes late.
 #include <gtest/gtest.h>
 
 #include "tests/ads/AdsHarness.h"
@@ -42,7 +42,7 @@ TEST_F(AdsTest, ATurnShowsTheReadyAdvertAndThePassViewFollowsItsClose) {
   EXPECT_EQ(Count("GameMainShowPassView"), 0);
   tw.Seconds(1);
   EXPECT_EQ(messages(), (Lines{"GamePassLevelSetCount", "GameMainShowPassView"}));
-  EXPECT_FALSE(admg->isRePlayInterstitialAD);
+  EXPECT_FALSE(admg->isRePlayInterstitialAD());
   EXPECT_FALSE(admg->isInterstitialTurn());
   // The next advert is loaded for the next turn.
   EXPECT_EQ(SdkCount("ads.LoadInterstitial"), 2);
@@ -67,7 +67,7 @@ TEST_F(AdsTest, AWaitingTurnShowsTheFirstAdvertThatLoadsHoweverManyFailBefore) {
   ClearMessages();
   const int failed = SdkCount("ads.cb OnInterstitialAdLoadFail");
   MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
-  EXPECT_TRUE(admg->isRePlayInterstitialAD);
+  EXPECT_TRUE(admg->isRePlayInterstitialAD());
   tw.Seconds(1.8);
   EXPECT_GE(SdkCount("ads.cb OnInterstitialAdLoadFail"), failed + 3);
   EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 0);
@@ -78,7 +78,7 @@ TEST_F(AdsTest, AWaitingTurnShowsTheFirstAdvertThatLoadsHoweverManyFailBefore) {
   EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1) << "within the shipped wait of " << admg->interstitialWaitSeconds;
   tw.Seconds(4);
   EXPECT_EQ(Count("GameMainShowPassView"), 1);
-  EXPECT_FALSE(admg->isRePlayInterstitialAD);
+  EXPECT_FALSE(admg->isRePlayInterstitialAD());
   EXPECT_TRUE(InAddLog("Interstitial Ad Load Failed "));
   EXPECT_TRUE(InAddLog("Interstitial Ad Loaded End "));
 }
@@ -92,7 +92,7 @@ TEST_F(AdsTest, ATurnWaitsAFewSecondsAtMostWhileLoadsFail) {
   EXPECT_EQ(Count("GameMainShowPassView"), 0);
   tw.Seconds(0.4);
   EXPECT_EQ(Count("GameMainShowPassView"), 1);
-  EXPECT_FALSE(admg->isRePlayInterstitialAD) << "a late load must not pop up over the next level";
+  EXPECT_FALSE(admg->isRePlayInterstitialAD()) << "a late load must not pop up over the next level";
   // Loads that succeed afterwards keep an advert ready for the next turn but show nothing now.
   auto s = network->settings();
   s.interstitial.fillRate = 1;
@@ -152,7 +152,7 @@ TEST_F(AdsTest, AFailedShowIsRetriedThroughALoadAndThePassViewFollows) {
   MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
   tw.Seconds(0.2);
   EXPECT_EQ(SdkCount("ads.cb OnInterstitialAdFailedToShow"), 1);
-  EXPECT_TRUE(admg->isRePlayInterstitialAD);
+  EXPECT_TRUE(admg->isRePlayInterstitialAD());
   EXPECT_EQ(Count("GameMainShowPassView"), 0);
   tw.Seconds(5);
   EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 2);
@@ -265,3 +265,123 @@ TEST_F(AdsTest, AShowThatFailsLateInTheTurnWaitsOnlyForWhatIsLeftOfTheTurn) {
   tw.Seconds(admg->interstitialWaitSeconds - 3.3 + 0.3);
   EXPECT_EQ(Count("GameMainShowPassView"), 1) << "the failed show did not start the turn's wait again";
 }
+
+namespace {
+
+struct LateInterstitial {
+  const char* name;
+  /// The advert shows 6 s after it was asked (the start bound is 5 s) and closes 2 s later; else its
+  /// failure to show comes 6 s late.
+  bool shows;
+};
+void PrintTo(const LateInterstitial& c, std::ostream* os) { *os << c.name; }
+
+class LateInterstitialTest : public AdsTest, public testing::WithParamInterface<LateInterstitial> {};
+
+TEST_P(LateInterstitialTest, ATurnEndedByTheStartBoundStillLoadsTheNextAdvert) {
+  const LateInterstitial& c = GetParam();
+  settings.misbehave = sdk::Misbehaviour::Late;
+  settings.misbehaveFormats = {sdk::AdFormat::Interstitial};
+  settings.misbehaveStages = {sdk::AdStage::Show};
+  settings.lateSeconds = 6;
+  settings.interstitial.advertSeconds = 8;
+  StartGame();
+  if (!c.shows) network->EndShow(sdk::AdNetwork::Outcome::Fail, sdk::AdFormat::Interstitial);
+  for (int i = 0; i < 3; ++i) PassLevelLikeTheTipsFlow();
+  const int loads = SdkCount("ads.LoadInterstitial");
+  tw.Seconds(admg->showStartSeconds + 0.3);
+  EXPECT_EQ(Count("GameMainShowPassView"), 3) << "the turn ended by its start bound";
+  EXPECT_EQ(SdkCount("ads.LoadInterstitial"), loads);
+  tw.Seconds(4);
+  EXPECT_EQ(SdkCount("ads.LoadInterstitial"), loads + 1) << "the late answer loaded the next advert";
+  EXPECT_EQ(Count("GameMainShowPassView"), 3);
+  tw.Seconds(2);
+  auto s = network->settings();
+  s.misbehave = sdk::Misbehaviour::None;
+  network->SetSettings(s);
+  for (int i = 0; i < 3; ++i) PassLevelLikeTheTipsFlow();
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 2) << "the next turn has its advert ready";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, LateInterstitialTest,
+                         testing::Values(LateInterstitial{"ShownAndClosed", true},
+                                         LateInterstitial{"FailedToShow", false}),
+                         [](const testing::TestParamInfo<LateInterstitial>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(AdsTest, AnInterstitialClosedAfterItsTimeoutStillLoadsTheNext) {
+  settings.misbehave = sdk::Misbehaviour::Late;
+  settings.misbehaveFormats = {sdk::AdFormat::Interstitial};
+  settings.misbehaveStages = {sdk::AdStage::Close};
+  settings.lateSeconds = 40;
+  StartGame();
+  admg->fullScreenTimeoutSeconds = 20;
+  for (int i = 0; i < 3; ++i) PassLevelLikeTheTipsFlow();
+  tw.Seconds(25);
+  EXPECT_EQ(Count("GameMainShowPassView"), 3);
+  const int loads = SdkCount("ads.LoadInterstitial");
+  tw.Seconds(25);
+  EXPECT_EQ(SdkCount("ads.LoadInterstitial"), loads + 1);
+  tw.Seconds(2);
+  ClearMessages();
+  for (int i = 0; i < 3; ++i) PassLevelLikeTheTipsFlow();
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 2) << "the next turn has its advert ready";
+}
+
+TEST_F(AdsTest, AShowThatFailsAfterTheTurnsWaitEndsTheTurn) {
+  settings.interstitial.loadDelay = 3.5;
+  settings.misbehave = sdk::Misbehaviour::Late;
+  settings.misbehaveFormats = {sdk::AdFormat::Interstitial};
+  settings.misbehaveStages = {sdk::AdStage::Show};
+  settings.lateSeconds = 2;
+  StartGame(false);
+  tw.Seconds(0.3);
+  network->EndShow(sdk::AdNetwork::Outcome::Fail, sdk::AdFormat::Interstitial);
+  for (int i = 0; i < 3; ++i) PassLevelLikeTheTipsFlow();
+  ClearMessages();
+  tw.Seconds(admg->interstitialWaitSeconds + 0.5);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1);
+  EXPECT_EQ(Count("GameMainShowPassView"), 0) << "the show was asked in time and is still open";
+  tw.Seconds(2);
+  EXPECT_EQ(SdkCount("ads.cb OnInterstitialAdFailedToShow"), 1);
+  EXPECT_EQ(Count("GameMainShowPassView"), 1);
+  EXPECT_EQ(SdkCount("ads.ShowInterstitialAd"), 1) << "no second attempt after the wait";
+  EXPECT_FALSE(admg->isInterstitialTurn());
+}
+
+TEST_F(AdsTest, ATurnWhoseShowsFailAtOnceWhileAnotherAdvertIsUpRetriesAFewTimesAndEnds) {
+  settings.rewardedVideo.autoClose = false;
+  StartGame();
+  MsgCenter::Broadcast(MessageEventType::GameMainClickHelpBtn);
+  tw.Frames(3);
+  ASSERT_EQ(network->Showing(), sdk::AdFormat::RewardedVideo);
+  for (int i = 0; i < 3; ++i) PassLevelLikeTheTipsFlow();
+  ClearMessages();
+  tw.Seconds(admg->interstitialWaitSeconds + 1);
+  EXPECT_GE(SdkCount("ads.cb OnInterstitialAdFailedToShow"), 2) << "the ready advert cannot show over the video";
+  EXPECT_LE(SdkCount("ads.ShowInterstitialAd"), 6) << "no spinning: one try a second at most";
+  EXPECT_EQ(Count("GameMainShowPassView"), 1) << "the turn ended with its wait";
+}
+
+TEST_F(AdsTest, AnInterstitialShownAfterItsTurnEndedIsReportedAndHoldsTheSound) {
+  settings.misbehave = sdk::Misbehaviour::Late;
+  settings.misbehaveFormats = {sdk::AdFormat::Interstitial};
+  settings.misbehaveStages = {sdk::AdStage::Show};
+  settings.lateSeconds = 6;
+  settings.interstitial.advertSeconds = 8;
+  StartGame();
+  MsgCenter::Broadcast(MessageEventType::GamePassLevelSetCount);
+  tw.Seconds(admg->showStartSeconds + 0.2);
+  EXPECT_FALSE(audio.paused()) << "the turn ended by its start bound";
+  journal.clear();
+  tw.Seconds(1.2);
+  EXPECT_EQ(journal, (Lines{"td AD {\"total\":\"interstitial\"}", "tio SetTrackAdShow 35 standin-src-001 true"}));
+  EXPECT_TRUE(audio.paused()) << "the late advert is on screen";
+  EXPECT_TRUE(admg->isFullScreenShowing());
+  tw.Seconds(2);
+  EXPECT_FALSE(audio.paused()) << "closed";
+  EXPECT_EQ(journal.size(), 2u);
+}
+
+}  // namespace

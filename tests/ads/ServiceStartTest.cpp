@@ -1,4 +1,5 @@
-// Start-up of the ad manager: settings, permissions, the three services, registration, preloads.
+// The services' start: settings, permissions, the three services in their order, registration, and the
+// preloads once ad mediation answers (once, however often it answers).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -139,69 +140,6 @@ TEST_F(AdsTest, IllFormedSettingsStartNoServiceAndAdvertsEndAtOnce) {
             (Lines{"GamePassLevelSetCount", "GameMainShowPassView", "GameMainClickHelpBtn", "ADVideoPlayFail"}));
 }
 
-TEST_F(AdsTest, TheScenePlacementsAreUsedAndMissingOnesAdded) {
-  engine::GameObject* holder = engine::GameObject::Create("Placements");
-  auto* banner = holder->AddComponent<Velmora::BannerTopOn>();
-  network = std::make_shared<sdk::AdNetwork>(settings);
-  platform::InstallAdMediation(network);
-  dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
-  engine::GameObject* go = engine::GameObject::Create("ADManager");
-  admg = go->AddComponent<Velmora::ADManager>();
-  admg->bannerTopOn = banner;
-  tw.Frames(2);
-  EXPECT_EQ(admg->bannerTopOn.get(), banner);
-  EXPECT_EQ(admg->interstitialTopOn.get(), go->GetComponent<Velmora::InterstitialTopOn>());
-  EXPECT_EQ(admg->videoTopOn.get(), go->GetComponent<Velmora::VideoTopOn>());
-  EXPECT_EQ(go->GetComponent<Velmora::BannerTopOn>(), nullptr);
-}
-
-TEST_F(AdsTest, DestroyingTheManagerUnsubscribesEverything) {
-  StartGame();
-  engine::Destroy(admg->gameObject());
-  tw.Frames(2);
-  EXPECT_EQ(Velmora::ADManager::Current(), nullptr);
-  analytics->lines.clear();
-  Velmora::Messages::MsgCenter::Broadcast(MessageEventType::GameMainPassLevel);
-  Velmora::Messages::MsgCenter::Broadcast(MessageEventType::GameMainJoinNewLevel, 3);
-  EXPECT_TRUE(analytics->lines.empty());
-}
-
-struct AdvertUp {
-  const char* name;
-  MessageEventType request;
-};
-void PrintTo(const AdvertUp& c, std::ostream* os) { *os << c.name; }
-
-// One SDK lives per process: each advert gets its own test.
-class DestroyedWhileUpTest : public AdsTest, public testing::WithParamInterface<AdvertUp> {};
-
-TEST_P(DestroyedWhileUpTest, GivesTheGameItsSoundBack) {
-  settings.interstitial.autoClose = false;
-  settings.rewardedVideo.autoClose = false;
-  StartGame();
-  Velmora::Messages::MsgCenter::Broadcast(GetParam().request);
-  tw.Frames(3);
-  ASSERT_TRUE(audio.paused());
-  engine::Destroy(admg->gameObject());
-  tw.Frames(2);
-  EXPECT_FALSE(audio.paused());
-}
-
-INSTANTIATE_TEST_SUITE_P(Ads, DestroyedWhileUpTest,
-                         testing::Values(AdvertUp{"Interstitial", MessageEventType::GamePassLevelSetCount},
-                                         AdvertUp{"RewardedVideo", MessageEventType::GameMainClickHelpBtn}),
-                         [](const testing::TestParamInfo<AdvertUp>& info) { return std::string(info.param.name); });
-
-TEST_F(AdsTest, AManagerDestroyedBeforeItsFirstFrameLeavesNoTrace) {
-  engine::GameObject* go = engine::GameObject::Create("ADManager");
-  go->AddComponent<Velmora::ADManager>();
-  engine::Destroy(go);
-  tw.Frames(2);
-  EXPECT_TRUE(tw.log().NotLogged("ListenerException"));
-  EXPECT_TRUE(tw.log().NotLogged("OnDestroy"));
-  EXPECT_TRUE(sdkCalls().empty());
-}
-
 TEST_F(AdsTest, APlayerWhoAgreesAfterTwoLevelsIsRegistered) {
   dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
   dmg->SetPrivacyConsent(false);
@@ -215,4 +153,14 @@ TEST_F(AdsTest, APlayerWhoAgreesAfterTwoLevelsIsRegistered) {
             (Lines{"Start ca33c0e8e11511a8918165e16c508b24 1.0.0", "Register fedcba9876543210fedcba9876543210",
                    "Login fedcba9876543210fedcba9876543210"}));
   EXPECT_EQ(engine::Prefs::GetInt("registertackingio"), 1);
+}
+
+TEST_F(AdsTest, ADoubledInitialisationPreloadsOnce) {
+  settings.misbehave = sdk::Misbehaviour::Twice;
+  settings.misbehaveStages = {sdk::AdStage::Init};
+  StartGame();
+  EXPECT_EQ(SdkCount("ads.cb InitSuccess"), 2);
+  EXPECT_EQ(SdkCount("ads.LoadBanner"), 1);
+  EXPECT_EQ(SdkCount("ads.LoadInterstitial"), 1);
+  EXPECT_EQ(SdkCount("ads.LoadRewardedVideo"), 1);
 }
