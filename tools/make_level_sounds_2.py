@@ -107,6 +107,21 @@ def clock_tick(rng):
                (0.3, tone(1500, 0.02, 0.3, attack=0.001, release=0.015)), (0.3, noise(0.015, 0.15, rng, decay=0.005)))
 
 
+def pig_oink(rng):
+    """A piggy's "oink-oink": two short nasal grunts, the second higher."""
+    o = [(500, 120), (900, 150), (2400, 250)]
+    grunt = lambda pitch: voice(0.18, [(0.0, pitch), (0.5, pitch * 1.15), (1.0, pitch * 0.9)], [(0.0, o), (1.0, o)],
+                                0.55, attack=0.01, release=0.06, breath=0.25, vibrato=30.0, vibrato_depth=0.06, rng=rng)
+    return mix((0.0, grunt(180)), (0.24, grunt(220)))
+
+
+def elephant_trumpet(rng):
+    """An elephant's trumpet: a brassy tone that swoops up and shakes."""
+    return mix((0.0, tone(330, 0.7, 0.5, attack=0.04, release=0.2, harmonics=(1.0, 0.8, 0.6, 0.4, 0.3), glide_to=520,
+                          vibrato=9.0)),
+               (0.0, noise(0.7, 0.08, rng, lowpass=0.4, attack=0.05, release=0.2)))
+
+
 def sounds():
     rng = random.Random(20261223)
     return {
@@ -123,6 +138,8 @@ def sounds():
         "level sheep baa": sheep_baa(rng),
         "level door knock": door_knock(rng),
         "level clock tick": clock_tick(rng),
+        "level pig oink": pig_oink(rng),
+        "level elephant trumpet": elephant_trumpet(rng),
     }
 
 
