@@ -24,17 +24,25 @@ struct Answer {
 };
 void PrintTo(const Answer& c, std::ostream* os) { *os << c.name; }
 
-class FirstStartReportsTest : public AdsTest, public testing::WithParamInterface<Answer> {};
+/// A first start: the services are installed and the manager placed, the privacy panel not answered.
+class FirstStartTest : public AdsTest {
+ protected:
+  void StartUnanswered() {
+    network = std::make_shared<sdk::AdNetwork>(settings);
+    platform::InstallAdMediation(network);
+    platform::InstallAnalytics(analytics);
+    platform::InstallAttribution(attribution);
+    dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
+    ASSERT_FALSE(dmg->IsPrivacyConsentAsked());
+    admg = engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
+    tw.Seconds(0.2);
+  }
+};
+
+class FirstStartReportsTest : public FirstStartTest, public testing::WithParamInterface<Answer> {};
 
 TEST_P(FirstStartReportsTest, WaitForTheAnswer) {
-  network = std::make_shared<sdk::AdNetwork>(settings);
-  platform::InstallAdMediation(network);
-  platform::InstallAnalytics(analytics);
-  platform::InstallAttribution(attribution);
-  dmg = Velmora::Singleton<Velmora::DataManager>::Instance();
-  ASSERT_FALSE(dmg->IsPrivacyConsentAsked());
-  admg = engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
-  tw.Seconds(0.2);
+  StartUnanswered();
   MsgCenter::Broadcast(MessageEventType::GameMainJoinNewLevel, 1);
   const int64_t enteredAt = nowMillis();
   tw.Seconds(0.3);
@@ -69,5 +77,17 @@ TEST_P(FirstStartReportsTest, WaitForTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Ads, FirstStartReportsTest, testing::Values(Answer{"Agreed", true}, Answer{"Declined", false}),
                          [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+
+// A player who leaves the panel open and plays on keeps a few events, not a growing list: the oldest.
+TEST_F(FirstStartTest, ThePanelLeftOpenKeepsTheFirstThirtyTwoEvents) {
+  StartUnanswered();
+  for (int level = 1; level <= 40; ++level) MsgCenter::Broadcast(MessageEventType::GameMainJoinNewLevel, level);
+  Velmora::ConsentView::GiveConsent();
+  tw.Seconds(1);
+  const Lines events = analytics->events();
+  ASSERT_EQ(events.size(), 32u);
+  EXPECT_EQ(events.front(), "level {\"0001\":\"enter\"}");
+  EXPECT_EQ(events.back(), "level {\"0032\":\"enter\"}");
+}
 
 }  // namespace

@@ -114,6 +114,28 @@ TEST_F(AdsTest, ABannerLoadFailureIsLoggedAndNotRetried) {
   EXPECT_EQ(SdkCount("ads.ShowBanner"), 0);
 }
 
+// A placement's ids are class-wide: a later manager of the same process, reading other settings,
+// leaves them as the first start set them.
+TEST_F(AdsTest, ThePlacementIdsStayThoseTheFirstStartSet) {
+  StartGame();
+  engine::Destroy(admg->gameObject());
+  tw.Frames(2);
+  std::ofstream(tw.dataDir() + "/services.json")
+      << R"({ "adAppId": "397c456f03b748", "adAppKey": "a043c6c3af64045fa11fd24d193fe584",
+              "bannerPlacementId": "00000000000001", "interstitialPlacementId": "00000000000002",
+              "rewardedVideoPlacementId": "00000000000003", "interstitialScenarioId": "00000000000004",
+              "rewardedVideoScenarioId": "00000000000005", "talkingDataAppId": "77097C4CE7C43CF86FECB097DE07EBA0",
+              "trackingIOAppKey": "ca33c0e8e11511a8918165e16c508b24" })";
+  admg = engine::GameObject::Create("ADManager")->AddComponent<Velmora::ADManager>();
+  tw.Frames(2);
+  ASSERT_TRUE(admg->servicesReady()) << "the second file is well formed";
+  EXPECT_EQ(Velmora::BannerTopOn::mPlacementId_native_all, "05e2a1e32667e5");
+  EXPECT_EQ(Velmora::InterstitialTopOn::mPlacementId_interstitial_all, "f630e7ae0d24ec");
+  EXPECT_EQ(Velmora::InterstitialTopOn::showingScenario, "f0156c7670cc39");
+  EXPECT_EQ(Velmora::VideoTopOn::mPlacementId_rewardvideo_all, "46e465c5818712");
+  EXPECT_EQ(Velmora::VideoTopOn::showingScenario, "f92c6da2be2f4a");
+}
+
 TEST_F(AdsTest, IllFormedSettingsStartNoServiceAndAdvertsEndAtOnce) {
   {
     std::ofstream out(tw.dataDir() + "/services.json");
