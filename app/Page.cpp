@@ -157,7 +157,9 @@ void frame() {
 // foreground time reported, the mixer paused) as the tab goes. The sound device itself stops too: a
 // suspended AudioContext makes no blocks at all.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (g_world && g_window) g_window->PollEvents(*g_world);
+  // A tab whose game was taken over has stopped: no notices reach that game any more.
+  const bool stopped = EM_ASM_INT({ return Module.velmoraTab == "lost" ? 1 : 0; });
+  if (g_world && g_window && !stopped) g_window->PollEvents(*g_world);
   EM_ASM(
       {
         const ac = Module.SDL2 && Module.SDL2.audioContext;

@@ -160,6 +160,11 @@ for (const [name, phone] of Object.entries(h.PHONES)) {
     await sleep(500);
     assert.equal(await h.gameTime(first), stopped, "the first tab stopped");
     assert.equal((await audio(first)).state, "suspended", "and went silent");
+    const noticed = (await appLines(first)).length;
+    await first.bringToFront();
+    await second.bringToFront();
+    await sleep(300);
+    assert.equal((await appLines(first)).length, noticed, "its stopped game hears of the tab no more");
     await h.tap(second, await h.pointOf(second, STAR));
     await h.passToNext(second);
     await h.waitForLevel(second, 2);
