@@ -22,6 +22,8 @@ bool readSwitch(const char* key, bool current) {
 void SoundManager::OnSingletonInit() {
   musics.clear();
   effects.clear();
+  late_.clear();
+  pendingMusic_.clear();
   is_music_mute = readSwitch(kMusicMuteKey, false);
   is_effect_mute = readSwitch(kEffectMuteKey, false);
   is_shake_mute = readSwitch(kShakeMuteKey, false);
@@ -47,11 +49,15 @@ engine::AudioSource* SoundManager::sourceFor(Table& table, const std::string& ur
   if (it != table.end() && it->second) return it->second.get();
   engine::GameObject* go = engine::GameObject::Create(url, self->transform());
   auto* source = go->AddComponent<engine::AudioSource>();
-  try {
-    source->clip = engine::Resources::Load<engine::AudioClip>(url);
-  } catch (const std::exception& e) {
-    // A missing clip is silent by design; a broken one is worth a line naming it.
-    Log::W(std::string("sound ") + url + " cannot be used: " + e.what());
+  if (engine::ContentPacks::Of(url).state == engine::ContentPacks::State::Here) {
+    try {
+      source->clip = engine::Resources::Load<engine::AudioClip>(url);
+    } catch (const std::exception& e) {
+      // A missing clip is silent by design; a broken one is worth a line naming it.
+      Log::W(std::string("sound ") + url + " cannot be used: " + e.what());
+    }
+  } else {
+    late_.insert(url);
   }
   source->loop = isLoop;
   source->playOnAwake = true;
@@ -60,9 +66,47 @@ engine::AudioSource* SoundManager::sourceFor(Table& table, const std::string& ur
   return source;
 }
 
+bool SoundManager::clipArrived(engine::AudioSource* source, const std::string& url) {
+  if (!late_.count(url)) return source->clip != nullptr;
+  if (engine::ContentPacks::Of(url).state != engine::ContentPacks::State::Here) {
+    engine::ContentPacks::Want(url);
+    return false;
+  }
+  late_.erase(url);
+  try {
+    source->clip = engine::Resources::Load<engine::AudioClip>(url);
+  } catch (const std::exception& e) {
+    Log::W(std::string("sound ") + url + " cannot be used: " + e.what());
+  }
+  return source->clip != nullptr;
+}
+
+void SoundManager::Update() {
+  if (pendingMusic_.empty()) return;
+  for (auto it = pendingMusic_.begin(); it != pendingMusic_.end();) {
+    auto source = musics.find(it->first);
+    if (source == musics.end() || !source->second) {
+      it = pendingMusic_.erase(it);
+    } else if (engine::ContentPacks::Of(it->first).state == engine::ContentPacks::State::Here) {
+      const std::string url = it->first;
+      const bool loop = it->second;
+      it = pendingMusic_.erase(it);
+      play(musics, is_music_mute, url, loop);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void SoundManager::play(Table& table, bool mute, const std::string& url, bool isLoop) {
   engine::AudioSource* source = sourceFor(table, url, isLoop, 0.0f);
-  if (!source || source->isPlaying()) return;
+  if (!source) return;
+  if (!clipArrived(source, url) && late_.count(url)) {
+    // Still on its way: silent now; music starts when it is in (Update).
+    if (&table == &musics) pendingMusic_[url] = isLoop;
+    return;
+  }
+  if (source->isPlaying()) return;
   source->mute = mute;
   source->SetEnabled(true);
   source->Play();
@@ -90,14 +134,21 @@ void SoundManager::PlayMusic(const std::string& url, bool isLoop) {
   play(musics, is_music_mute, url, isLoop);
 }
 
-void SoundManager::StopMusic(const std::string& url) { stop(musics, url); }
+void SoundManager::StopMusic(const std::string& url) {
+  pendingMusic_.erase(url);
+  stop(musics, url);
+}
 
 void SoundManager::StopAllMusic() {
+  pendingMusic_.clear();
   for (auto& [url, source] : musics)
     if (source) source->Stop();
 }
 
-void SoundManager::ClearMusic(const std::string& url) { clear(musics, url); }
+void SoundManager::ClearMusic(const std::string& url) {
+  pendingMusic_.erase(url);
+  clear(musics, url);
+}
 
 void SoundManager::SwitchMusic() {
   ensureLoaded();
@@ -155,6 +206,7 @@ void SoundManager::PlayEffect3D(const std::string& url, engine::Vector3 pos, boo
   engine::AudioSource* source = sourceFor(effects, url, isLoop, 1.0f);
   if (!source) return;
   if (!existed) source->transform()->SetPosition(pos);
+  clipArrived(source, url);
   source->mute = is_effect_mute;
   source->SetEnabled(true);
   source->Play();

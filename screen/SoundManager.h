@@ -2,6 +2,7 @@
 // switches kept in the preference store.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 
 #include "framework/SingletonMonoBehaviour.h"
@@ -13,7 +14,10 @@ namespace Velmora {
 /// the scene, or made on first use) is the parent of every source; an operation that needs a source
 /// makes the instance when there is none yet. Sources live on objects named with their path and are
 /// configured once, when made: clip, loop (from the first call for that path), play-when-enabled,
-/// spatial blend. A path with no clip gives a silent source and no report. Main thread only.
+/// spatial blend. A path with no clip gives a silent source and no report. In the page the sounds
+/// arrive after the first screen (engine::ContentPacks): a sound asked for before its file is in is
+/// silent and asked for first; once the file is in its source gets the clip, and music asked to play
+/// meanwhile (and not stopped) starts then. Main thread only.
 ///
 /// Switches: "music_mute" and "effect_mute" (1 muted), "shake_mute" (1 vibration on); a switch is on
 /// exactly when its stored integer is 1; each flip is stored at once.
@@ -62,6 +66,8 @@ class SoundManager : public SingletonMonoBehaviour<SoundManager> {
   /// Empty dictionaries, then the three switches read from the store ("music_mute", "effect_mute",
   /// "shake_mute" in that order; a missing key leaves its switch off).
   void OnSingletonInit() override;
+  /// Music asked for before its file arrived starts once it is in.
+  void Update() override;
 
  private:
   /// The live source of `url` in `table`, or a new one under the instance; nullptr when there is no
@@ -76,6 +82,11 @@ class SoundManager : public SingletonMonoBehaviour<SoundManager> {
   /// Reads the switches once per process when an operation comes before the instance.
   static void ensureLoaded();
   static inline bool loaded_ = false;
+  /// Gives the source its clip once the file of `url` is in (the page's packs); true when it has one.
+  static bool clipArrived(engine::AudioSource* source, const std::string& url);
+  /// Paths whose file was still coming when their source was made, and music asked to play meanwhile.
+  static inline std::set<std::string> late_;
+  static inline std::map<std::string, bool> pendingMusic_;  // path -> loop
 };
 
 }  // namespace Velmora

@@ -1,6 +1,6 @@
-// The later levels' files come in packs after the first screen: a level whose pack is held back by the
-// server shows its progress over the main screen, and plays once the pack arrives; every pack the
-// list names is a file of the page's folder.
+// The sounds and the later levels' files come in packs after the first screen: a level whose pack is
+// held back by the server shows its progress over the main screen, and plays once the pack arrives;
+// every pack the list names is a file of the page's folder.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -15,11 +15,12 @@ test("every pack of the list is in the page's folder, named by its bytes", () =>
   const list = JSON.parse(fs.readFileSync(path.join(process.env.VELMORA_WEB_CONTENT, "Packs.json"), "utf8"));
   assert.ok(list.packs.length >= 1, "there are packs");
   for (const pack of list.packs) {
-    assert.match(pack.url, /^packs\/Level\d{5}\.[0-9a-f]{16}\.pack$/);
+    assert.match(pack.url, /^packs\/(Level\d{5}|Sounds)\.[0-9a-f]{16}\.pack$/);
     assert.ok(pack.url.includes(pack.hash), `${pack.url} is named by its hash`);
     assert.equal(fs.statSync(path.join(pageDir, pack.url)).size, pack.bytes, `${pack.url} is there whole`);
   }
   assert.ok(!list.packs.some((p) => p.url.includes("Level00001.")), "level 1 is in the first pack");
+  assert.match(list.packs[0].url, /^packs\/Sounds\./, "the sounds come first");
 });
 
 test("a level fetched late shows its progress and then plays", async () => {

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Splits the page's content into the first pack and one pack per later level.
+"""Splits the page's content into the first pack, a pack of sounds and one pack per later level.
 
   packs.py CONTENT_DIR PACKS_DIR SOURCE_DIR...
 
 The first pack is what stays in CONTENT_DIR (the file packager's index.data): the game scene, the UI,
 the fonts, level 1, and every file that code or more than one place names. A level from 2 on gets a
 pack of the files that only its template reaches: the template itself, its pictures, skeletons and
-sounds. Those files are moved out of CONTENT_DIR into PACKS_DIR/<level>.<hash>.pack (the files one
+sounds. The other sounds, which nothing before the first screen plays, make the "Sounds" pack, the first
+fetched. Those files are moved out of CONTENT_DIR into PACKS_DIR/<name>.<hash>.pack (the files one
 after another; the name changes with the bytes, so a cache never serves a stale pack), and
 CONTENT_DIR/Packs.json lists each pack's file, length, hash and files in order, for the game to fetch
 and unpack (engine/ContentPacks).
@@ -123,19 +124,24 @@ def main(argv):
     os.makedirs(packs_dir, exist_ok=True)
     for old in os.listdir(packs_dir):
         os.remove(os.path.join(packs_dir, old))
+    # The sounds the first pack would keep come in a pack of their own, the first one fetched: nothing
+    # is heard before the first screen, and the sound manager plays a sound once it is in.
+    own = {level: sorted(f for f in reached if f not in first and users[f] == [level]) for level, reached in levels.items()}
+    in_level_packs = set().union(*own.values()) if own else set()
+    groups = [("Sounds", sorted(f for f in files if f.startswith("Sounds/") and f not in in_level_packs))]
+    groups += [(os.path.splitext(os.path.basename(level))[0], own[level]) for level in sorted(levels)]
     index = []
-    for level in sorted(levels):
-        own = sorted(f for f in levels[level] if f not in first and users[f] == [level])
+    for stem, members in groups:
         blob = bytearray()
         listed = []
-        for f in own:
+        for f in members:
             with open(os.path.join(content, f), "rb") as fh:
                 data = fh.read()
             blob += data
             listed.append({"path": f, "size": len(data)})
             os.remove(os.path.join(content, f))
         digest = "%016x" % fnv1a64(blob)
-        name = "%s.%s.pack" % (os.path.splitext(os.path.basename(level))[0], digest)
+        name = "%s.%s.pack" % (stem, digest)
         with open(os.path.join(packs_dir, name), "wb") as fh:
             fh.write(blob)
         index.append({"url": "packs/" + name, "bytes": len(blob), "hash": digest, "files": listed})
@@ -146,7 +152,7 @@ def main(argv):
         json.dump({"packs": index}, fh, indent=1, ensure_ascii=False)
         fh.write("\n")
     moved = sum(p["bytes"] for p in index)
-    print("packs: %d level packs, %d bytes moved out of the first pack" % (len(index), moved), file=sys.stderr)
+    print("packs: %d packs, %d bytes moved out of the first pack" % (len(index), moved), file=sys.stderr)
 
 
 if __name__ == "__main__":
