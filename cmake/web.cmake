@@ -5,6 +5,10 @@ if(NOT EXISTS "${VELMORA_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "VELMORA_WEB_PREFIX (${VELMORA_WEB_PREFIX}) holds no web libraries: run tools/web/build.sh")
 endif()
 
+# The game's code at -O2, not the release build's -O3: 40 KB less gzip and the same first frame (154
+# against 158 ms at best of 9 new visitors; -Os and -Oz were smaller still but 346 and 407 ms).
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
 # Exceptions are off by default in emscripten; the engine relies on them.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
