@@ -154,7 +154,8 @@ class ADManager : public SingletonMonoBehaviour<ADManager>, public AdvertWaits {
   void OnMsgClickLightTipBtn();
   void OnMsgClickHelpBtn();
 
-  /// What the advert parts are lent; made before they are (the members above are made by then).
+  /// What the advert parts are lent, made as they are made: the waits, the services, the reports and
+  /// the fields it names are made before them.
   ManagerLinks links();
   void findPlacements();
   /// Ad mediation reported its start: the three preloads (once, and only while the services run).
