@@ -33,7 +33,7 @@ namespace {
 std::shared_ptr<AudioClip> tone(double seconds) {
   const uint32_t rate = 8000, frames = uint32_t(seconds * rate);
   std::string wav = velmora::test::MonoWav16(
-      rate, frames, [rate](uint32_t i) { return int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate)); });
+      rate, frames, [](uint32_t i) { return int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate)); });
   return AudioClip::FromWavBytes(std::vector<uint8_t>(wav.begin(), wav.end()), "tone");
 }
 
