@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "framework/Log.h"
 #include "framework/StringTable.h"
 #include "framework/Strings.h"
-#include "screen/Notice.h"
 
 namespace Velmora {
 
@@ -308,7 +308,7 @@ void DataManager::keep(const std::function<void()>& save) {
   try {
     save();
     // Written, and with it whatever waited in memory: a later failure is news again.
-    if (engine::Prefs::Writable()) toldCannotSave_ = false;
+    if (engine::Prefs::Writable()) toldCannotSave_ = cannotSaveUntold_ = false;
   } catch (const engine::PrefsError&) {
     cannotSave();
   }
@@ -317,7 +317,18 @@ void DataManager::keep(const std::function<void()>& save) {
 void DataManager::cannotSave() {
   if (toldCannotSave_) return;
   toldCannotSave_ = true;
-  Notice::Show("notice.cannotSave");
+  if (tellCannotSave_)
+    tellCannotSave_();
+  else
+    cannotSaveUntold_ = true;
+}
+
+void DataManager::SetCannotSaveHook(std::function<void()> tell) {
+  tellCannotSave_ = std::move(tell);
+  if (cannotSaveUntold_ && tellCannotSave_) {
+    cannotSaveUntold_ = false;
+    tellCannotSave_();
+  }
 }
 
 void DataManager::saveListInt(const std::string& key, const std::vector<int32_t>& list) {

@@ -28,8 +28,9 @@ namespace Velmora {
 /// withdrawn; missing: not asked yet) and "language" ("zh" or "en"; missing: the system's). Main
 /// thread only.
 /// A save the store cannot take now (a full disk) is logged and waits in the store's memory, which
-/// the game reads as saved, to be written with a later save; the player is told once, by the notice
-/// "notice.cannotSave", until a save works again (also at the start when the store opened read-only).
+/// the game reads as saved, to be written with a later save; the player is told once, through the
+/// hook the game manager sets (the notice "notice.cannotSave"), until a save works again (also at the
+/// start when the store opened read-only, told as soon as the hook is set).
 ///
 /// The fields are public as the game's other parts name them (`dmg->maxLevel`, `dmg->isShowAD`); the
 /// record fields `playerData`, `levelData` and `levelDataByUnity` are their own accessors.
@@ -172,6 +173,10 @@ class DataManager : public Singleton<DataManager> {
   /// decimal int32 (blanks around it and a sign allowed) or 0 when it is not one.
   static void DecodeList(const std::string& text, std::vector<int32_t>& list);
 
+  /// How the player is told that progress cannot be saved right now; called at once when that was
+  /// already so before the hook came (the store opened read-only). Empty: nobody is told.
+  void SetCannotSaveHook(std::function<void()> tell);
+
  private:
   friend class SingletonCreator;
   DataManager();
@@ -184,6 +189,8 @@ class DataManager : public Singleton<DataManager> {
   void cannotSave();
 
   bool toldCannotSave_ = false;
+  bool cannotSaveUntold_ = false;  // failed before anyone could be told
+  std::function<void()> tellCannotSave_;
 
   bool levelDataFaultReported_ = false;
 };

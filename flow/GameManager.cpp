@@ -39,6 +39,8 @@ int64_t GameManager::RoundSeconds(engine::Clock::time_point from, engine::Clock:
 void GameManager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
   dmg = Singleton<DataManager>::Instance();
+  // The progress store sits below the screens; the game manager tells the player for it.
+  dmg->SetCannotSaveHook([] { Notice::Show("notice.cannotSave"); });
   smg.reset(SingletonMonoBehaviour<SoundManager>::Instance());
   engine::Input::SetMultiTouchEnabled(false);
 }
