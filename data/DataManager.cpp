@@ -317,10 +317,8 @@ void DataManager::keep(const std::function<void()>& save) {
 void DataManager::cannotSave() {
   if (toldCannotSave_) return;
   toldCannotSave_ = true;
-  if (tellCannotSave_)
-    tellCannotSave_();
-  else
-    cannotSaveUntold_ = true;
+  if (tellCannotSave_) tellCannotSave_();
+  else cannotSaveUntold_ = true;
 }
 
 void DataManager::SetCannotSaveHook(std::function<void()> tell) {
