@@ -1,7 +1,9 @@
-// The page's service worker: keeps one version of the page's files, so a return starts without the
-// network. The build writes the version and every file's hash in here (tools/web/page.py), so a new
-// build is a new worker; it fills its own cache and takes over only at a start, never under a
-// running game, whose level files must come from the version it runs.
+// The page's service worker: keeps the page's files, so a return starts without the network. The
+// build writes the version and every file's hash in here (tools/web/page.py), so a new build is a
+// new worker with a cache of its own. Once filled it takes over at once, but a page that started on
+// an older version names it in its requests (?v=VERSION) and gets that version's files while it
+// runs; a start (a navigation) is always the newest version, and the older caches go at a start
+// with no other window of the game open.
 "use strict";
 const VERSION = "velmora:version";
 const FILES = /*velmora:files*/null;
@@ -32,36 +34,38 @@ async function fill() {
   }));
 }
 
-self.addEventListener("install", (event) => event.waitUntil(fill()));
+self.addEventListener("install", (event) => event.waitUntil(fill().then(() => self.skipWaiting())));
 
-self.addEventListener("activate", (event) => event.waitUntil((async () => {
+self.addEventListener("activate", (event) => event.waitUntil(self.clients.claim()));
+
+async function dropOlderVersions() {
+  const windows = (await self.clients.matchAll({ type: "window", includeUncontrolled: true }))
+    .filter((client) => client.url.startsWith(self.registration.scope));
+  if (windows.length > 1) return;
   for (const name of await caches.keys()) {
     if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
   }
-  await self.clients.claim();
-})()));
-
-// A page starting asks a waiting version to take over; it does only when that page is the game's one
-// window, since another one runs the old version and fetches its level files as it plays.
-self.addEventListener("message", (event) => {
-  if (event.data !== "velmora-take" || !event.ports[0]) return;
-  event.waitUntil((async () => {
-    const windows = (await self.clients.matchAll({ type: "window", includeUncontrolled: true }))
-      .filter((client) => client.url.startsWith(self.registration.scope));
-    const taking = windows.length <= 1;
-    event.ports[0].postMessage(taking);
-    if (taking) await self.skipWaiting();
-  })());
-});
+}
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || !request.url.startsWith(self.registration.scope)) return;
-  let path = decodeURIComponent(new URL(request.url).pathname.slice(new URL(self.registration.scope).pathname.length));
+  const url = new URL(request.url);
+  let path = decodeURIComponent(url.pathname.slice(new URL(self.registration.scope).pathname.length));
   if (path === "") path = "index.html";
-  if (!(path in FILES)) return;
+  const asked = url.searchParams.get("v");
+  const version = request.mode === "navigate" || !asked ? VERSION : asked;
+  if (version === VERSION && !(path in FILES)) {
+    // Not this version's: a level pack (named by its bytes) that an older version's page still
+    // running asks for is in that version's cache.
+    const plain = new URL(path, self.registration.scope).href;
+    event.respondWith(caches.match(plain).then((kept) => kept || fetch(request)));
+    return;
+  }
+  if (request.mode === "navigate") event.waitUntil(dropOlderVersions());
   event.respondWith((async () => {
-    const kept = await (await caches.open(CACHE)).match(new URL(path, self.registration.scope).href);
+    const cache = await caches.open(PREFIX + version);
+    const kept = await cache.match(new URL(path, self.registration.scope).href);
     return kept || fetch(request);
   })());
 });

@@ -245,7 +245,9 @@ function anotherBuild(from, to, file, change) {
   return versionOf(to);
 }
 
-test("a new version is taken whole at the next start, and a half uploaded one not at all", async () => {
+const sha = (file) => crypto.createHash("sha256").update(fs.readFileSync(file)).digest("hex");
+
+test("a new version is taken whole at the next start, a running page keeps its own, and a half uploaded one is not taken", async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "velmora-versions-"));
   const [one, two, half] = ["one", "two", "half"].map((n) => path.join(work, n));
   fs.cpSync(pageDir, one, { recursive: true, filter: (f) => !/CMakeFiles|cmake_install|\.(gz|br)$/.test(f) });
@@ -263,28 +265,38 @@ test("a new version is taken whole at the next start, and a half uploaded one no
 
   server.setDir(two);
   await page.reload({ waitUntil: "load" });
-  assert.equal(await version(page), first, "the start after the upload is still the version in use");
+  assert.equal(await version(page), first, "the start during the upload is the version in use");
   await waitGameShown(page);
-  await h.waitFor("the new version installed", () => page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting)), 30);
+  await h.waitFor("the new version's worker", () => page.evaluate(async (v) => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !r.installing && !r.waiting && (await caches.keys()).some((name) => name.endsWith(" " + v));
+  }, second), 30);
+  // What the running page fetches now is still its own version's.
+  const late = await page.evaluate(async () => {
+    const bytes = await (await fetch(velmoraLoader.url("index.js"))).arrayBuffer();
+    return Array.from(new Uint8Array(await crypto.subtle.digest("SHA-256", bytes)), (b) => b.toString(16).padStart(2, "0")).join("");
+  });
+  assert.equal(late, sha(path.join(one, "index.js")), "a file fetched late by the running page is of its version");
+
   await page.reload({ waitUntil: "load" });
-  await h.waitFor("the new version", async () => (await version(page).catch(() => "")) === second, 30);
+  assert.equal(await version(page), second, "the next start is the new version");
   await waitGameShown(page);
   // Every file the page has now is the new build's, and the old version's files are gone.
-  const expected = {};
-  for (const name of ["index.html", "index.js", "index.wasm", "index.data", "manifest.webmanifest"]) {
-    expected[name] = crypto.createHash("sha256").update(fs.readFileSync(path.join(two, name))).digest("hex");
-  }
-  const kept = await page.evaluate(async (names) => {
-    const out = { caches: (await caches.keys()).length };
-    const cache = await caches.open((await caches.keys())[0]);
+  const names = ["index.html", "index.js", "index.wasm", "index.data", "manifest.webmanifest"];
+  const expected = Object.fromEntries(names.map((name) => [name, sha(path.join(two, name))]));
+  const kept = () => page.evaluate(async (names) => {
+    const all = await caches.keys();
+    const out = { caches: all.length };
+    const cache = await caches.open(all[0]);
     for (const name of names) {
       const response = await cache.match(new URL(name, location.href).href);
       const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer()));
       out[name] = Array.from(hash, (b) => b.toString(16).padStart(2, "0")).join("");
     }
     return out;
-  }, Object.keys(expected));
-  assert.deepEqual(kept, { caches: 1, ...expected });
+  }, names);
+  await h.waitFor("the old version's files to go", async () => (await kept()).caches === 1, 10);
+  assert.deepEqual(await kept(), { caches: 1, ...expected });
 
   // A host half way through an upload: the worker refuses the mix and the version in use stays.
   server.setDir(half);
@@ -294,7 +306,7 @@ test("a new version is taken whole at the next start, and a half uploaded one no
     const worker = registration.installing;
     if (!worker) return "no update found";
     return new Promise((done) => {
-      worker.onstatechange = () => ["installed", "redundant"].includes(worker.state) && done(worker.state);
+      worker.onstatechange = () => ["activated", "redundant"].includes(worker.state) && done(worker.state);
     });
   });
   assert.equal(outcome, "redundant", "the mixed upload is not installed");
