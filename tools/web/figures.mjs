@@ -14,7 +14,8 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 let raw = 0, gz = 0;
 for (const name of fs.readdirSync(pageDir)) {
   const file = path.join(pageDir, name);
-  if (!fs.statSync(file).isFile() || name.startsWith("cmake")) continue;
+  // The build's own files and the compressed copies beside the page's are not the page.
+  if (!fs.statSync(file).isFile() || name.startsWith("cmake") || /\.(gz|br)$/.test(name)) continue;
   const bytes = fs.readFileSync(file);
   raw += bytes.length;
   const packed = zlib.gzipSync(bytes, { level: 9 }).length;

@@ -3,7 +3,7 @@
 
   page.py icons --tool "node icon_png.js" --svg app_icon.svg DIR
       the installable page's icons in DIR/icons/, rasterised from the game's own icon
-  page.py stamp [--no-compress] --web WEB_DIR DIR
+  page.py stamp [--no-compress] --web WEB_DIR --svg app_icon.svg DIR
       the manifest, index.html and sw.js from their sources in WEB_DIR, stamped with the version (a
       hash of every file of DIR) and each file's hash and size, then gzip and brotli copies beside
       the files that shrink
