@@ -346,6 +346,7 @@ test("./play --web's server sends the compressed copies with their encoding, ETa
       { name: "index.html", accept: "gzip, deflate", encoding: "gzip", unpack: zlib.gunzipSync },
       { name: "index.html", accept: "br;q=0, gzip", encoding: "gzip", unpack: zlib.gunzipSync },
       { name: "index.html", accept: "identity", encoding: null, unpack: (b) => b },
+      { name: "index.html", accept: "gzip;q=x", encoding: "gzip", unpack: zlib.gunzipSync },
     ];
     const tags = new Set();
     for (const c of cases) {

@@ -25,8 +25,11 @@ def accepted(header):
     for part in (header or "").split(","):
         name, _, params = part.strip().partition(";")
         q = params.strip()
-        if q.startswith("q=") and float(q[2:] or 0) == 0:
-            continue
+        try:
+            if q.startswith("q=") and float(q[2:] or 0) == 0:
+                continue
+        except ValueError:
+            pass  # a weight that is no number refuses nothing
         if name.strip():
             codings.add(name.strip().lower())
     return codings
