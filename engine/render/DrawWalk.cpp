@@ -290,11 +290,14 @@ void DrawWalk::image(Image& img, const Projection& proj) {
   const int order = ++order_;
   const ClipBox rect{std::min({ll.x, ul.x, lr.x, ur.x}), std::min({ll.y, ul.y, lr.y, ur.y}),
                      std::max({ll.x, ul.x, lr.x, ur.x}), std::max({ll.y, ul.y, lr.y, ur.y})};
-  // Upright, untinted by transparency and whole, it hides what was drawn before under its opaque part.
+  // Upright, untinted by transparency and whole, it hides what was drawn before under its opaque part:
+  // kept only while something drawn before waits for its raster (a frame with every picture made, as
+  // most are, keeps none).
   const bool upright = std::fabs(ll.x - ul.x) < 0.01f && std::fabs(ul.y - ur.y) < 0.01f && lr.x > ll.x && ll.y > ul.y;
   const bool whole =
       fill.shape == FillPart::Shape::Band && fill.x0 <= 0 && fill.y0 <= 0 && fill.x1 >= 1 && fill.y1 >= 1;
-  if (upright && whole && col.a == 255) covers_.push_back(Cover{rect, currentClip_, img.sprite, order});
+  if (upright && whole && col.a == 255 && !(unmade_.empty() && unmadeTexts_.empty()))
+    covers_.push_back(Cover{rect, currentClip_, img.sprite, order});
   SDL_Texture* tex = nullptr;
   if (img.sprite) {
     bool broken = false, deferred = false;
