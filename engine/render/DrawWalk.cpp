@@ -364,7 +364,7 @@ void DrawWalk::text(Text& text, const Projection& proj) {
   if (row == 0 && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.d > 0) {
     const float topY = proj.Apply(m.Apply({r.x, r.yMax()})).y;
     const float viewTop = currentClip_.y0 - topY, viewBottom = currentClip_.y1 - topY;
-    const int most = shape.boxPx + 4 * px * int(std::ceil(std::max(1.0f, text.lineSpacing))) + 4;
+    const int most = shape.boxPx + BlockSlack(px, text.lineSpacing);
     if (viewBottom <= 0 || viewTop >= float(most)) return;
     const int from = int(std::floor(std::max(0.0f, viewTop) / kWindowStep)) * kWindowStep;
     const int to = int(std::ceil(viewBottom / kWindowStep)) * kWindowStep;
@@ -383,7 +383,7 @@ void DrawWalk::text(Text& text, const Projection& proj) {
   const TextBlock* l = texts_.Layout(text, path, px, shape, upright && shape.wrapPx > 0 ? &deferred : nullptr);
   if (deferred) {
     const SDL_FPoint lowLeft = proj.Apply(m.Apply({r.x, r.y})), upRight = proj.Apply(m.Apply({r.xMax(), r.yMax()}));
-    const float more = float(4 * px * int(std::ceil(std::max(1.0f, text.lineSpacing))) + 4);
+    const float more = float(BlockSlack(px, text.lineSpacing));
     const float y0 = row == 0   ? upRight.y
                      : row == 1 ? (upRight.y + lowLeft.y - shape.boxPx - more) / 2
                                 : lowLeft.y - shape.boxPx - more;

@@ -224,7 +224,7 @@ const TextBlock* TextLayouts::Layout(const Text& text, const std::string& fontPa
   // A block read back may be no larger than this text in its box can be: a line of a glyph more
   // than the width (or the largest block, unbroken), and a few lines more than the box's rows.
   job->maxWidth = shape.wrapPx > 0 ? std::min(kMaxBlockSide, shape.wrapPx + 2 * px) : kMaxBlockSide;
-  const int slack = 4 * px * int(std::ceil(std::max(1.0f, shape.lineSpacing))) + 4;
+  const int slack = BlockSlack(px, shape.lineSpacing);
   job->maxHeight = std::min(kMaxBlockSide, shape.windowRows > 0 ? shape.windowRows : std::max(0, shape.boxPx) + slack);
   job->make = [fontPath, px, shape, content = text.text, brokenAs = text.BrokenAs()](FontFaces& faces,
                                                                                      std::string* why) {

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -38,6 +40,11 @@ struct BlockShape {
   int column = 0;  ///< 0 left, 1 centre, 2 right (set by Layout from the text)
   float lineSpacing = 1;
 };
+
+/// The rows a text's block at `px` pixels may run past its box (BlockShape::boxPx): the line past the
+/// box it holds, with room to spare. A block read back is bounded by it, and the draw culls a text and
+/// defers one behind an opaque panel by the same bound.
+inline int BlockSlack(int px, float lineSpacing) { return 4 * px * int(std::ceil(std::max(1.0f, lineSpacing))) + 4; }
 
 class TextLayouts {
  public:
