@@ -14,7 +14,7 @@
 #include "data/LevelDataByUnity.h"
 #include "flow/LevelManger.h"
 #include "platform/engine.h"
-#include "tests/support/Files.h"
+#include "tests/support/Packs.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Velmora;
@@ -33,12 +33,6 @@ constexpr const char* kScene = R"({
     { "name": "LevelManager", "components": [ { "type": "LevelManger", "gameMainScene": "/GameMainScene" } ] }
   ] })";
 
-uint64_t fnv1a(const std::string& bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
-  return h;
-}
-
 /// A content root of the page's first pack as far as this needs it (level 1, the progress panel,
 /// the texts), with level 2's template and pictures in a pack of its own, the shipped bytes.
 fs::path makeRoot(std::string* levelTwo) {
@@ -56,19 +50,7 @@ fs::path makeRoot(std::string* levelTwo) {
   std::vector<std::string> files = {"Levels/Level00002.json"};
   for (const auto& e : fs::directory_iterator(shipped / "LevelPics/L000/L00/L1"))
     files.push_back("LevelPics/L000/L00/L1/" + e.path().filename().string());
-  std::string listed;
-  levelTwo->clear();
-  for (const std::string& f : files) {
-    const std::string bytes = velmora::test::ReadFile(shipped / f);
-    listed += std::string(listed.empty() ? "" : ", ") + R"({"path": ")" + f + R"(", "size": )" +
-              std::to_string(bytes.size()) + "}";
-    *levelTwo += bytes;
-  }
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(*levelTwo)));
-  velmora::test::WriteFile(root / "Packs.json", R"({"packs": [{"url": "packs/Level00002.x.pack", "bytes": )" +
-                                                    std::to_string(levelTwo->size()) + R"(, "hash": ")" + hash +
-                                                    R"(", "files": [)" + listed + "]}]}");
+  *levelTwo = velmora::test::WriteOnePackList(root, "packs/Level00002.x.pack", shipped, files);
   return root;
 }
 

@@ -10,7 +10,7 @@
 
 #include "platform/engine.h"
 #include "screen/SoundManager.h"
-#include "tests/support/Files.h"
+#include "tests/support/Packs.h"
 #include "tests/support/SoundRecorder.h"
 #include "tests/support/TestWorld.h"
 
@@ -22,30 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint64_t fnv1a(const std::string& bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
-  return h;
-}
-
 /// An empty content root whose list names one pack with the shipped music and button sound.
 fs::path makeRoot(std::string* pack) {
   std::string tmpl = (fs::temp_directory_path() / "velmora-latesound-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
   const fs::path root = tmpl, shipped = fs::path(VELMORA_SOURCE_DIR) / "resources";
-  std::string listed;
-  pack->clear();
-  for (const char* f : {"Sounds/bg.ogg", "Sounds/next button.ogg"}) {
-    const std::string bytes = velmora::test::ReadFile(shipped / f);
-    listed += std::string(listed.empty() ? "" : ", ") + R"({"path": ")" + f + R"(", "size": )" +
-              std::to_string(bytes.size()) + "}";
-    *pack += bytes;
-  }
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(*pack)));
-  velmora::test::WriteFile(root / "Packs.json", R"({"packs": [{"url": "packs/Sounds.x.pack", "bytes": )" +
-                                                    std::to_string(pack->size()) + R"(, "hash": ")" + hash +
-                                                    R"(", "files": [)" + listed + "]}]}");
+  *pack = velmora::test::WriteOnePackList(root, "packs/Sounds.x.pack", shipped,
+                                          {"Sounds/bg.ogg", "Sounds/next button.ogg"});
   return root;
 }
 
