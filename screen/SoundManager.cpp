@@ -17,6 +17,15 @@ bool readSwitch(const char* key, bool current) {
   return engine::Prefs::GetInt(key) == 1;
 }
 
+void loadClip(engine::AudioSource* source, const std::string& url) {
+  try {
+    source->clip = engine::Resources::Load<engine::AudioClip>(url);
+  } catch (const std::exception& e) {
+    // A missing clip is silent by design; a broken one is worth a line naming it.
+    Log::W(std::string("sound ") + url + " cannot be used: " + e.what());
+  }
+}
+
 }  // namespace
 
 void SoundManager::OnSingletonInit() {
@@ -50,12 +59,7 @@ engine::AudioSource* SoundManager::sourceFor(Table& table, const std::string& ur
   engine::GameObject* go = engine::GameObject::Create(url, self->transform());
   auto* source = go->AddComponent<engine::AudioSource>();
   if (engine::ContentPacks::Of(url).state == engine::ContentPacks::State::Here) {
-    try {
-      source->clip = engine::Resources::Load<engine::AudioClip>(url);
-    } catch (const std::exception& e) {
-      // A missing clip is silent by design; a broken one is worth a line naming it.
-      Log::W(std::string("sound ") + url + " cannot be used: " + e.what());
-    }
+    loadClip(source, url);
   } else {
     late_.insert(url);
   }
@@ -73,11 +77,7 @@ bool SoundManager::clipArrived(engine::AudioSource* source, const std::string& u
     return false;
   }
   late_.erase(url);
-  try {
-    source->clip = engine::Resources::Load<engine::AudioClip>(url);
-  } catch (const std::exception& e) {
-    Log::W(std::string("sound ") + url + " cannot be used: " + e.what());
-  }
+  loadClip(source, url);
   return source->clip != nullptr;
 }
 
