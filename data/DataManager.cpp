@@ -50,10 +50,10 @@ DataManager::DataManager() {
 void DataManager::SetPlayerCurrentLevel(int32_t level) {
   level = ValidLevelIndex(level);
   playerData.currentLevel = level;
-  keep([&] { saveInt(kCurrentLevel, level); });
+  keep([&] { engine::Prefs::SetInt(kCurrentLevel, level); });
   if (level >= 2) {
     isNewPlayer = false;
-    keep([&] { saveInt(kNewPlayer, 0); });
+    keep([&] { engine::Prefs::SetInt(kNewPlayer, 0); });
   }
 }
 
@@ -72,13 +72,13 @@ void DataManager::PassLevel() {
 int32_t DataManager::PassedWithoutNext() const { return engine::Prefs::GetInt(kPassedLevel, -1); }
 
 void DataManager::SetPassedWithoutNext(int32_t level) {
-  keep([&] { saveInt(kPassedLevel, level); });
+  keep([&] { engine::Prefs::SetInt(kPassedLevel, level); });
 }
 
 int32_t DataManager::SolvedLevel() const { return engine::Prefs::GetInt(kSolvedLevel, -1); }
 
 void DataManager::SetSolvedLevel(int32_t level) {
-  keep([&] { saveInt(kSolvedLevel, level); });
+  keep([&] { engine::Prefs::SetInt(kSolvedLevel, level); });
 }
 
 void DataManager::AddLevelJoin(int32_t level) {
@@ -93,39 +93,32 @@ bool DataManager::IsInLevelJoin(int32_t level) const {
 
 void DataManager::SetPlayerCurrentBrush(int32_t id) {
   playerData.BrushID = id;
-  keep([&] { saveInt(kCurrentBrush, id); });
+  keep([&] { engine::Prefs::SetInt(kCurrentBrush, id); });
 }
 
 void DataManager::SetPlayerCurrentColor(int32_t id) {
   playerData.ColorID = id;
-  keep([&] { saveInt(kCurrentColor, id); });
+  keep([&] { engine::Prefs::SetInt(kCurrentColor, id); });
 }
 
 void DataManager::SetRegisterTalkingData() {
   playerData.registerTalkingData = true;
-  keep([&] { saveInt(kRegisterTalkingData, 1); });
+  keep([&] { engine::Prefs::SetInt(kRegisterTalkingData, 1); });
 }
 
 void DataManager::SetRegisterTackingIO() {
   playerData.registerTackingIO = true;
-  keep([&] { saveInt(kRegisterTackingIO, 1); });
+  keep([&] { engine::Prefs::SetInt(kRegisterTackingIO, 1); });
 }
 
 void DataManager::SetPrivacyConsent(bool agreed) {
   privacyConsent = agreed ? 1 : 0;
-  keep([&] { saveInt(kPrivacyConsent, privacyConsent); });
+  keep([&] { engine::Prefs::SetInt(kPrivacyConsent, privacyConsent); });
 }
 
 void DataManager::SetLanguage(const std::string& lang) {
   language = lang;
-  keep([&] {
-    try {
-      engine::Prefs::SetString(kLanguage, lang);
-    } catch (const std::exception& e) {
-      Log::D(e.what());
-      throw;
-    }
-  });
+  keep([&] { engine::Prefs::SetString(kLanguage, lang); });
 }
 
 void DataManager::SaveDatas() {
@@ -133,21 +126,16 @@ void DataManager::SaveDatas() {
     // The nine keys are one write: one sync to the disk rather than nine, and never half a save. Their
     // failure comes when the batch is committed.
     engine::Prefs::Batch together;
-    saveInt(kNewPlayer, playerData.currentLevel < 2 ? 1 : 0);
-    saveInt(kCurrentLevel, playerData.currentLevel);
-    saveInt(kCurrentBrush, playerData.BrushID);
-    saveInt(kCurrentColor, playerData.ColorID);
-    saveInt(kRegisterTackingIO, playerData.registerTackingIO ? 1 : 0);
-    saveInt(kRegisterTalkingData, playerData.registerTalkingData ? 1 : 0);
+    engine::Prefs::SetInt(kNewPlayer, playerData.currentLevel < 2 ? 1 : 0);
+    engine::Prefs::SetInt(kCurrentLevel, playerData.currentLevel);
+    engine::Prefs::SetInt(kCurrentBrush, playerData.BrushID);
+    engine::Prefs::SetInt(kCurrentColor, playerData.ColorID);
+    engine::Prefs::SetInt(kRegisterTackingIO, playerData.registerTackingIO ? 1 : 0);
+    engine::Prefs::SetInt(kRegisterTalkingData, playerData.registerTalkingData ? 1 : 0);
     saveListInt(kBrushList, playerData.arrBrushID);
     saveListInt(kColorList, playerData.arrColorID);
     saveListInt(kLevelJoin, playerData.arrLevelJoin);
-    try {
-      together.Commit();
-    } catch (const std::exception& e) {
-      Log::D(e.what());
-      throw;
-    }
+    together.Commit();
   });
 }
 
@@ -158,14 +146,7 @@ void DataManager::ReadDatas() {
     isNewPlayer = true;
     // Lost on a crash, the next start finds no key and is a new player all the same: this write needs
     // no sync of its own, before the first frame of a first start (the next save takes it along).
-    keep([&] {
-      try {
-        engine::Prefs::SetIntLazily(kNewPlayer, 1);
-      } catch (const std::exception& e) {
-        Log::D(e.what());
-        throw;
-      }
-    });
+    keep([&] { engine::Prefs::SetIntLazily(kNewPlayer, 1); });
   }
   playerData.currentLevel = engine::Prefs::GetInt(kCurrentLevel, 0);
   if (const int32_t valid = ValidLevelIndex(playerData.currentLevel); valid != playerData.currentLevel) {
@@ -173,7 +154,7 @@ void DataManager::ReadDatas() {
     Log::W(std::string("saved ") + kCurrentLevel + " " + std::to_string(playerData.currentLevel) +
            " cannot be a level; set to " + std::to_string(valid));
     playerData.currentLevel = valid;
-    keep([&] { saveInt(kCurrentLevel, valid); });
+    keep([&] { engine::Prefs::SetInt(kCurrentLevel, valid); });
   }
   playerData.BrushID = engine::Prefs::GetInt(kCurrentBrush, 0);
   playerData.ColorID = engine::Prefs::GetInt(kCurrentColor, 0);
@@ -292,16 +273,7 @@ void DataManager::readStringToListInt(const std::string& key, std::vector<int32_
 }
 
 void DataManager::SaveInt(const std::string& key, int32_t value) {
-  keep([&] { saveInt(key, value); });
-}
-
-void DataManager::saveInt(const std::string& key, int32_t value) {
-  try {
-    engine::Prefs::SetInt(key, value);
-  } catch (const std::exception& e) {
-    Log::D(e.what());
-    throw;
-  }
+  keep([&] { engine::Prefs::SetInt(key, value); });
 }
 
 void DataManager::keep(const std::function<void()>& save) {
@@ -309,8 +281,12 @@ void DataManager::keep(const std::function<void()>& save) {
     save();
     // Written, and with it whatever waited in memory: a later failure is news again.
     if (engine::Prefs::Writable()) toldCannotSave_ = cannotSaveUntold_ = false;
-  } catch (const engine::PrefsError&) {
+  } catch (const engine::PrefsError& e) {
+    Log::D(e.what());
     cannotSave();
+  } catch (const std::exception& e) {
+    Log::D(e.what());
+    throw;
   }
 }
 
@@ -330,12 +306,7 @@ void DataManager::SetCannotSaveHook(std::function<void()> tell) {
 }
 
 void DataManager::saveListInt(const std::string& key, const std::vector<int32_t>& list) {
-  try {
-    engine::Prefs::SetString(key, EncodeList(list));
-  } catch (const std::exception& e) {
-    Log::D(e.what());
-    throw;
-  }
+  engine::Prefs::SetString(key, EncodeList(list));
 }
 
 }  // namespace Velmora

@@ -182,7 +182,6 @@ class DataManager : public Singleton<DataManager> {
   DataManager();
   void readStringToListInt(const std::string& key, std::vector<int32_t>& list);
   void saveListInt(const std::string& key, const std::vector<int32_t>& list);
-  void saveInt(const std::string& key, int32_t value);
   // A save the store's file cannot take now is not lost: the store keeps it in memory and writes it
   // with a later save. Here the player is told, once until saving works again, and the game goes on.
   void keep(const std::function<void()>& save);
