@@ -5,14 +5,12 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/render/Bake.h"
 #include "engine/render/DisplayList.h"
 #include "engine/render/TextLayout.h"
-
-#include <memory>
-#include <vector>
 
 namespace engine {
 class GameObject;
