@@ -172,10 +172,13 @@ bool syncFile(const std::string& path) {
 /// turns to WAL), and a phone's flash syncs slowly; a kill meanwhile leaves only the aside file, which
 /// the next try replaces. With `sync` the file and its folder are synced at once; without, an empty
 /// store needs no durability of its own (lost, the next start makes it again), and syncFresh makes it
-/// durable before the first change that must be. False when it cannot (the store is then made in
-/// place, as before).
+/// durable before the first change that must be. Only where nothing of a store is there: a journal
+/// left without its file must not meet a new one. False when something is there, or when it cannot
+/// make one (the store is then made in place, as before).
 bool makeFreshStore(const std::string& path, bool sync) {
   namespace fs = std::filesystem;
+  std::error_code e1, e2;
+  if (fs::exists(path, e1) || e1 || fs::exists(path + "-wal", e2) || e2) return false;
   const std::string aside = path + ".new";
   std::error_code ec;
   auto clear = [&] {
@@ -337,9 +340,8 @@ void syncFresh(Store& s) {
 /// Writes the changes kept in memory to the file in one transaction; on success the file is the
 /// store again. False (the file untouched) when it still cannot take them.
 bool flush(Store& s) {
-  namespace fs = std::filesystem;
-  std::error_code e1, e2;
-  if (!fs::exists(s.path, e1) && !e1 && !fs::exists(s.path + "-wal", e2) && !e2) makeFreshStore(s.path, true);
+  // A file gone meanwhile is made new in one step, as at the start, and synced with it.
+  makeFreshStore(s.path, true);
   sqlite3* disk = nullptr;
   std::string why;
   int rc = openChecked(s.path, disk, why);
@@ -376,10 +378,7 @@ void openStore(Store& s) {
   s.pending.clear();
   std::string why;
   sqlite3* db = nullptr;
-  // Only where nothing of a store is there: a journal left without its file must not meet a new one.
-  std::error_code e1, e2;
-  const bool fresh =
-      !fs::exists(path, e1) && !e1 && !fs::exists(path + "-wal", e2) && !e2 && makeFreshStore(path, false);
+  const bool fresh = makeFreshStore(path, false);
   int rc = openChecked(path, db, why);
   std::error_code ec;
   if (rc != SQLITE_OK && isDamage(rc) && fs::exists(path, ec)) {
