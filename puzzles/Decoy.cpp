@@ -20,7 +20,7 @@ void Decoy::Start() { restAngle_ = transform()->localEulerAngles().z; }
 
 void Decoy::OnPointerClick(engine::PointerEventData& /*eventData*/) {
   ++answers_;
-  if (soundName != "lloo" && !soundName.empty()) SoundManager::PlayEffect("Sounds/" + soundName, false);
+  SoundManager::PlayNamedEffect(soundName);
   if (line) {
     line->SetActive(true);
     CancelInvoke("hideLine");

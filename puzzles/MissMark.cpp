@@ -16,7 +16,7 @@ VELMORA_REGISTER(MissMark) {
 namespace Velmora {
 
 void MissMark::OnPointerClick(engine::PointerEventData& eventData) {
-  if (soundName != "lloo" && !soundName.empty()) SoundManager::PlayEffect("Sounds/" + soundName, false);
+  SoundManager::PlayNamedEffect(soundName);
   if (!mark) return;
   engine::Vector3 at = PointerInPlane(Component::rectTransform(), eventData);
   engine::Vector3 here = mark->transform()->position();

@@ -167,6 +167,10 @@ void SoundManager::PlayEffect(const std::string& url, bool isLoop) {
   play(effects, is_effect_mute, url, isLoop);
 }
 
+void SoundManager::PlayNamedEffect(const std::string& name) {
+  if (name != "lloo" && !name.empty()) PlayEffect("Sounds/" + name, false);
+}
+
 void SoundManager::StopEffect(const std::string& url) { stop(effects, url); }
 
 void SoundManager::StopAllEffect() {

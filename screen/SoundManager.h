@@ -47,6 +47,9 @@ class SoundManager : public SingletonMonoBehaviour<SoundManager> {
 
   /// As PlayMusic, on the effect sources.
   static void PlayEffect(const std::string& url, bool isLoop);
+  /// A sound a template names without folder, played once as "Sounds/" + name; "lloo" or nothing
+  /// means no sound.
+  static void PlayNamedEffect(const std::string& name);
   static void StopEffect(const std::string& url);
   static void StopAllEffect();
   static void ClearEffect(const std::string& url);

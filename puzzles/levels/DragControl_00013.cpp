@@ -72,8 +72,7 @@ void DragControl_00013::endDrag(engine::PointerEventData& eventData) {
     zone->Settle();
   }
   if (mixed) {
-    if (mixedSoundName != "lloo" && !mixedSoundName.empty())
-      SoundManager::PlayEffect("Sounds/" + mixedSoundName, false);
+    SoundManager::PlayNamedEffect(mixedSoundName);
     Wobble(transform(), 0, this, [] {});
   }
   if (allFull && lc13 && total == lc13->CompleteCount() && !isPass) {

@@ -44,8 +44,7 @@ void Grandpa_00019::lookBack() {
 void Grandpa_00019::Scold() {
   if (done_) return;
   if (bubble) bubble->SetActive(true);
-  if (caughtSoundName != "lloo" && !caughtSoundName.empty())
-    SoundManager::PlayEffect("Sounds/" + caughtSoundName, false);
+  SoundManager::PlayNamedEffect(caughtSoundName);
 }
 
 void Grandpa_00019::OnMsgControlComplete() {

@@ -14,7 +14,7 @@ namespace Velmora {
 void ImgEnterExit_00019::OnPointerClick(engine::PointerEventData& /*eventData*/) { trunHead(isSource); }
 
 void ImgEnterExit_00019::trunHead(bool isValue) {
-  if (!effctSoundName.empty() && effctSoundName != "lloo") SoundManager::PlayEffect("Sounds/" + effctSoundName, false);
+  SoundManager::PlayNamedEffect(effctSoundName);
   if (auto* grandpa = rc ? rc->GetComponent<Grandpa_00019>() : nullptr) {
     if (isValue) grandpa->LookAway();
     return;
