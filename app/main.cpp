@@ -480,7 +480,8 @@ void endAsSignalled() {
 
 int run(Options o) {
   engine::Application::SetVersion(VELMORA_VERSION);
-  // Before the temporary folder is made, so no stop leaves it behind.
+  // Before the temporary folder is made, so no stop leaves it behind. A window hears these from SDL
+  // as a quit.
   if (o.headless || !o.script.empty()) catchStopSignals();
   std::string temporary = o.autoplay || o.monkey ? freshDataDir(o) : "";
   // An hour of play writes a great many debug lines; the monkey reports what it finds itself.
@@ -515,8 +516,6 @@ int run(Options o) {
   // Backends outlive the world: objects saving progress in OnDestroy still read the virtual clock, and
   // sounds stop on a live mixer.
   bool headless = o.headless || !o.script.empty();
-  // A window hears these from SDL as a quit; a run that found no window catches them now.
-  if (headless) catchStopSignals();
   std::unique_ptr<engine::SdlBackend> window;
   if (!headless) {
     std::string why;
