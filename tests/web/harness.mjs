@@ -143,6 +143,14 @@ export async function waitFor(what, probe, seconds) {
   }
 }
 
+/// Waits until the page's service worker is active and controls the page.
+export async function workerReady(page, seconds) {
+  await waitFor("the service worker in control", () => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return Boolean(navigator.serviceWorker.controller && registration && registration.active && registration.active.state === "activated");
+  }), seconds);
+}
+
 /// Waits for `seconds` of game time (the page's clock, which stops while the page is paused).
 export async function waitGame(page, seconds) {
   const from = await gameTime(page);

@@ -189,19 +189,12 @@ test("a browser without WebAssembly or WebGL is told so", async () => {
   await server.close();
 });
 
-async function workerReady(page) {
-  await h.waitFor("the service worker in control", () => page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    return Boolean(navigator.serviceWorker.controller && registration && registration.active && registration.active.state === "activated");
-  }), 30);
-}
-
 test("from a sub-path, the page installs (manifest, icons, chromium's check) and a second visit starts with the server stopped", async () => {
   const server = await h.serve(pageDir, { prefix: "/games/velmora/" });
   const { page } = await newPage(h.PHONES.small, { installable: true });
   await page.goto(server.url, { waitUntil: "load" });
   await waitGameShown(page);
-  await workerReady(page);
+  await h.workerReady(page, 30);
   const icons = await page.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');
     const manifest = await (await fetch(link.href)).json();
@@ -261,7 +254,7 @@ test("a new version is taken whole at the next start, a running page keeps its o
   const { page } = await newPage(h.PHONES.tall);
   await page.goto(server.url, { waitUntil: "load" });
   await waitGameShown(page);
-  await workerReady(page);
+  await h.workerReady(page, 30);
 
   server.setDir(two);
   await page.reload({ waitUntil: "load" });

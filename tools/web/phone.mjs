@@ -69,13 +69,6 @@ async function phonePage(context) {
   return { page, cdp };
 }
 
-async function workerReady(page) {
-  await h.waitFor("the service worker", () => page.evaluate(async () => {
-    const r = await navigator.serviceWorker.getRegistration();
-    return Boolean(r && r.active && r.active.state === "activated" && navigator.serviceWorker.controller);
-  }), 120);
-}
-
 let gz = 0, raw = 0;
 const sizes = [];
 for (const name of fs.readdirSync(pageDir, { recursive: true })) {
@@ -103,7 +96,7 @@ for (let i = 0; i < rounds; i++) {
   result.fcp.push(fresh.fcp);
   result.before.push(fresh.bytes);
   steps("new", fresh.marks);
-  await workerReady(page);
+  await h.workerReady(page, 120);
   // The game's progress and raster cache are written as it plays; a returning visitor played a little.
   await h.waitGame(page, 2);
   await page.evaluate(() => new Promise((done) => { Module.velmoraSync(); setTimeout(done, 1500); }));
@@ -119,7 +112,7 @@ for (let i = 0; i < rounds; i++) {
 const server = await serveGzip();
 const own = await phonePage(browser.defaultBrowserContext());
 await visit(own.page, own.cdp, server.url);
-await workerReady(own.page);
+await h.workerReady(own.page, 120);
 const { installabilityErrors } = await own.cdp.send("Page.getInstallabilityErrors");
 await own.page.close();
 await server.stop();
