@@ -8,18 +8,35 @@ void velmoraRegisterLayer_velmora_engine(engine::Registry& registry);
 
 namespace engine {
 
-ComponentType& Registry::addType(const std::string& name, std::type_index type) {
+ComponentType& Registry::addType(std::string_view name, std::type_index type) {
   if (name.empty()) throw std::logic_error("component registry: empty type name");
-  if (byName_.count(name)) throw std::logic_error("component registry: \"" + name + "\" is registered twice");
+  std::string key(name);
+  if (byName_.count(key)) throw std::logic_error("component registry: \"" + key + "\" is registered twice");
   auto t = std::make_unique<ComponentType>();
-  t->name = name;
+  t->name = key;
   t->type = type;
   ComponentType* raw = t.get();
   types_.push_back(std::move(t));
-  byName_[name] = raw;
+  byName_[key] = raw;
   // A class registered under a second name keeps its first for lookups by type.
   byType_.emplace(type, raw);
   return *raw;
+}
+
+FieldInfo& Registry::addField(ComponentType& t, std::string_view name, FieldInfo::ReadFn read,
+                              FieldInfo::WriteFn write) {
+  FieldInfo& f = t.fields.emplace_back();
+  f.name = name;
+  f.reader = read;
+  f.writer = write;
+  return f;
+}
+
+MethodInfo& Registry::addMethod(ComponentType& t, std::string_view name, void (*call)(const MethodInfo&, Component&)) {
+  MethodInfo& m = t.methods[std::string(name)];
+  m = MethodInfo{};
+  m.call = call;
+  return m;
 }
 
 // A merged type has its `bases` emptied, so a later Finalize (after the game layer registers its own

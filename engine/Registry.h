@@ -1,9 +1,11 @@
 // The component registry: names, factories, scene-settable fields and template-callable methods.
 #pragma once
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -58,23 +60,48 @@ class SaveContext {
 template <class T, class Enable = void>
 struct FieldCodec;
 
-/// Template-callable method or field accessors, type-erased over the component.
+/// A scene-settable field, type-erased over the component. Plain function pointers, not std::function:
+/// the game registers some 350 fields, and a std::function per lambda was a class with a vtable and a
+/// long type name for each (component, field type), 0.2 MB of the page's module. A member field's read
+/// and write exist once per field type and find the member through `locate`, made per (component, field
+/// type) from the member pointer kept in `member`.
 struct FieldInfo {
+  using ReadFn = void (*)(const FieldInfo&, Component&, const Value&, LoadContext&);
+  using WriteFn = Value (*)(const FieldInfo&, const Component&, SaveContext&);
+  using LocateFn = const void* (*)(const FieldInfo&, const Component&);
+
   std::string name;
-  std::function<void(Component&, const Value&, LoadContext&)> read;
-  std::function<Value(const Component&, SaveContext&)> write;
-  /// Where a member field lives in a component (none for accessor fields): names the field behind an
+  ReadFn reader = nullptr;
+  WriteFn writer = nullptr;
+  /// Member fields only (none for accessor fields).
+  LocateFn locate = nullptr;
+  /// The member pointer's bytes (`F T::*`, known to `locate`).
+  alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
+  /// An accessor field's getter and setter (Registry::Builder::Property).
+  std::shared_ptr<const void> accessors;
+
+  /// Reads the template value `v` into the field of `c`; throws through ctx.fail.
+  void read(Component& c, const Value& v, LoadContext& ctx) const { reader(*this, c, v, ctx); }
+  Value write(const Component& c, SaveContext& ctx) const { return writer(*this, c, ctx); }
+  /// Where a member field lives in `c` (nullptr for accessor fields): names the field behind an
   /// EmptyReference.
-  std::function<const void*(const Component&)> address;
+  const void* address(const Component& c) const { return locate ? locate(*this, c) : nullptr; }
+};
+
+/// A template-callable method (`void T::method()`), kept as its member pointer's bytes.
+struct MethodInfo {
+  void (*call)(const MethodInfo&, Component&) = nullptr;
+  alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
+  void operator()(Component& c) const { call(*this, c); }
 };
 
 struct ComponentType {
   std::string name;
   std::type_index type = typeid(void);
   /// nullptr for abstract types (they can be named only through derived registrations).
-  std::function<Component*(GameObject&)> create;
+  Component* (*create)(GameObject&) = nullptr;
   std::vector<FieldInfo> fields;  // own and inherited, in registration order
-  std::unordered_map<std::string, std::function<void(Component&)>> methods;
+  std::unordered_map<std::string, MethodInfo> methods;
   /// Registered bases whose fields come first (merged by Registry::Finalize).
   std::vector<std::type_index> bases;
   const FieldInfo* field(const std::string& n) const {
@@ -92,35 +119,24 @@ class Registry {
     Builder(Registry& r, ComponentType& t) : registry_(r), type_(t) {}
     /// A scene-settable field: the template key `name` fills `member`.
     template <class F>
-    Builder& Field(const std::string& name, F T::*member) {
-      type_.fields.push_back(
-          FieldInfo{name,
-                    [member](Component& c, const Value& v, LoadContext& ctx) {
-                      FieldCodec<F>::Read(v, static_cast<T&>(c).*member, ctx);
-                    },
-                    [member](const Component& c, SaveContext& ctx) {
-                      return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
-                    },
-                    [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); }});
+    Builder& Field(std::string_view name, F T::*member) {
+      static_assert(sizeof member <= sizeof FieldInfo::member);
+      FieldInfo& f = addField(type_, name, &ReadMember<F>, &WriteMember<F>);
+      f.locate = &Locate<F>;
+      std::memcpy(f.member, &member, sizeof member);
       return *this;
     }
     /// A field read and written through accessors (for values kept elsewhere, e.g. a transform's).
     template <class F>
-    Builder& Property(const std::string& name, std::function<F(const T&)> get, std::function<void(T&, F)> set) {
-      type_.fields.push_back(FieldInfo{name,
-                                       [set](Component& c, const Value& v, LoadContext& ctx) {
-                                         F tmp{};
-                                         FieldCodec<F>::Read(v, tmp, ctx);
-                                         set(static_cast<T&>(c), std::move(tmp));
-                                       },
-                                       [get](const Component& c, SaveContext& ctx) {
-                                         return FieldCodec<F>::Write(get(static_cast<const T&>(c)), ctx);
-                                       }});
+    Builder& Property(std::string_view name, std::function<F(const T&)> get, std::function<void(T&, F)> set) {
+      FieldInfo& f = addField(type_, name, &ReadProperty<F>, &WriteProperty<F>);
+      f.accessors = std::make_shared<const Accessors<F>>(Accessors<F>{std::move(get), std::move(set)});
       return *this;
     }
     /// A method that button click lists and Invoke can call by name.
-    Builder& Method(const std::string& name, void (T::*method)()) {
-      type_.methods[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+    Builder& Method(std::string_view name, void (T::*method)()) {
+      static_assert(sizeof method <= sizeof MethodInfo::member);
+      std::memcpy(addMethod(type_, name, &Call).member, &method, sizeof method);
       return *this;
     }
     /// Inherits the fields and methods of a registered base class. Bases are merged by Finalize(), so
@@ -133,16 +149,43 @@ class Registry {
     }
 
    private:
+    template <class F>
+    struct Accessors {
+      std::function<F(const T&)> get;
+      std::function<void(T&, F)> set;
+    };
+    template <class F>
+    static const void* Locate(const FieldInfo& f, const Component& c) {
+      F T::*member;
+      std::memcpy(&member, f.member, sizeof member);
+      return &(static_cast<const T&>(c).*member);
+    }
+    template <class F>
+    static void ReadProperty(const FieldInfo& f, Component& c, const Value& v, LoadContext& ctx) {
+      F tmp{};
+      FieldCodec<F>::Read(v, tmp, ctx);
+      static_cast<const Accessors<F>*>(f.accessors.get())->set(static_cast<T&>(c), std::move(tmp));
+    }
+    template <class F>
+    static Value WriteProperty(const FieldInfo& f, const Component& c, SaveContext& ctx) {
+      return FieldCodec<F>::Write(static_cast<const Accessors<F>*>(f.accessors.get())->get(static_cast<const T&>(c)),
+                                  ctx);
+    }
+    static void Call(const MethodInfo& m, Component& c) {
+      void (T::*method)();
+      std::memcpy(&method, m.member, sizeof method);
+      (static_cast<T&>(c).*method)();
+    }
+
     Registry& registry_;
     ComponentType& type_;
   };
 
   /// Registers T under `name`; abstract classes get no factory. Registering a name twice is an error.
   template <class T>
-  Builder<T> Add(const std::string& name) {
+  Builder<T> Add(std::string_view name) {
     ComponentType& t = addType(name, typeid(T));
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-      t.create = [](GameObject& go) -> Component* { return addTo<T>(go); };
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) t.create = &addTo<T>;
     return Builder<T>(*this, t);
   }
 
@@ -156,9 +199,22 @@ class Registry {
   static Registry& Global();
 
  private:
-  ComponentType& addType(const std::string& name, std::type_index type);
+  // Out of line, so that each of the hundreds of registration lines is only a few calls.
+  ComponentType& addType(std::string_view name, std::type_index type);
+  static FieldInfo& addField(ComponentType& t, std::string_view name, FieldInfo::ReadFn read, FieldInfo::WriteFn write);
+  static MethodInfo& addMethod(ComponentType& t, std::string_view name, void (*call)(const MethodInfo&, Component&));
   template <class T>
   static Component* addTo(GameObject& go);
+  // Once per field type, not per component: the component's own part is only its `locate`. The
+  // component is not const while it is read into (the loader made it), so the cast is sound.
+  template <class F>
+  static void ReadMember(const FieldInfo& f, Component& c, const Value& v, LoadContext& ctx) {
+    FieldCodec<F>::Read(v, *static_cast<F*>(const_cast<void*>(f.locate(f, c))), ctx);
+  }
+  template <class F>
+  static Value WriteMember(const FieldInfo& f, const Component& c, SaveContext& ctx) {
+    return FieldCodec<F>::Write(*static_cast<const F*>(f.locate(f, c)), ctx);
+  }
   std::vector<std::unique_ptr<ComponentType>> types_;
   std::unordered_map<std::string, ComponentType*> byName_;
   std::unordered_map<std::type_index, ComponentType*> byType_;

@@ -55,7 +55,7 @@ std::string fieldHolding(const GameObject& go, const void* ref) {
   for (const auto& comp : go.components()) {
     if (!comp || !comp->componentType()) continue;
     for (const FieldInfo& f : comp->componentType()->fields)
-      if (f.address && f.address(*comp) == ref)
+      if (f.address(*comp) == ref)
         return comp->typeName() + " on " + go.transform()->Path() + ": field \"" + f.name + "\"";
   }
   for (const auto& child : go.children())

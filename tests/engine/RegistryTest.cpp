@@ -23,6 +23,15 @@ struct RegZoneLeftDeep : RegZoneLeft {
   bool deep = false;
 };
 struct RegLoose : Component {};
+// A base before the Component part moves it off the object's start.
+struct RegPad {
+  virtual ~RegPad() = default;
+  double pad[2] = {};
+};
+struct RegMixed : RegPad, RegZoneLeft {
+  int extra = 0;
+  void Bump() { extra += 1; }
+};
 
 }  // namespace
 
@@ -70,6 +79,30 @@ TEST(RegistryTest, DerivedTypesGetBaseFieldsFirstAndInheritMethodsUnlessOverridd
   EXPECT_EQ(z.hits, 15);  // RegZoneLeft's Hit, not RegZone's
   deep->methods.at("Reset")(z);
   EXPECT_EQ(z.hits, 0);
+}
+
+TEST(RegistryTest, FieldAddressesAndMethodsReachTheMembersOfTheObjectWithTheirBasesAnywhere) {
+  Registry r;
+  r.Add<RegMixed>("RegMixed").Base<RegZoneLeft>().Field("extra", &RegMixed::extra).Method("Bump", &RegMixed::Bump);
+  r.Add<RegZoneLeft>("RegZoneLeft").Base<RegZone>().Field("depth", &RegZoneLeft::depth);
+  r.Add<RegZone>("RegZone").Field("type", &RegZone::type).Method("Hit", &RegZone::Hit);
+  r.Finalize();
+  const ComponentType* t = r.Find("RegMixed");
+  RegMixed m;
+  const Component& c = m;
+  ASSERT_NE(static_cast<const void*>(&c), static_cast<const void*>(&m));
+  struct Case {
+    const char* field;
+    const void* member;
+  };
+  for (const Case& k : {Case{"type", &m.type}, Case{"depth", &m.depth}, Case{"extra", &m.extra}}) {
+    ASSERT_NE(t->field(k.field), nullptr) << k.field;
+    EXPECT_EQ(t->field(k.field)->address(c), k.member) << k.field;
+  }
+  t->methods.at("Bump")(m);
+  t->methods.at("Hit")(m);
+  EXPECT_EQ(m.extra, 1);
+  EXPECT_EQ(m.hits, 1);
 }
 
 TEST(RegistryTest, UnregisteredBaseIsNamedByFinalize) {

@@ -57,6 +57,17 @@ struct TplShape : Component {
   virtual float Area() const = 0;
 };
 
+// Its Component part is not at its start (a base with a vtable comes first), so a field reached with
+// the wrong offset reads into the pad; `kept` is set only through the "scale" accessors.
+struct TplPad {
+  virtual ~TplPad() = default;
+  double pad[3] = {1, 2, 3};
+};
+struct TplMixed : TplPad, TplMark {
+  int extra = 0;
+  float kept = 0;
+};
+
 void registerTemplateTestTypes() {
   static bool done = false;
   if (done) return;
@@ -78,6 +89,11 @@ void registerTemplateTestTypes() {
       .Field("area", &TplProbe::area)
       .Field("mark", &TplProbe::mark)
       .Field("targets", &TplProbe::targets);
+  r.Add<TplMixed>("TplMixed")
+      .Base<TplMark>()
+      .Field("extra", &TplMixed::extra)
+      .Property<float>(
+          "scale", [](const TplMixed& m) { return m.kept / 2; }, [](TplMixed& m, float s) { m.kept = s * 2; });
   r.Finalize();
 }
 
@@ -194,6 +210,28 @@ TEST_F(TemplateTest, ReferencesResolveByPathAndTheFieldTypeDecidesWhatTheyYield)
   EXPECT_EQ(p->targets[2].get(), board);
   EXPECT_EQ(p->targets[3].get(), child(piece, "Tip/Sub"));
   EXPECT_EQ(p->targets[4].get(), nullptr);
+}
+
+TEST_F(TemplateTest, FieldsOfABaseAndAccessorFieldsReadAndWriteWhereverTheComponentSits) {
+  GameObject* root = make(R"({"name": "M", "components": [{"type": "TplMixed", "id": 4, "extra": 9, "scale": 2.5}]})");
+  auto* m = root->GetComponent<TplMixed>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->id, 4);
+  EXPECT_EQ(m->extra, 9);
+  EXPECT_FLOAT_EQ(m->kept, 5);
+  EXPECT_EQ(m->pad[0], 1);
+  EXPECT_EQ(m->pad[2], 3);
+
+  m->extra = -3;
+  m->kept = 7;
+  Value tree = Serialize(root);
+  const Value& written = tree.find("components")->asArray()[0];
+  EXPECT_EQ(*written.find("id"), Value(4.0));
+  EXPECT_EQ(*written.find("extra"), Value(-3.0));
+  EXPECT_EQ(*written.find("scale"), Value(3.5));
+
+  std::string msg = errorOf(R"({"name": "M", "components": [{"type": "TplMixed", "scale": "big"}]})");
+  EXPECT_NE(msg.find("object M: TplMixed.scale: expected a number, got string"), std::string::npos) << msg;
 }
 
 TEST_F(TemplateTest, AwakeRunsAfterFieldsAndReferencesAreFilledInDepthFirstOrder) {
