@@ -10,6 +10,43 @@ double ReadNumber(const Value& v, LoadContext& ctx) {
   return v.asNumber();
 }
 
+double ReadWholeNumber(const Value& v, LoadContext& ctx, double lowest, double limit) {
+  double d = ReadNumber(v, ctx);
+  if (!(d == std::trunc(d) && d >= lowest && d < limit)) ctx.fail("expected a whole number, got " + ToJson(v));
+  return d;
+}
+
+size_t ListSize(const Value& v, LoadContext& ctx) {
+  if (!v.isArray()) ctx.fail(std::string("expected a list, got ") + v.typeName());
+  return v.size();
+}
+
+void ReadElements(const Value& v, void* first, size_t stride, void (*read)(const Value&, void*, LoadContext&),
+                  LoadContext& ctx) {
+  std::string base = ctx.key;
+  for (size_t i = 0; i < v.size(); ++i) {
+    ctx.key = base + "[" + std::to_string(i) + "]";
+    read(v[i], static_cast<char*>(first) + i * stride, ctx);
+  }
+  ctx.key = base;
+}
+
+void ReadReference(const Value& v, void* out, bool (*take)(void* out, GameObject* go), const char* missing,
+                   LoadContext& ctx) {
+  // `path` names the object in the error; the field's key is the loader's at the time of the call.
+  auto assign = [out, take, missing, &ctx](GameObject* go, const std::string& path) {
+    if (go && !take(out, go) && missing) ctx.fail("object " + path + missing);
+  };
+  if (v.isNull()) return;
+  if (v.isObject() && v.has("$ext")) {
+    assign(ctx.external(v.find("$ext")->asInt()), "$ext");
+    return;
+  }
+  if (!v.isString()) ctx.fail(std::string("expected an object path, got ") + v.typeName());
+  std::string path = v.asString();
+  ctx.resolveLater(path, ctx.key, [assign, path](GameObject* go) { assign(go, path); });
+}
+
 namespace {
 
 // [x, y] or [x, y, z]: `minSize`..`maxSize` numbers.

@@ -31,6 +31,20 @@ Vector2 ReadVector2(const Value& v, LoadContext& ctx);
 Vector3 ReadVector3(const Value& v, LoadContext& ctx);
 /// [r, g, b], [r, g, b, a] (0..1) or "#RRGGBB" / "#RRGGBBAA".
 Color ReadColor(const Value& v, LoadContext& ctx);
+/// A number that is whole and in [lowest, limit); fails "expected a whole number, got ..." otherwise.
+double ReadWholeNumber(const Value& v, LoadContext& ctx, double lowest, double limit);
+/// The part of the codecs for lists and references that does not depend on the element or the
+/// referenced type, written once here rather than in each of the game's ~40 list and reference types.
+/// ListSize fails unless `v` is a list; ReadElements reads element i into `first + i * stride` under
+/// the key "<key>[i]".
+size_t ListSize(const Value& v, LoadContext& ctx);
+void ReadElements(const Value& v, void* first, size_t stride, void (*read)(const Value&, void*, LoadContext&),
+                  LoadContext& ctx);
+/// A reference: null leaves it empty; {"$ext": i} and an object path (once the template exists) give
+/// an object to `take`, which puts the part the field holds into `out` and is false when the object
+/// has none: then "object <path>" + `missing` is the error.
+void ReadReference(const Value& v, void* out, bool (*take)(void* out, GameObject* go), const char* missing,
+                   LoadContext& ctx);
 
 template <>
 struct FieldCodec<bool> {
@@ -44,11 +58,10 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const Value& v, T& out, LoadContext& ctx) {
-    double d = ReadNumber(v, ctx);
-    if constexpr (std::is_integral_v<T>) {
-      if (!IsWholeIn<T>(d)) ctx.fail("expected a whole number, got " + ToJson(v));
-    }
-    out = static_cast<T>(d);
+    if constexpr (std::is_integral_v<T>)
+      out = static_cast<T>(ReadWholeNumber(v, ctx, double(std::numeric_limits<T>::lowest()),
+                                           double(std::numeric_limits<T>::max()) + 1.0));
+    else out = static_cast<T>(ReadNumber(v, ctx));
   }
   static Value Write(const T& x, SaveContext&) { return Value(double(x)); }
 };
@@ -56,8 +69,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Read(const Value& v, T& out, LoadContext& ctx) {
-    double d = ReadNumber(v, ctx);
-    if (!IsWholeIn<std::underlying_type_t<T>>(d)) ctx.fail("expected a whole number, got " + ToJson(v));
+    using U = std::underlying_type_t<T>;
+    double d =
+        ReadWholeNumber(v, ctx, double(std::numeric_limits<U>::lowest()), double(std::numeric_limits<U>::max()) + 1.0);
     out = static_cast<T>(static_cast<long long>(d));
   }
   static Value Write(const T& x, SaveContext&) { return Value(double(static_cast<long long>(x))); }
@@ -93,16 +107,14 @@ struct FieldCodec<Color> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Value& v, std::vector<T>& out, LoadContext& ctx) {
-    if (!v.isArray()) ctx.fail(std::string("expected a list, got ") + v.typeName());
+    size_t n = ListSize(v, ctx);
     // Elements are built in place: references resolve into them after the whole template exists.
     out.clear();
-    out.resize(v.size());
-    std::string base = ctx.key;
-    for (size_t i = 0; i < v.size(); ++i) {
-      ctx.key = base + "[" + std::to_string(i) + "]";
-      FieldCodec<T>::Read(v[i], out[i], ctx);
-    }
-    ctx.key = base;
+    out.resize(n);
+    static_assert(!std::is_same_v<T, bool>, "std::vector<bool> keeps no elements to read into");
+    ReadElements(
+        v, out.data(), sizeof(T),
+        [](const Value& e, void* at, LoadContext& c) { FieldCodec<T>::Read(e, *static_cast<T*>(at), c); }, ctx);
   }
   static Value Write(const std::vector<T>& xs, SaveContext& ctx) {
     Value a = Value::MakeArray();
@@ -116,15 +128,11 @@ template <class T>
 struct FieldCodec<Ref<T>> {
   static void Read(const Value& v, Ref<T>& out, LoadContext& ctx) {
     out.reset();
-    if (v.isNull()) return;
-    if (v.isObject() && v.has("$ext")) {
-      assign(out, ctx.external(v.find("$ext")->asInt()), "$ext", ctx);
-      return;
-    }
-    if (!v.isString()) ctx.fail(std::string("expected an object path, got ") + v.typeName());
-    std::string path = v.asString();
-    Ref<T>* target = &out;
-    ctx.resolveLater(path, ctx.key, [target, path, &ctx](GameObject* go) { assign(*target, go, path, ctx); });
+    const char* missing = nullptr;
+    if constexpr (std::is_same_v<T, RectTransform>) missing = " has no rectangle transform";
+    else if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform>)
+      missing = " has no component of the field's type";
+    ReadReference(v, &out, &take, missing, ctx);
   }
   static Value Write(const Ref<T>& r, SaveContext& ctx) {
     T* p = r.get();
@@ -134,20 +142,14 @@ struct FieldCodec<Ref<T>> {
   }
 
  private:
-  static void assign(Ref<T>& out, GameObject* go, const std::string& path, LoadContext& ctx) {
-    if (!go) return;
-    if constexpr (std::is_same_v<T, GameObject>) {
-      out.reset(go);
-    } else if constexpr (std::is_same_v<T, Transform>) {
-      out.reset(go->transform());
-    } else if constexpr (std::is_same_v<T, RectTransform>) {
-      if (!go->rectTransform()) ctx.fail("object " + path + " has no rectangle transform");
-      out.reset(go->rectTransform());
-    } else {
-      T* c = go->GetComponent<T>();
-      if (!c) ctx.fail("object " + path + " has no component of the field's type");
-      out.reset(c);
-    }
+  static bool take(void* out, GameObject* go) {
+    T* p = nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) p = go;
+    else if constexpr (std::is_same_v<T, Transform>) p = go->transform();
+    else if constexpr (std::is_same_v<T, RectTransform>) p = go->rectTransform();
+    else p = go->GetComponent<T>();
+    static_cast<Ref<T>*>(out)->reset(p);
+    return p != nullptr;
   }
 };
 

@@ -280,6 +280,8 @@ TEST_F(TemplateTest, ErrorsNameFileObjectAndKeyAndLeaveNothingBehind) {
        {"test.json: object R/C: TplProbe.count: ", "expected a number, got string"}},
       {R"({"name": "R", "components": [{"type": "TplProbe", "count": 1.5}]})",
        {"object R: TplProbe.count: ", "whole number"}},
+      {R"({"name": "R", "components": [{"type": "TplProbe", "count": 2147483648}]})",
+       {"object R: TplProbe.count: ", "expected a whole number, got 2147483648"}},
       {R"({"name": "R", "components": [{"type": "TplProbe", "steps": [1, "x"]}]})",
        {"object R: TplProbe.steps[1]: ", "expected a number"}},
       {R"({"name": "R", "components": [{"type": "TplProbe", "tint": [2, 0, 0]}]})", {"object R: TplProbe.tint: "}},
