@@ -123,8 +123,9 @@ bool Value::operator==(const Value& o) const {
 namespace {
 
 // Builds the tree straight from the parser's events, so no intermediate nlohmann tree is made and a
-// duplicate key (which nlohmann would silently overwrite) is caught.
-class Builder : public nlohmann::json_sax<nlohmann::json> {
+// duplicate key (which nlohmann would silently overwrite) is caught. ordered_json, the type the sdk's
+// logs use: a second type would be a second copy of the parser in the page's module.
+class Builder : public nlohmann::json_sax<nlohmann::ordered_json> {
  public:
   explicit Builder(std::string source) : source_(std::move(source)) {}
 
@@ -215,7 +216,8 @@ std::string reasonOf(const std::string& what) {
 
 Value ParseJson(const std::string& text, const std::string& source) {
   Builder b(source);
-  if (nlohmann::json::sax_parse(text, &b, nlohmann::json::input_format_t::json, true, true)) return std::move(b.result);
+  if (nlohmann::ordered_json::sax_parse(text, &b, nlohmann::ordered_json::input_format_t::json, true, true))
+    return std::move(b.result);
   size_t line = 1, column = 0;
   // The message carries the position already; recover it so the prefix reads "file:line:col".
   std::string what = b.error_;

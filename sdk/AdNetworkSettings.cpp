@@ -11,7 +11,9 @@ namespace sdk {
 
 namespace {
 
-using json = nlohmann::json;
+// The program's one nlohmann type (engine/Value.cpp and the logs use it too): each type is another copy
+// of the library in the page's module. Keys in file order: the first wrong setting of the file is named.
+using json = nlohmann::ordered_json;
 
 struct Reader {
   const std::string& source;

@@ -46,6 +46,8 @@ TEST(AdNetworkSettings, BadValuesAreErrorsNamingTheFileAndKey) {
       {R"({ "misbehaveStages": ["later"] })", "f.json: misbehaveStages: unknown value \"later\""},
       {R"({ "interstitial": 3 })", "f.json: interstitial: expected an object, found number"},
       {R"([1, 2])", "f.json: expected an object of settings"},
+      // Of two bad settings, the first in the file is named (not the first in alphabetical order).
+      {R"({ "overlay": 3, "initDelay": -1 })", "f.json: overlay: expected true or false, found number"},
       // Text that does not parse: where, and why, without repeating what was read.
       {R"({ "initSucceeds": tru )", "f.json:1:22: not JSON text (syntax error while parsing value - invalid literal)"},
       {"// settings\n{\n  \"initDelay\": 1,\n  \"banner\": { ]\n}",
