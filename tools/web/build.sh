@@ -30,6 +30,8 @@ text_roots=("$root/resources" "$root/framework" "$root/data" "$root/flow" "$root
 # English is drawn in a Latin face (DejaVu Sans, Debian's fonts-dejavu-core): its subset too.
 /usr/bin/python3 "$root/tools/web/font_subset.py" make --latin --font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
   --out "$content.new/Fonts/VelmoraLatin.ttf" "${text_roots[@]}" 2> >(grep -v "NOT subset" >&2)
+# The pictures without what their rasteriser never reads (tools/web/svg_minify.py).
+/usr/bin/python3 "$root/tools/web/svg_minify.py" "$content.new"
 # The later levels' own files leave the first pack for packs of their own (tools/web/packs.py).
 rm -rf "$content-packs.new"
 /usr/bin/python3 "$root/tools/web/packs.py" "$content.new" "$content-packs.new" "${text_roots[@]:1}" "$root/engine"

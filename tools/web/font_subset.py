@@ -14,6 +14,8 @@ names are composed at run time.
       such texts in it)
 
 --latin keeps the characters of the texts without CJK characters only: the Latin face draws those.
+The subsets leave out what the page's text drawing never reads (UNREAD_TABLES, composite glyphs as
+such: see subset()).
 """
 import argparse
 import os
@@ -78,27 +80,81 @@ def characters(roots, latin=False):
     return chars
 
 
-def make(args):
-    from fontTools import subset
+# Tables the page's text drawing never reads: the page's SDL_ttf, built without HarfBuzz, lays out by
+# the horizontal metrics and a 'kern' table alone (which the subsets have never had: the subsetter
+# leaves it out of a font with GPOS), so the OpenType layout tables, the vertical metrics and the
+# maths table go; FreeType, built without HarfBuzz too, finds each script's glyphs for its auto-hinter
+# through the character map. tools/web/raster_check.py fonts checks that every text draws byte for
+# byte as with these tables kept.
+UNREAD_TABLES = ["GSUB", "GPOS", "GDEF", "JSTF", "BASE", "MATH", "vhea", "vmtx", "VORG"]
+
+
+def decompose(font):
+    """Composite glyphs as the outlines they stand for; the parts no other glyph shares then go.
+
+    The auto-hinter reads a glyph's outline in font units, where a composite's parts are only moved by
+    whole units, so it hints and draws the same outline either way; and in the CJK subset the records
+    of 640 parts, most of them used by one glyph, cost more than the points they share (gzip: 75.5 KB
+    with them, 71.3 KB without)."""
+    from fontTools.ttLib.tables import ttProgram
+    from fontTools.ttLib.tables._g_l_y_f import Glyph
+
+    glyf = font["glyf"]
+    for name in font.getGlyphOrder():
+        g = glyf[name]
+        if not g.isComposite():
+            continue
+        coordinates, ends, flags = g.getCoordinates(glyf)
+        flat = Glyph()
+        flat.numberOfContours = len(ends)
+        flat.coordinates = coordinates
+        flat.endPtsOfContours = list(ends)
+        flat.flags = flags
+        flat.program = ttProgram.Program()
+        flat.program.fromBytecode(b"")
+        flat.recalcBounds(glyf)
+        glyf[name] = flat
+
+
+def subset(source, number, chars, out, lean=True):
+    """Writes the subset of the face `number` of `source` holding `chars` to `out`. lean: without
+    what the page never reads (UNREAD_TABLES, composite glyphs)."""
+    from fontTools import subset as subsetting
     from fontTools.ttLib import TTFont
 
-    chars = characters(args.roots, args.latin)
-    font = TTFont(args.font, fontNumber=args.font_number, lazy=False)
-    cmap = font.getBestCmap()
-    missing = sorted(ch for ch in chars if ord(ch) not in cmap)
-    options = subset.Options()
+    font = TTFont(source, fontNumber=number, lazy=False)
+    options = subsetting.Options()
     options.hinting = False
     options.desubroutinize = True
     options.name_IDs = ["*"]
     options.notdef_outline = True
-    options.font_number = args.font_number
-    subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=sorted(ord(ch) for ch in chars))
+    options.font_number = number
+    if lean:
+        options.drop_tables += UNREAD_TABLES
+        options.layout_features = []
+    subsetter = subsetting.Subsetter(options)
+    unicodes = sorted(ord(ch) for ch in chars)
+    subsetter.populate(unicodes=unicodes)
     subsetter.subset(font)
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    part = args.out + ".part"
+    if lean and "glyf" in font:
+        decompose(font)
+        # Again, so that the parts no glyph points to any more are left out.
+        subsetter = subsetting.Subsetter(options)
+        subsetter.populate(unicodes=unicodes)
+        subsetter.subset(font)
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
+    part = out + ".part"
     font.save(part)
-    os.replace(part, args.out)
+    os.replace(part, out)
+
+
+def make(args):
+    from fontTools.ttLib import TTFont
+
+    chars = characters(args.roots, args.latin)
+    cmap = TTFont(args.font, fontNumber=args.font_number, lazy=True).getBestCmap()
+    missing = sorted(ch for ch in chars if ord(ch) not in cmap)
+    subset(args.font, args.font_number, chars, args.out)
     print(f"font subset: {len(chars) - len(missing)} characters, {os.path.getsize(args.out)} bytes: {args.out}")
     for ch in missing:
         print(f"font subset: warning: {ch!r} (U+{ord(ch):04X}) is not in {args.font}", file=sys.stderr)
