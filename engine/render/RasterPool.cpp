@@ -27,6 +27,7 @@
 #include "engine/Application.h"
 #include "engine/Sprite.h"
 #include "engine/internal/FontFile.h"
+#include "engine/render/SvgRaster.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine::render {
@@ -115,36 +116,6 @@ bool svgRoot(const std::string& svg, SvgRoot* out) {
   return true;
 }
 
-// RGBA32 (the rasteriser's bytes R, G, B, A) to ARGB8888, `count` pixels from `from` to `to`: the
-// same values SDL_ConvertSurfaceFormat gives, its generic path took 2.5 ms for the background alone.
-void rgbaToArgb(const void* from, void* to, size_t count) {
-  auto* src = static_cast<const uint8_t*>(from);
-  auto* dst = static_cast<uint32_t*>(to);
-  for (size_t i = 0; i < count; ++i, src += 4)
-    dst[i] = uint32_t(src[3]) << 24 | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | uint32_t(src[2]);
-}
-
-// The rasteriser's surface (RGBA32 always) as ARGB8888; nullptr when SDL cannot make it. Leaves `raw`
-// as it is. Its format is not looked at: the format object is SDL's, shared between the threads that
-// make surfaces under a lock of SDL's own.
-SDL_Surface* toArgb(SDL_Surface* raw) {
-  if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, raw->w, raw->h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
-  for (int y = 0; y < raw->h; ++y)
-    rgbaToArgb(static_cast<const uint8_t*>(raw->pixels) + size_t(y) * size_t(raw->pitch),
-               static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), size_t(raw->w));
-  return out;
-}
-
-SDL_Surface* loadSvg(const void* data, size_t size, int w, int h) {
-  SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-  if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
-  return s;
-}
-
 // The picture rasterised at sw × sh as IMG_LoadSizedSVG_RW would (as ARGB8888), in `bands` horizontal bands made
 // at once on threads of their own: the rasteriser's cost is its area, and one large panel alone was
 // the longest wait of the first frame. nullptr when it cannot be cut (then it is made whole).
@@ -174,8 +145,9 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
   }
   std::vector<SDL_Surface*> made(size_t(bands), nullptr);
   auto make = [&](int b) {
+    std::string why;
     made[size_t(b)] =
-        loadSvg(texts[size_t(b)].data(), texts[size_t(b)].size(), sw, from[size_t(b) + 1] - from[size_t(b)]);
+        RasteriseSvg(texts[size_t(b)].data(), texts[size_t(b)].size(), sw, from[size_t(b) + 1] - from[size_t(b)], &why);
   };
   std::vector<std::thread> helpers;
   for (int b = 1; b < bands; ++b)
@@ -190,14 +162,12 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
     SDL_Surface* part = made[size_t(b)];
     int rows = from[size_t(b) + 1] - from[size_t(b)];
     // A band may come a row taller from rounding; one narrower or shorter means the cut went wrong.
-    // (The rasteriser makes RGBA32 always; its format object is SDL's, shared between threads.) The
-    // rows are put together as ARGB8888 at once.
-    if (!part || part->w != outW || part->h < rows || part->pitch < outW * 4 || SDL_BYTEORDER != SDL_LIL_ENDIAN) {
+    if (!part || part->w != outW || part->h < rows) {
       whole = false;
     } else {
       for (int y = 0; y < rows; ++y)
-        rgbaToArgb(static_cast<const uint8_t*>(part->pixels) + size_t(y) * size_t(part->pitch),
-                   static_cast<uint8_t*>(out->pixels) + size_t(from[size_t(b)] + y) * size_t(out->pitch), size_t(outW));
+        std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(from[size_t(b)] + y) * size_t(out->pitch),
+                    static_cast<const uint8_t*>(part->pixels) + size_t(y) * size_t(part->pitch), size_t(outW) * 4);
     }
     if (part) SDL_FreeSurface(part);
   }
@@ -234,9 +204,10 @@ int RasterBands(int width, int height) {
 #endif
 }
 
-SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int bands) {
+SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int bands, RasterInto* into) {
   SDL_Surface* surface = nullptr;
   const auto& bytes = sprite.bytes();
+  if (into && (!into->pixels || into->width != w || into->height != h)) into = nullptr;
   if (sprite.kind() == Sprite::Kind::Svg) {
     // The rasteriser keeps the picture's aspect: make it large enough for both sides, then stretch to
     // the exact size once here rather than on every frame.
@@ -247,26 +218,29 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int
     int sh = std::max(1, int(std::floor(sprite.height() * scale + 0.01f)));
     if (bands == 0) bands = RasterBands(sw, sh);
     surface = loadSvgInBands(bytes, sw, sh, bands);
-    if (!surface) {
-      SDL_Surface* raw = loadSvg(bytes.data(), bytes.size(), sw, sh);
-      surface = raw ? toArgb(raw) : nullptr;
-      if (raw) SDL_FreeSurface(raw);
-    }
+    // Made whole straight into the caller's memory when it comes at the size asked for.
+    if (!surface) surface = RasteriseSvg(bytes.data(), bytes.size(), sw, sh, why, into);
+    // Stretched into the caller's memory too, where it gave some.
     if (surface && (surface->w != w || surface->h != h)) {
-      SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
-        SDL_FreeSurface(surface);
-        surface = exact;
-      } else if (exact) {
-        SDL_FreeSurface(exact);
+      SDL_Surface* exact =
+          into ? SDL_CreateRGBSurfaceWithFormatFrom(into->pixels, w, h, 32, into->pitch, SDL_PIXELFORMAT_ARGB8888)
+               : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      const bool stretched = exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0;
+      if (stretched) std::swap(surface, exact);
+      if (exact) SDL_FreeSurface(exact);
+      if (stretched && into) {
+        SDL_FreeSurface(surface);  // the view of the caller's memory
+        surface = nullptr;
+        into->wrote = true;
       }
     }
-  } else {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
+    if (!surface && !(into && into->wrote) && why->empty()) *why = SDL_GetError();
+    return surface;
   }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
   if (!surface) *why = IMG_GetError();
   return surface;
 }
@@ -393,8 +367,12 @@ SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height, in
 
 bool ReadCachedRasterInto(const std::string& file, int width, int height, void* into, int pitch) {
   std::vector<uint32_t> runs;
-  return width > 0 && height > 0 && readRuns(file, &width, &height, 0, 0, &runs) &&
-         fillRuns(runs, width, height, into, pitch);
+  if (width <= 0 || height <= 0 || !readRuns(file, &width, &height, 0, 0, &runs)) return false;
+  if (fillRuns(runs, width, height, into, pitch)) return true;
+  // The picture is then made in the same memory, which it expects as a new texture's.
+  for (int y = 0; y < height; ++y)
+    std::memset(static_cast<uint8_t*>(into) + size_t(y) * size_t(pitch), 0, size_t(width) * 4);
+  return false;
 }
 
 std::vector<uint32_t> RasterRuns(SDL_Surface* s) {
@@ -621,22 +599,37 @@ void RasterPool::run(RasterJob& job, FontFaces& faces, CacheWrite* write) {
     return;
   }
   if (!job.pixels) {
+    // A picture goes straight into the owner's texture where it made room (a new texture: all zero).
+    RasterInto into{job.make || job.sprite->kind() != Sprite::Kind::Svg ? nullptr : job.into, job.width, job.height,
+                    job.intoPitch};
     try {
-      job.pixels = job.make ? job.make(faces, &job.error) : Rasterise(*job.sprite, job.width, job.height, &job.error);
+      job.pixels =
+          job.make ? job.make(faces, &job.error) : Rasterise(*job.sprite, job.width, job.height, &job.error, 0, &into);
     } catch (const std::exception& e) {
       job.error = e.what();
     }
+    SDL_Surface* made = job.pixels;
+    if (into.wrote) {
+      job.wroteInto = true;
+      made = SDL_CreateRGBSurfaceWithFormatFrom(job.into, job.width, job.height, 32, job.intoPitch,
+                                                SDL_PIXELFORMAT_ARGB8888);
+    }
     // A PNG is read from its own file quickly; only SVG rasters and text blocks are worth keeping.
     // The runs are taken now, the file is written once the pixels are handed over.
-    if (job.pixels && !job.cacheFile.empty()) {
+    if (made && !job.cacheFile.empty()) {
       write->file = job.cacheFile;
-      write->width = job.pixels->w;
-      write->height = job.pixels->h;
-      write->runs = RasterRuns(job.pixels);
+      write->width = made->w;
+      write->height = made->h;
+      write->runs = RasterRuns(made);
+    }
+    // The upload on the main thread need not look at every pixel again.
+    if (made) job.opaque = IsOpaqueSurface(made) ? 1 : 0;
+    if (into.wrote) {
+      if (made) SDL_FreeSurface(made);
+      return;
     }
   }
-  // The upload on the main thread need not look at every pixel again.
-  if (job.pixels) job.opaque = IsOpaqueSurface(job.pixels) ? 1 : 0;
+  if (job.pixels && job.opaque < 0) job.opaque = IsOpaqueSurface(job.pixels) ? 1 : 0;
   // Into the owner's texture where it made room, row by row (the raster's rows may be padded).
   // (Rasterise gives ARGB8888 always.)
   if (job.pixels && job.into && job.pixels->w == job.width && job.pixels->h == job.height) {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/SvgRaster.h"
+
 namespace engine {
 class FontFaces;
 class Sprite;
@@ -52,8 +54,10 @@ struct RasterJob {
 
 /// The picture's pixels at `width` × `height` (an SVG; a PNG at its own size), ARGB8888; nullptr with
 /// `why` set when it cannot be read. Safe on any thread. A large SVG is made in `bands` horizontal
-/// bands at once (0: RasterBands of its size; 1: whole).
-SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string* why, int bands = 0);
+/// bands at once (0: RasterBands of its size; 1: whole). An SVG made whole goes straight into `into`
+/// when it is given at width × height (nullptr returned, into->wrote set).
+SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string* why, int bands = 0,
+                       RasterInto* into = nullptr);
 /// How many bands a picture rasterised at `width` × `height` is made in: one per share of its area,
 /// at most one per core the process may use (up to four); 1 where the build has no threads.
 int RasterBands(int width, int height);
@@ -65,7 +69,8 @@ std::string RasterCacheName(const Sprite& sprite, int width, int height);
 /// allocates anything. An entry read more than a day after it was written is made young again.
 SDL_Surface* ReadCachedRaster(const std::string& file, int width, int height, int maxWidth = 0, int maxHeight = 0);
 /// The same for a picture, into `into` (width × height ARGB8888 pixels, rows `pitch` bytes apart);
-/// false, with `into` left in any state, when ReadCachedRaster would give nullptr.
+/// false when ReadCachedRaster would give nullptr, with `into` as it was, or all zero bytes where a
+/// damaged entry had begun to fill it.
 bool ReadCachedRasterInto(const std::string& file, int width, int height, void* into, int pitch);
 /// FNV-1a of bytes, for cache names.
 uint64_t CacheHash(const void* data, size_t size, uint64_t seed = 1469598103934665603ull);

@@ -588,6 +588,33 @@ TEST(RasterCacheReadTest, AnEntryIsReadOnlyAtASizeItsAskerCanHave) {
   fs::remove_all(dir);
 }
 
+// A picture read into a new texture's memory is made there when its entry fails: the rasteriser
+// draws over that memory as over a new texture's, so an entry whose runs stop short of its size must
+// not leave the rows it filled behind.
+TEST(RasterCacheReadTest, AnEntryThatFailsHalfWayLeavesTheTextureMemoryAsNew) {
+  fs::path dir = fs::temp_directory_path() / ("velmora-read-into-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "e.px").string();
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> runs;
+    bool read;
+  };
+  const Case cases[] = {{"whole", flatRuns(40, 30, 0xFF00FF00), true},
+                        {"runs short of the last row", flatRuns(40, 29, 0xFF00FF00), false},
+                        {"runs past the last row", {40 * 30 - 5, 0xFF00FF00, 10, 0xFFFF0000}, false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(render::WriteRasterRuns(file, 40, 30, c.runs)) << c.what;
+    const int pitch = 48 * 4;
+    std::vector<uint32_t> memory(48 * 30, 0);
+    EXPECT_EQ(render::ReadCachedRasterInto(file, 40, 30, memory.data(), pitch), c.read) << c.what;
+    const auto lit = std::count_if(memory.begin(), memory.end(), [](uint32_t p) { return p != 0; });
+    EXPECT_EQ(lit, c.read ? 40 * 30 : 0) << c.what;
+  }
+  fs::remove_all(dir);
+}
+
 // The prune and a late write took turns badly: a write just after the prune counted the folder took
 // it past its cap.
 TEST(RasterCachePruneTest, AWriteAfterThePruneKeepsTheFolderToItsCap) {

@@ -1,0 +1,27 @@
+# The engine's SVG rasteriser (engine/render/SvgRaster.cpp) builds on nanosvg as Debian's SDL2_image
+# source has it, so its pictures are SDL_image's to the byte; tools/nanosvg.sh unpacks those two
+# headers once. Without them (no network at the first build, or VELMORA_NANOSVG=OFF) SVGs are made
+# by SDL_image itself, the same pixels more slowly. The web build keeps SDL_image's.
+option(VELMORA_NANOSVG "rasterise SVGs with the engine's scan converter over SDL_image's nanosvg" ON)
+set(VELMORA_NANOSVG_DIR "" CACHE PATH "folder of nanosvg.h and nanosvgrast.h (empty: tools/nanosvg.sh finds them)")
+set(_velmora_svg_source ${CMAKE_SOURCE_DIR}/engine/render/SvgRaster.cpp)
+# Its nanosvg part is compiled with SDL's C library in place of the system's names, which must not
+# reach the other sources of a batch.
+set_source_files_properties(${_velmora_svg_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+if(VELMORA_NANOSVG AND NOT EMSCRIPTEN)
+  if(NOT VELMORA_NANOSVG_DIR OR NOT EXISTS "${VELMORA_NANOSVG_DIR}/nanosvgrast.h")
+    execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/nanosvg.sh OUTPUT_VARIABLE _velmora_found
+      RESULT_VARIABLE _velmora_result ERROR_VARIABLE _velmora_why OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(_velmora_result EQUAL 0 AND EXISTS "${_velmora_found}/nanosvgrast.h")
+      set(VELMORA_NANOSVG_DIR ${_velmora_found} CACHE PATH "folder of nanosvg.h and nanosvgrast.h" FORCE)
+    else()
+      message(WARNING "no nanosvg sources (${_velmora_why}): SVGs are rasterised by SDL_image, more slowly")
+    endif()
+  endif()
+  if(VELMORA_NANOSVG_DIR AND EXISTS "${VELMORA_NANOSVG_DIR}/nanosvgrast.h")
+    target_include_directories(velmora_engine SYSTEM PRIVATE ${VELMORA_NANOSVG_DIR})
+    # The same sums in the same order as SDL_image's build: no fused multiply-adds, whatever the flags.
+    set_property(SOURCE ${_velmora_svg_source} APPEND PROPERTY COMPILE_DEFINITIONS VELMORA_NANOSVG)
+    set_property(SOURCE ${_velmora_svg_source} APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
+  endif()
+endif()
