@@ -9,9 +9,14 @@ endif()
 # against 158 ms at best of 9 new visitors; -Os and -Oz were smaller still but 346 and 407 ms).
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
-# Exceptions are off by default in emscripten; the engine relies on them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are off by default in emscripten; the engine relies on them. WebAssembly's own: with
+# JavaScript ones (-fexceptions) every call that may throw, in a function with something to clean up,
+# went out through a JavaScript invoke_ function and back (54 of them), 35 KB more gzip and 9 % more
+# of the first frame's time. Debian's emscripten ships its libc++, libc++abi and libunwind built for
+# them (the "-except" archives of its library cache); every browser the page runs in (it needs WebGL
+# and compiles the module streaming) has them.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 function(velmora_web_library target file)
   add_library(${target} STATIC IMPORTED GLOBAL)

@@ -8,7 +8,9 @@
 # clone, keyed by the versions and flags, and a second build reuses it.
 # Built for size (-Oz), except SDL_image, whose SVG rasteriser takes 2.3 times as long at -Oz (216 of the
 # game's pictures at 400 x 400 under node: 362 ms at -O2, 828 ms at -Oz); FreeType's text is no slower.
-# VELMORA_WEB_LIB_FLAGS replaces the compile flags of all, for measuring another optimisation level.
+# Box2D, the one library in C++, is built for WebAssembly's exceptions, as the game's code is; the C
+# libraries take the same flags. VELMORA_WEB_LIB_FLAGS replaces the compile flags of all, for
+# measuring another optimisation level.
 # Prints the prefix that holds include/ and lib/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,8 +20,8 @@ cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/velmora-web
 
 # Each library: the binary package whose source we build, so the version follows the native one.
 libs=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev libsqlite3-dev libfreetype-dev)
-flags=${VELMORA_WEB_LIB_FLAGS:-"-Oz -fexceptions"}
-fast_flags=${VELMORA_WEB_LIB_FLAGS:-"-O2 -fexceptions"}
+flags=${VELMORA_WEB_LIB_FLAGS:-"-Oz -fwasm-exceptions"}
+fast_flags=${VELMORA_WEB_LIB_FLAGS:-"-O2 -fwasm-exceptions"}
 emver=$(dpkg-query -W -f='${Version}' emscripten)
 key="emscripten=$emver;flags=$flags;fast=$fast_flags;recipe=$(cat "$0" "$here/sqlite.sh" | sha256sum | cut -c1-16)"
 declare -A srcname srcver
