@@ -2,8 +2,6 @@
 #include "ads/ServiceSettings.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine.h"
 
@@ -92,11 +90,10 @@ ServiceSettings ServiceSettings::Load() {
   const std::filesystem::path local =
       std::filesystem::path(engine::Application::persistentDataPath()) / "services.json";
   if (std::filesystem::exists(local)) {
-    std::ifstream in(local, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    if (!in && !in.eof()) throw ServiceSettingsError(local.string() + ": cannot read the service settings");
-    return Parse(os.str(), local.string());
+    std::string text;
+    if (!engine::ReadDiskFile(local.string(), text))
+      throw ServiceSettingsError(local.string() + ": cannot read the service settings");
+    return Parse(text, local.string());
   }
   const std::string packaged = engine::Resources::Root() + "/Settings/services.json";
   std::optional<std::string> text = engine::Resources::LoadText("Settings/services");

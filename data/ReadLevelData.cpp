@@ -5,9 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "data/LevelName.h"
 #include "framework/Log.h"
@@ -32,10 +30,7 @@ void ReadLevelData::Awake() {
                               "; levels show blank texts");
     return;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text->data(), std::streamsize(text->size()));
-  if (out) out.close();
-  if (!out) {
+  if (!engine::WriteDiskFile(path, *text)) {
     // The copy is only a copy: the packaged text itself still serves.
     dmg->ReportLevelDataFault("level catalogue: cannot write " + path + " (" + std::strerror(errno) +
                               "); reading the packaged \"levels\" directly");
@@ -49,15 +44,13 @@ void ReadLevelData::readDataByUnity() {
   if (!dmg) dmg = Singleton<DataManager>::Instance();
   std::string path = CataloguePath();
   dmg->AddLog(path);
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
+  std::string text;
+  if (!engine::ReadDiskFile(path, text)) {
     dmg->ReportLevelDataFault("level catalogue: cannot read " + path + " (" + std::strerror(errno) +
                               "); levels show blank texts");
     return;
   }
-  adopt(text.str(), path);
+  adopt(text, path);
 }
 
 void ReadLevelData::adopt(const std::string& text, const std::string& source) {

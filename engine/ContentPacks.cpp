@@ -6,11 +6,12 @@
 #include <charconv>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "engine/Application.h"
+#include "engine/FileIo.h"
 #include "engine/Resources.h"
 #include "engine/Value.h"
 
@@ -131,10 +132,8 @@ std::string unpack(const Pack& p, const std::vector<uint8_t>& bytes) {
     fs::path file = fs::path(Resources::Root()) / f.path;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data() + at), std::streamsize(f.size));
-    out.close();
-    if (!out) return f.path + " cannot be written under " + Resources::Root();
+    if (!WriteDiskFile(file.string(), std::string_view(reinterpret_cast<const char*>(bytes.data() + at), f.size)))
+      return f.path + " cannot be written under " + Resources::Root();
     at += f.size;
   }
   return "";

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -278,7 +277,9 @@ bool readInto(const std::string& path, sqlite3* to, std::string& why) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const bool journal = fs::exists(path + "-wal", ec);
-  if (journal && !fs::exists(path + "-shm", ec)) std::ofstream(path + "-shm", std::ios::app);
+  if (journal && !fs::exists(path + "-shm", ec)) {
+    if (std::FILE* shm = std::fopen((path + "-shm").c_str(), "a")) std::fclose(shm);
+  }
   const std::string uri = fileUri(path);
   const std::pair<std::string, int> ways[] = {
       {path, SQLITE_OPEN_READONLY},

@@ -5,14 +5,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/FileIo.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Trace.h"
@@ -52,9 +52,9 @@ constexpr KeyName kKeys[] = {
 };
 
 std::string formatPoint(Vector2 p) {
-  std::ostringstream s;
-  s << "(" << p.x << ", " << p.y << ")";
-  return s.str();
+  char text[64];
+  std::snprintf(text, sizeof text, "(%g, %g)", double(p.x), double(p.y));
+  return text;
 }
 
 }  // namespace
@@ -147,14 +147,12 @@ Vector2 ScriptRunner::point(const Args& args, size_t i) const {
 // ---- running ----------------------------------------------------------------------------------
 
 bool ScriptRunner::RunFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadDiskFile(path, text)) {
     error_ = path + ": cannot read the script";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return RunText(text.str(), path);
+  return RunText(text, path);
 }
 
 bool ScriptRunner::RunText(const std::string& text, const std::string& source) {
@@ -164,18 +162,19 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& source) {
     Args words;
   };
   std::vector<Line> lines;
-  std::istringstream in(text);
-  std::string raw;
   int number = 0;
-  while (std::getline(in, raw)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    const std::string raw = text.substr(at, end - at);
+    at = end + 1;
     ++number;
     Args words;
     try {
       words = Split(raw);
     } catch (const ScriptError& e) {
-      std::istringstream first(raw);
-      std::string cmd;
-      first >> cmd;
+      // The first word, as the error's subject.
+      const size_t from = std::min(raw.find_first_not_of(" \t\n\v\f\r"), raw.size());
+      const std::string cmd = raw.substr(from, raw.find_first_of(" \t\n\v\f\r", from) - from);
       error_ = source + ":" + std::to_string(number) + ": " + cmd + ": " + e.what();
       return false;
     }

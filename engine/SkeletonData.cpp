@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/Skeleton.h"
 #include "engine/Value.h"
@@ -158,9 +158,9 @@ void readSkins(const Reader& r, const Value& map, SkeletonData& d) {
 }
 
 std::string seconds(float t) {
-  std::ostringstream out;
-  out << t << " s";
-  return out.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", double(t));
+  return text;
 }
 
 /// Reads the keys of one timeline, checking their times run forward; `value` reads the rest of a key.

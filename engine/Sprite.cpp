@@ -2,9 +2,9 @@
 #include "engine/Sprite.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace engine {
 
@@ -74,9 +74,18 @@ bool ParseSvgSize(const std::string& svg, float* width, float* height) {
   std::string box = attribute(tag, "viewBox");
   for (char& c : box)
     if (c == ',') c = ' ';
-  std::istringstream in(box);
-  float x, y;
-  if (in >> x >> y >> w >> h && w > 0 && h > 0) {
+  // Four numbers: x, y, width, height.
+  float xywh[4];
+  const char* at = box.c_str();
+  for (float& n : xywh) {
+    char* end = nullptr;
+    n = std::strtof(at, &end);
+    if (end == at || !std::isfinite(n)) return false;
+    at = end;
+  }
+  w = xywh[2];
+  h = xywh[3];
+  if (w > 0 && h > 0) {
     *width = w;
     *height = h;
     return true;

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/ContentPacks.h"
 #include "engine/Coroutine.h"
+#include "engine/FileIo.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"

@@ -2,10 +2,11 @@
 #include "sdk/AdNetworkSettings.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
+
+#include "engine/FileIo.h"
 
 namespace sdk {
 
@@ -24,9 +25,9 @@ struct Reader {
     if (!j.is_number()) fail(key, std::string("expected a number, found ") + j.type_name());
     double v = j.get<double>();
     if (v < min || v > max) {
-      std::ostringstream os;
-      os << "must lie between " << min << " and " << max;
-      fail(key, os.str());
+      char text[96];
+      std::snprintf(text, sizeof text, "must lie between %g and %g", min, max);
+      fail(key, text);
     }
     return v;
   }
@@ -153,11 +154,9 @@ AdNetworkSettings AdNetworkSettings::Parse(const std::string& text, const std::s
 }
 
 AdNetworkSettings AdNetworkSettings::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot read the ad network settings");
-  std::ostringstream os;
-  os << in.rdbuf();
-  return Parse(os.str(), path);
+  std::string text;
+  if (!engine::ReadDiskFile(path, text)) throw std::runtime_error(path + ": cannot read the ad network settings");
+  return Parse(text, path);
 }
 
 const char* ToString(AdFormat f) {

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
 
 #include "engine/Application.h"
+#include "engine/FileIo.h"
 
 namespace sdk {
 
@@ -33,22 +33,17 @@ bool DeviceId::IsWellFormed(const std::string& id) {
 std::string DeviceId::Get(const std::string& dataDir) {
   std::lock_guard lock(idMutex);
   const std::filesystem::path file = std::filesystem::path(dataDir) / "device_id";
-  {
-    std::ifstream in(file);
-    std::string id;
-    if (in && std::getline(in, id) && IsWellFormed(id)) return id;
+  if (std::string text; engine::ReadDiskFile(file.string(), text)) {
+    std::string id = text.substr(0, text.find('\n'));
+    if (IsWellFormed(id)) return id;
   }
   std::string id = makeId();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   const std::filesystem::path tmp = file.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << id << '\n';
-    if (!out.flush()) {
-      engine::Debug::LogWarning("device id: cannot write " + tmp.string() + "; the id lasts for this run only");
-      return id;
-    }
+  if (!engine::WriteDiskFile(tmp.string(), id + "\n")) {
+    engine::Debug::LogWarning("device id: cannot write " + tmp.string() + "; the id lasts for this run only");
+    return id;
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) engine::Debug::LogWarning("device id: cannot rename " + tmp.string() + ": " + ec.message());

@@ -3,12 +3,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/FileIo.h"
 
 namespace sdk {
 
@@ -33,14 +32,10 @@ void EventLog::Append(const std::string& kind, const std::string& id, const std:
     const auto now = std::filesystem::file_size(path_, ec);
     size_ = ec ? 0 : static_cast<long long>(now);
   }
-  {
-    std::ofstream out(path_, std::ios::app | std::ios::binary);
-    out << text;
-    if (!out.flush()) {
-      if (!warned_) engine::Debug::LogWarning("event log: cannot append to " + path_);
-      warned_ = true;
-      return;
-    }
+  if (!engine::WriteDiskFile(path_, text, /*append=*/true)) {
+    if (!warned_) engine::Debug::LogWarning("event log: cannot append to " + path_);
+    warned_ = true;
+    return;
   }
   size_ += static_cast<long long>(text.size());
   if (static_cast<size_t>(size_) > maxBytes_) trim();
@@ -49,10 +44,7 @@ void EventLog::Append(const std::string& kind, const std::string& id, const std:
 
 void EventLog::trim() {
   std::string all;
-  {
-    std::ifstream in(path_, std::ios::binary);
-    all.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  if (!engine::ReadDiskFile(path_, all)) all.clear();
   // The newest whole lines that fit in three quarters of the bound.
   size_t from = all.size() > maxBytes_ * 3 / 4 ? all.size() - maxBytes_ * 3 / 4 : 0;
   if (from > 0) {
@@ -62,11 +54,7 @@ void EventLog::trim() {
   // Written aside and renamed over: a kill meanwhile leaves the whole old file.
   const std::string aside = path_ + ".trim";
   std::error_code ec;
-  {
-    std::ofstream out(aside, std::ios::trunc | std::ios::binary);
-    out.write(all.data() + from, static_cast<std::streamsize>(all.size() - from));
-    if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
-  }
+  if (!engine::WriteDiskFile(aside, std::string_view(all).substr(from))) ec = std::make_error_code(std::errc::io_error);
   if (!ec) std::filesystem::rename(aside, path_, ec);
   if (ec) {
     std::filesystem::remove(aside, ec);

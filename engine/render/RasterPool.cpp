@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <thread>
 #include <utility>
@@ -519,12 +518,12 @@ bool WriteRasterRuns(const std::string& file, int width, int height, const std::
   // A name of this thread's own, so two workers writing the same raster do not mix their bytes.
   std::string part = file + ".part" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
   {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    std::FILE* out = std::fopen(part.c_str(), "wb");
     if (!out) return false;
-    out.write(reinterpret_cast<const char*>(&head), sizeof head);
-    out.write(reinterpret_cast<const char*>(runs.data()), std::streamsize(runs.size() * 4));
-    if (!out) {
-      out.close();
+    bool ok = std::fwrite(&head, sizeof head, 1, out) == 1;
+    ok = ok && (runs.empty() || std::fwrite(runs.data(), 4, runs.size(), out) == runs.size());
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
       std::filesystem::remove(part, ec);
       return false;
     }
