@@ -647,12 +647,12 @@ void RasterPool::work(FontFaces& faces) {
   while (true) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !deferred_.empty(); });
     if (stopping_) return;
-    if (!queue_.empty()) runFirst(lock, faces, false);
+    if (!queue_.empty()) runFirst(lock, faces);
     else runDeferred(lock);
   }
 }
 
-void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, bool caller) {
+void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces) {
   std::unique_ptr<RasterJob> job = std::move(queue_.front());
   queue_.pop_front();
   if (job->needed) --neededQueued_;
@@ -667,26 +667,19 @@ void RasterPool::runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, 
   // Read again: a frame may have come to need it meanwhile (Promote).
   if (job->needed) --neededLeft_;
   finished_.push_back(std::move(job));
-  if (write.runs.empty()) {
-    done_.notify_all();
-    return;
-  }
-  // A frame waiting for this picture need not wait for its file too: a worker writes it after
-  // handing the pixels over; what the caller made waits for an idle worker, or without workers for
-  // the next collects, one file each.
-  if (caller) {
-    deferred_.push_back([w = std::move(write)] { WriteRasterRuns(w.file, w.width, w.height, w.runs); });
-    done_.notify_all();
-    wake_.notify_one();
-    return;
-  }
-  ++writing_;
+  // A frame waiting for this picture need not wait for its file too, nor share a core with its
+  // writing: the files of what is made before a draw are written once the next draw begins (by an
+  // idle worker; without workers one file a collect).
+  if (!write.runs.empty())
+    held_.push_back([w = std::move(write)] { WriteRasterRuns(w.file, w.width, w.height, w.runs); });
   done_.notify_all();
-  lock.unlock();
-  WriteRasterRuns(write.file, write.width, write.height, write.runs);
-  lock.lock();
-  --writing_;
-  done_.notify_all();
+}
+
+void RasterPool::releaseHeld() {
+  if (held_.empty()) return;
+  for (auto& chore : held_) deferred_.push_back(std::move(chore));
+  held_.clear();
+  wake_.notify_all();
 }
 
 void RasterPool::runDeferred(std::unique_lock<std::mutex>& lock) {
@@ -725,8 +718,9 @@ void RasterPool::Submit(std::unique_ptr<RasterJob> job) {
 
 std::vector<std::unique_ptr<RasterJob>> RasterPool::Collect() {
   std::unique_lock lock(mutex_);
+  releaseHeld();
   if (workers_.empty()) {
-    while (!queue_.empty()) runFirst(lock, *faces_.back(), true);
+    while (!queue_.empty()) runFirst(lock, *faces_.back());
     if (!deferred_.empty()) runDeferred(lock);
   }
   return std::exchange(finished_, {});
@@ -743,8 +737,9 @@ std::vector<std::unique_ptr<RasterJob>> RasterPool::CollectNeeded() {
 
 void RasterPool::WaitAll() {
   std::unique_lock lock(mutex_);
+  releaseHeld();
   while (!queue_.empty() || running_ > 0 || writing_ > 0 || !deferred_.empty()) {
-    if (!queue_.empty()) runFirst(lock, *faces_.back(), true);
+    if (!queue_.empty()) runFirst(lock, *faces_.back());
     else if (!deferred_.empty()) runDeferred(lock);
     else done_.wait(lock);
   }
@@ -779,14 +774,14 @@ void RasterPool::Promote(const Sprite* sprite, int width, int height) {
 void RasterPool::WaitNeeded() {
   std::unique_lock lock(mutex_);
   while (neededLeft_ > 0) {
-    if (neededQueued_ > 0) runFirst(lock, *faces_.back(), true);
+    if (neededQueued_ > 0) runFirst(lock, *faces_.back());
     else done_.wait(lock);
   }
 }
 
 bool RasterPool::idle() {
   std::lock_guard lock(mutex_);
-  return queue_.empty() && running_ == 0 && writing_ == 0 && deferred_.empty();
+  return queue_.empty() && running_ == 0 && writing_ == 0 && deferred_.empty() && held_.empty();
 }
 
 }  // namespace engine::render

@@ -116,7 +116,8 @@ class RasterPool {
 
   void Submit(std::unique_ptr<RasterJob> job);
   /// The jobs finished since the last call (without threads: every job submitted, run now, and one
-  /// cache file of those written).
+  /// cache file of those written). The cache files of the jobs finished before it are written from
+  /// now on: a draw's rasters are not written while it waits for them.
   std::vector<std::unique_ptr<RasterJob>> Collect();
   /// Only the needed ones of them; the others wait for the next Collect, so what a frame shows
   /// besides what it waited for does not hang on the workers' timing.
@@ -138,8 +139,8 @@ class RasterPool {
  private:
   void work(FontFaces& faces);
   /// Runs the first job of the queue with the lock let go meanwhile; the queue is not empty.
-  /// `faces`: those of the thread running it; `caller`: the thread that collects and waits.
-  void runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces, bool caller);
+  /// `faces`: those of the thread running it.
+  void runFirst(std::unique_lock<std::mutex>& lock, FontFaces& faces);
   /// Runs the first chore left for later with the lock let go meanwhile.
   void runDeferred(std::unique_lock<std::mutex>& lock);
   // A cache file to write once the job is handed over.
@@ -158,9 +159,11 @@ class RasterPool {
   // Needed jobs submitted and not finished; those not started yet are the first of the queue.
   int neededLeft_ = 0, neededQueued_ = 0;
   std::vector<RasterJob*> runningJobs_;
-  // Chores for an idle worker (without workers: one a collect): cache files of what the caller
-  // made, the cache's pruning.
+  // Chores for an idle worker (without workers: one a collect): cache files, the cache's pruning.
   std::deque<std::function<void()>> deferred_;
+  // Cache files of jobs finished since the last collect, for the chores once it comes.
+  std::vector<std::function<void()>> held_;
+  void releaseHeld();
   bool stopping_ = false;
   // One set of faces per worker, and the last for the thread that collects and waits.
   std::vector<std::unique_ptr<FontFaces>> faces_;

@@ -264,42 +264,50 @@ TEST(RasterPoolTest, AJobFinishedBeforeAFrameNeedsItIsHandedOverWithTheNeededOne
   SDL_FreeSurface(done[0]->pixels);
 }
 
-// Without workers every raster is made in the frame that needs it; its cache file is not: the
-// collects of the next frames write one file each, and waiting for everything writes the rest.
-TEST(RasterPoolTest, WithoutThreadsTheCacheFilesOfAFrameAreWrittenInTheFramesAfter) {
+// A frame waits for its rasters' pixels, not their cache files, and the files are not written while
+// it is being made (on one core the workers' writes took turns with the frame): the collect of the
+// next frame lets them go (without workers one file a collect), and waiting for everything writes
+// the rest.
+TEST(RasterPoolTest, TheCacheFilesOfAFrameAreWrittenInTheFramesAfter) {
   fs::path dir = fs::temp_directory_path() / ("velmora-deferred-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
   auto sprite = Sprite::LoadFile(kRasterFixtures + "halves.svg");
-  render::RasterPool pool(0);
-  std::vector<std::string> files;
-  for (int size : {16, 24, 32}) {
-    auto job = std::make_unique<render::RasterJob>();
-    job->sprite = sprite;
-    job->width = job->height = size;
-    job->cacheFile = (dir / render::RasterCacheName(*sprite, size, size)).string();
-    job->needed = true;
-    files.push_back(job->cacheFile);
-    pool.Submit(std::move(job));
-  }
-  auto written = [&] {
-    int n = 0;
-    for (auto& f : files) n += fs::exists(f);
-    return n;
-  };
-  pool.WaitNeeded();
-  auto done = pool.CollectNeeded();
-  EXPECT_EQ(done.size(), 3u);
-  EXPECT_EQ(written(), 0) << "the frame waited for pixels only";
-  EXPECT_TRUE(pool.Collect().empty());
-  EXPECT_EQ(written(), 1);
-  pool.WaitAll();
-  EXPECT_EQ(written(), 3);
-  for (auto& j : done) {
-    SDL_Surface* kept = render::ReadCachedRaster(j->cacheFile, j->width, j->height);
-    EXPECT_TRUE(sameRasterPixels(kept, j->pixels)) << j->width;
-    SDL_FreeSurface(kept);
-    SDL_FreeSurface(j->pixels);
+  for (int threads : {0, 2}) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    render::RasterPool pool(threads);
+    std::vector<std::string> files;
+    for (int size : {16, 24, 32}) {
+      auto job = std::make_unique<render::RasterJob>();
+      job->sprite = sprite;
+      job->width = job->height = size;
+      job->cacheFile = (dir / render::RasterCacheName(*sprite, size, size)).string();
+      job->needed = true;
+      files.push_back(job->cacheFile);
+      pool.Submit(std::move(job));
+    }
+    auto written = [&] {
+      int n = 0;
+      for (auto& f : files) n += fs::exists(f);
+      return n;
+    };
+    pool.WaitNeeded();
+    auto done = pool.CollectNeeded();
+    EXPECT_EQ(done.size(), 3u) << threads << " workers";
+    // Workers that would write now do so within this pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(written(), 0) << threads << " workers: the frame waited for pixels only";
+    EXPECT_TRUE(pool.Collect().empty());
+    if (threads == 0) {
+      EXPECT_EQ(written(), 1);
+    }
+    pool.WaitAll();
+    EXPECT_EQ(written(), 3) << threads << " workers";
+    for (auto& j : done) {
+      SDL_Surface* kept = render::ReadCachedRaster(j->cacheFile, j->width, j->height);
+      EXPECT_TRUE(sameRasterPixels(kept, j->pixels)) << j->width;
+      SDL_FreeSurface(kept);
+      SDL_FreeSurface(j->pixels);
+    }
   }
   fs::remove_all(dir);
 }
