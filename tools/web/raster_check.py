@@ -13,8 +13,8 @@ with the page's libraries).
       under COPIES), rasterised at scales from an eighth to three times its own size and at the
       64-pixel thumbnail the renderer looks at
 Exit 0 when every job draws the same, 1 when one differs (each is named), 2 when the check cannot run.
-The tool is built into $VELMORA_WEB_BUILD_DIR/tools (default build-web/tools) when missing or older
-than its source.
+The tool is built into $VELMORA_WEB_BUILD_DIR/tools (default build-web/tools) for the page's libraries
+as tools/web/libs.sh has them, when missing or older than its source.
 """
 import argparse
 import json
@@ -40,12 +40,13 @@ THUMB = 64
 
 def tool():
     build = os.environ.get("VELMORA_WEB_BUILD_DIR", os.path.join(ROOT, "build-web"))
-    out = os.path.join(build, "tools", "raster_compare.js")
+    # The libraries' folder is named by their versions and flags: a tool of other libraries is not used.
+    prefix = subprocess.run([os.path.join(HERE, "libs.sh"), os.path.join(build, "libs")], check=True,
+                            stdout=subprocess.PIPE, text=True).stdout.strip()
+    out = os.path.join(build, "tools", "raster_compare-%s.js" % os.path.basename(prefix))
     source = os.path.join(HERE, "raster_compare.cpp")
     if os.path.exists(out) and os.path.getmtime(out) >= os.path.getmtime(source):
         return out
-    prefix = subprocess.run([os.path.join(HERE, "libs.sh"), os.path.join(build, "libs")], check=True,
-                            stdout=subprocess.PIPE, text=True).stdout.strip()
     os.makedirs(os.path.dirname(out), exist_ok=True)
     env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
     subprocess.run(["em++", "-O2", "-std=c++20", "-fexceptions", source, "-I" + os.path.join(prefix, "include", "SDL2"),
