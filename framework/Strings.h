@@ -20,6 +20,11 @@ namespace Velmora {
 std::string CompositeFormat(std::string_view format, std::initializer_list<std::string_view> args);
 std::string CompositeFormat(std::string_view format, const std::vector<std::string>& args);
 
+/// A type's mangled name (typeid(T).name(), in the Itanium C++ ABI's form) as the C++ demangler writes
+/// it: "N7Velmora8Messages14MoveInDistanceE" gives "Velmora::Messages::MoveInDistance". Local classes,
+/// function and member pointer types are not read: their names come back as given.
+std::string DemangleTypeName(const char* mangled);
+
 /// Readable name of a type as the compiler knows it: "int", "Velmora::Messages::MoveInDistance",
 /// "std::string". With `qualified` false the namespaces are dropped ("MoveInDistance").
 std::string TypeNameOf(const std::type_info& type, bool qualified = true);
