@@ -9,6 +9,30 @@ endif()
 # against 158 ms at best of 9 new visitors; -Os and -Oz were smaller still but 346 and 407 ms).
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+# Code that runs once, in its level or only in its panel, for size: the levels' own code (puzzles/),
+# the advert and consent flow (ads/) and the stand-in SDKs (sdk/) at -Oz; the game's screens,
+# framework, flow and data stay at -O2. The module 37 KB gzip smaller (944 -> 907 KB) and the first
+# frame no slower at the phone's CPU (823 against 848 ms, median of 7 new visitors). The whole game
+# layer at -Oz saved 28 KB and cost 2-3 % of the first frame; the engine too (with or without its
+# drawing at -O2) 88-93 KB and 12-14 %. The -O2 sources leave the unity batches (CMake does so for a
+# source with options of its own), which is part of the gain: file by file they inline less.
+function(velmora_web_size_levels)
+  if(TARGET velmora_sdk)
+    target_compile_options(velmora_sdk PRIVATE -Oz)
+  endif()
+  if(NOT TARGET velmora_game)
+    return()
+  endif()
+  target_compile_options(velmora_game PRIVATE -Oz)
+  get_target_property(sources velmora_game SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "/(framework|screen|flow|data)/[^/]*\\.cpp$")
+      set_source_files_properties(${source} TARGET_DIRECTORY velmora_game PROPERTIES COMPILE_OPTIONS -O2)
+    endif()
+  endforeach()
+endfunction()
+# The layers are made after this file; the options are set once they are there.
+cmake_language(DEFER CALL velmora_web_size_levels)
 # Exceptions are off by default in emscripten; the engine relies on them. WebAssembly's own: with
 # JavaScript ones (-fexceptions) every call that may throw, in a function with something to clean up,
 # went out through a JavaScript invoke_ function and back (54 of them), 35 KB more gzip and 9 % more
