@@ -117,8 +117,10 @@ bool svgRoot(const std::string& svg, SvgRoot* out) {
 
 // The picture rasterised at sw × sh as IMG_LoadSizedSVG_RW would (as ARGB8888), in `bands` horizontal bands made
 // at once on threads of their own: the rasteriser's cost is its area, and one large panel alone was
-// the longest wait of the first frame. nullptr when it cannot be cut (then it is made whole).
-SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int sh, int bands) {
+// the longest wait of the first frame. nullptr when it cannot be cut (then it is made whole). Into
+// `into` where that is the whole picture's size (nullptr returned, into->wrote set): each band
+// straight into its rows, with no memory of its own to fill and copy.
+SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int sh, int bands, RasterInto* into) {
   const std::string svg(bytes.begin(), bytes.end());
   SvgRoot root;
   if (bands < 2 || !svgRoot(svg, &root)) return nullptr;
@@ -126,7 +128,10 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
   const float scale = std::min(float(sw) / float(root.width), float(sh) / float(root.height));
   const int outW = int(std::ceil(float(root.width) * scale)), outH = int(std::ceil(float(root.height) * scale));
   if (outH < bands * 8) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
+  const bool inPlace = into && into->width == outW && into->height == outH;
+  SDL_Surface* out =
+      inPlace ? SDL_CreateRGBSurfaceWithFormatFrom(into->pixels, outW, outH, 32, into->pitch, SDL_PIXELFORMAT_ARGB8888)
+              : SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   // Output rows [from, to) of band i are user units from the viewBox's top on: each band is the same
   // picture with a viewBox of those rows only, asked for at the whole picture's scale.
@@ -142,11 +147,21 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
                   rows * userPerRow);
     texts[size_t(b)] = svg.substr(0, root.open) + head + root.rest + svg.substr(root.close);
   }
+  // A band may come a row taller from rounding: its first rows are its share. One narrower or shorter
+  // means the cut went wrong.
   std::vector<SDL_Surface*> made(size_t(bands), nullptr);
+  std::vector<char> wrote(size_t(bands), 0);
   auto make = [&](int b) {
+    const int rows = from[size_t(b) + 1] - from[size_t(b)];
+    RasterInto share{static_cast<uint8_t*>(out->pixels) + size_t(from[size_t(b)]) * size_t(out->pitch),
+                     outW,
+                     rows,
+                     out->pitch,
+                     false,
+                     true};
     std::string why;
-    made[size_t(b)] =
-        RasteriseSvg(texts[size_t(b)].data(), texts[size_t(b)].size(), sw, from[size_t(b) + 1] - from[size_t(b)], &why);
+    made[size_t(b)] = RasteriseSvg(texts[size_t(b)].data(), texts[size_t(b)].size(), sw, rows, &why, &share);
+    wrote[size_t(b)] = share.wrote;
   };
   std::vector<std::thread> helpers;
   for (int b = 1; b < bands; ++b)
@@ -158,20 +173,19 @@ SDL_Surface* loadSvgInBands(const std::vector<unsigned char>& bytes, int sw, int
   for (auto& t : helpers) t.join();
   bool whole = true;
   for (int b = 0; b < bands; ++b) {
-    SDL_Surface* part = made[size_t(b)];
-    int rows = from[size_t(b) + 1] - from[size_t(b)];
-    // A band may come a row taller from rounding; one narrower or shorter means the cut went wrong.
-    if (!part || part->w != outW || part->h < rows) {
-      whole = false;
-    } else {
-      for (int y = 0; y < rows; ++y)
-        std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(from[size_t(b)] + y) * size_t(out->pitch),
-                    static_cast<const uint8_t*>(part->pixels) + size_t(y) * size_t(part->pitch), size_t(outW) * 4);
-    }
-    if (part) SDL_FreeSurface(part);
+    if (made[size_t(b)]) SDL_FreeSurface(made[size_t(b)]);
+    whole = whole && wrote[size_t(b)];
   }
   if (!whole) {
+    // Made whole instead, over memory as it was given: all zero.
+    for (int y = 0; inPlace && y < outH; ++y)
+      std::memset(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), 0, size_t(outW) * 4);
     SDL_FreeSurface(out);
+    return nullptr;
+  }
+  if (inPlace) {
+    SDL_FreeSurface(out);  // the view of the caller's memory
+    into->wrote = true;
     return nullptr;
   }
   return out;
@@ -216,7 +230,8 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int
     int sw = std::max(1, int(std::floor(sprite.width() * scale + 0.01f)));
     int sh = std::max(1, int(std::floor(sprite.height() * scale + 0.01f)));
     if (bands == 0) bands = RasterBands(sw, sh);
-    surface = loadSvgInBands(bytes, sw, sh, bands);
+    surface = loadSvgInBands(bytes, sw, sh, bands, into);
+    if (into && into->wrote) return nullptr;
     // Made whole straight into the caller's memory when it comes at the size asked for.
     if (!surface) surface = RasteriseSvg(bytes.data(), bytes.size(), sw, sh, why, into);
     // Stretched into the caller's memory too, where it gave some.

@@ -111,8 +111,9 @@ SDL_Surface* throughSdlImage(const void* data, size_t size, int width, int heigh
   // make surfaces, so it is not looked at.
   if (SDL_BYTEORDER != SDL_LIL_ENDIAN) {
     out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  } else if (into && into->pixels && raw->w == into->width && raw->h == into->height) {
-    for (int y = 0; y < raw->h; ++y)
+  } else if (into && into->pixels && raw->w == into->width &&
+             (raw->h == into->height || (into->firstRows && raw->h > into->height))) {
+    for (int y = 0; y < into->height; ++y)
       rgbaToArgb(static_cast<const uint8_t*>(raw->pixels) + size_t(y) * size_t(raw->pitch),
                  static_cast<uint8_t*>(into->pixels) + size_t(y) * size_t(into->pitch), size_t(raw->w));
     into->wrote = true;
@@ -198,6 +199,24 @@ void blendRow(Pixel* dst, int count, const unsigned char* cover, int x, int y, f
   }
 }
 
+// Where each row of a raster goes: its first `kept` rows `stride` pixels apart from `first`, the
+// others (a band's rows past its share, made for the rows above them) in zeroed memory of their own.
+class Rows {
+ public:
+  Rows(Pixel* first, int stride, int kept, int width, int height)
+      : first_(first), stride_(stride), kept_(std::min(kept, height)), width_(width) {
+    if (height > kept_) spare_.assign(size_t(height - kept_) * size_t(width), 0);
+  }
+  Pixel* operator()(int y) {
+    return y < kept_ ? first_ + size_t(y) * size_t(stride_) : spare_.data() + size_t(y - kept_) * size_t(width_);
+  }
+
+ private:
+  Pixel* first_;
+  int stride_, kept_, width_;
+  std::vector<Pixel> spare_;
+};
+
 // A row's coverage, summed as nanosvg's scanline sums it (each sub-row adds its spans' weights, a
 // byte that wraps), but a span's inner pixels are added once per row as a running sum instead of
 // one by one per sub-row: a screen-wide shape cost five passes over its width a row.
@@ -264,10 +283,10 @@ struct Coverage {
 };
 
 // nanosvg's scan conversion of the rasteriser's sorted edges (five sub-rows a row, active edges
-// kept sorted by x, coverage summed per pixel), blended into `bitmap` (rows `stride` pixels apart).
+// kept sorted by x, coverage summed per pixel), blended into the raster's rows.
 // Rows before the first edge and after the last are not walked (nothing there is covered), and the
 // coverage row is cleared where it was written instead of whole.
-void scanEdges(NSVGrasterizer* r, Coverage& coverage, Pixel* bitmap, int stride, float tx, float ty, float scale,
+void scanEdges(NSVGrasterizer* r, Coverage& coverage, Rows& rows, float tx, float ty, float scale,
                const NSVGcachedPaint& paint, char fillRule) {
   if (r->nedges == 0) return;
   const int width = r->width, height = r->height;
@@ -329,7 +348,7 @@ void scanEdges(NSVGrasterizer* r, Coverage& coverage, Pixel* bitmap, int stride,
     if (xmax > width - 1) xmax = width - 1;
     if (xmin <= xmax) {
       coverage.take(xmin, xmax, r->scanline);
-      blendRow(bitmap + size_t(y) * size_t(stride) + xmin, xmax - xmin + 1, r->scanline, xmin, y, tx, ty, scale, paint);
+      blendRow(rows(y) + xmin, xmax - xmin + 1, r->scanline, xmin, y, tx, ty, scale, paint);
     }
   }
 }
@@ -376,7 +395,8 @@ void unpremultiply(Pixel* row, int width) {
     }
   }
 }
-void defringePixel(Pixel* row, int x, int y, int width, int height, int stride) {
+// `up` and `down`: the rows above and below as nanosvg's bounds let them count (nullptr where not).
+void defringePixel(Pixel* row, const Pixel* up, const Pixel* down, int x, int width) {
   int r = 0, g = 0, b = 0, n = 0;
   auto add = [&](Pixel p) {
     r += int((p >> 16) & 0xff);
@@ -386,20 +406,17 @@ void defringePixel(Pixel* row, int x, int y, int width, int height, int stride) 
   };
   if (x - 1 > 0 && alphaOf(row[x - 1]) != 0) add(row[x - 1]);
   if (x + 1 < width && alphaOf(row[x + 1]) != 0) add(row[x + 1]);
-  if (y - 1 > 0 && alphaOf(row[x - stride]) != 0) add(row[x - stride]);
-  if (y + 1 < height && alphaOf(row[x + stride]) != 0) add(row[x + stride]);
+  if (up && alphaOf(up[x]) != 0) add(up[x]);
+  if (down && alphaOf(down[x]) != 0) add(down[x]);
   if (n > 0) row[x] = pack(0, r / n, g / n, b / n);
 }
-void defringe(Pixel* image, int width, int height, int stride, int y) {
-  Pixel* row = image + size_t(y) * size_t(stride);
-  // Rows that are no neighbour (nanosvg's bounds) read as clear.
+void defringe(Pixel* row, const Pixel* up, const Pixel* down, int width) {
+  // Rows that are no neighbour read as clear.
   static const Pixel clear[kGroup] = {};
-  const Pixel* up = y - 1 > 0 ? row - stride : nullptr;
-  const Pixel* down = y + 1 < height ? row + stride : nullptr;
   int x = 0;
   // The first two columns and the last have bounds of their own.
   for (; x < std::min(width, 2); ++x)
-    if (alphaOf(row[x]) == 0) defringePixel(row, x, y, width, height, stride);
+    if (alphaOf(row[x]) == 0) defringePixel(row, up, down, x, width);
   for (; x + kGroup < width; x += kGroup) {
     const Pixel* u = up ? up + x : clear;
     const Pixel* d = down ? down + x : clear;
@@ -408,11 +425,12 @@ void defringe(Pixel* image, int width, int height, int stride, int y) {
       some |= alphaOf(row[x + k]) == 0 && ((row[x + k - 1] | row[x + k + 1] | u[k] | d[k]) >> 24) != 0;
     if (!some) continue;
     for (int k = x; k < x + kGroup; ++k)
-      if (alphaOf(row[k]) == 0) defringePixel(row, k, y, width, height, stride);
+      if (alphaOf(row[k]) == 0) defringePixel(row, up, down, k, width);
   }
   for (; x < width; ++x)
-    if (alphaOf(row[x]) == 0) defringePixel(row, x, y, width, height, stride);
+    if (alphaOf(row[x]) == 0) defringePixel(row, up, down, x, width);
 }
+
 
 // nanosvg's dashed stroke, with the last dash's points prepared as every other dash's are. nanosvg
 // strokes that last piece with the directions and joins its point buffer held from before (another
@@ -491,13 +509,13 @@ void strokeDashed(NSVGrasterizer* r, NSVGshape* shape, float scale) {
   }
 }
 
-// nsvgRasterize's steps into zeroed ARGB8888 pixels, `stride` pixels a row.
-bool rasterise(NSVGrasterizer* r, NSVGimage* image, float scale, Pixel* dst, int w, int h, int stride) {
+// nsvgRasterize's steps into zeroed ARGB8888 rows.
+bool rasterise(NSVGrasterizer* r, NSVGimage* image, float scale, Rows& rows, int w, int h) {
   const float tx = 0, ty = 0;
   r->bitmap = nullptr;
   r->width = w;
   r->height = h;
-  r->stride = stride * 4;
+  r->stride = w * 4;
   if (w > r->cscanline) {
     auto* grown = static_cast<unsigned char*>(SDL_realloc(r->scanline, size_t(w)));
     if (!grown) return false;
@@ -516,7 +534,7 @@ bool rasterise(NSVGrasterizer* r, NSVGimage* image, float scale, Pixel* dst, int
       nsvg__flattenShape(r, shape, scale);
       placeEdges(r, tx, ty);
       nsvg__initPaint(&paint, &shape->fill, shape->opacity);
-      scanEdges(r, coverage, dst, stride, tx, ty, scale, paint, shape->fillRule);
+      scanEdges(r, coverage, rows, tx, ty, scale, paint, shape->fillRule);
     }
     if (shape->stroke.type != NSVG_PAINT_NONE && (shape->strokeWidth * scale) > 0.01f) {
       nsvg__resetPool(r);
@@ -526,13 +544,13 @@ bool rasterise(NSVGrasterizer* r, NSVGimage* image, float scale, Pixel* dst, int
       else nsvg__flattenShapeStroke(r, shape, scale);
       placeEdges(r, tx, ty);
       nsvg__initPaint(&paint, &shape->stroke, shape->opacity);
-      scanEdges(r, coverage, dst, stride, tx, ty, scale, paint, NSVG_FILLRULE_NONZERO);
+      scanEdges(r, coverage, rows, tx, ty, scale, paint, NSVG_FILLRULE_NONZERO);
     }
   }
-  if (h > 0) unpremultiply(dst, w);
+  if (h > 0) unpremultiply(rows(0), w);
   for (int y = 0; y < h; ++y) {
-    if (y + 1 < h) unpremultiply(dst + size_t(y + 1) * size_t(stride), w);
-    defringe(dst, w, h, stride, y);
+    if (y + 1 < h) unpremultiply(rows(y + 1), w);
+    defringe(rows(y), y - 1 > 0 ? rows(y - 1) : nullptr, y + 1 < h ? rows(y + 1) : nullptr, w);
   }
   r->width = r->height = r->stride = 0;
   return true;
@@ -579,8 +597,10 @@ SDL_Surface* RasteriseSvg(const void* data, size_t size, int width, int height, 
   else if (width > 0) scale = float(width) / image->width;
   else if (height > 0) scale = float(height) / image->height;
   const int w = int(SDL_ceilf(image->width * scale)), h = int(SDL_ceilf(image->height * scale));
-  if (into && into->pixels && into->width == w && into->height == h && into->pitch % 4 == 0) {
-    if (!rasterise(r.get(), image.get(), scale, static_cast<Pixel*>(into->pixels), w, h, into->pitch / 4)) {
+  if (into && into->pixels && into->width == w && (into->height == h || (into->firstRows && into->height < h)) &&
+      into->pitch % 4 == 0) {
+    Rows rows(static_cast<Pixel*>(into->pixels), into->pitch / 4, into->height, w, h);
+    if (!rasterise(r.get(), image.get(), scale, rows, w, h)) {
       *why = "Out of memory";
       return nullptr;
     }
@@ -592,7 +612,8 @@ SDL_Surface* RasteriseSvg(const void* data, size_t size, int width, int height, 
     *why = SDL_GetError();
     return nullptr;
   }
-  if (!rasterise(r.get(), image.get(), scale, static_cast<Pixel*>(out->pixels), w, h, out->pitch / 4)) {
+  Rows rows(static_cast<Pixel*>(out->pixels), out->pitch / 4, h, w, h);
+  if (!rasterise(r.get(), image.get(), scale, rows, w, h)) {
     SDL_FreeSurface(out);
     *why = "Out of memory";
     return nullptr;

@@ -132,19 +132,21 @@ TEST(SvgRasterTest, APictureMadeIntoGivenMemoryIsTheSameAsOneMadeApart) {
   }
 }
 
-// A sprite's raster at the size it is shown (stretched where that is not its aspect) is the same made
-// into a texture's memory, into memory of another size, or where there is none (a GPU renderer's
-// texture is not memory the workers can write: the raster comes back as a surface).
+// A sprite's raster at the size it is shown (stretched where that is not its aspect; in bands) is the
+// same made into a texture's memory, into memory of another size, or where there is none (a GPU
+// renderer's texture is not memory the workers can write: the raster comes back as a surface).
 TEST(SvgRasterTest, ASpritesRasterIsTheSameWhereverItIsMade) {
   struct Case {
     const char* file;
-    int w, h;
+    int w, h, bands;
   };
-  const Case cases[] = {{"UI/panel.svg", 580, 820}, {"UI/panel.svg", 560, 720}, {"UI/btn_close.svg", 90, 90}};
+  const Case cases[] = {{"UI/panel.svg", 580, 820, 1},   {"UI/panel.svg", 560, 720, 1},
+                        {"UI/btn_close.svg", 90, 90, 1}, {"UI/bg_pattern.svg", 640, 1400, 4},
+                        {"UI/panel.svg", 560, 720, 3},   {"UI/panel.svg", 580, 820, 3}};
   for (const Case& c : cases) {
     auto sprite = Sprite::LoadFile((kResources / c.file).string());
     std::string why;
-    SDL_Surface* alone = render::Rasterise(*sprite, c.w, c.h, &why, 1);
+    SDL_Surface* alone = render::Rasterise(*sprite, c.w, c.h, &why, c.bands);
     ASSERT_NE(alone, nullptr) << c.file << ": " << why;
     const std::vector<uint32_t> want = pixelsOf(alone->pixels, alone->w, alone->h, alone->pitch);
     SDL_FreeSurface(alone);
@@ -159,14 +161,15 @@ TEST(SvgRasterTest, ASpritesRasterIsTheSameWhereverItIsMade) {
                     {"with no memory", {nullptr, c.w, c.h, 0}, false}};
     for (Into& i : intos) {
       std::fill(memory.begin(), memory.end(), 0);
-      SDL_Surface* got = render::Rasterise(*sprite, c.w, c.h, &why, 1, &i.into);
-      EXPECT_EQ(i.into.wrote, i.written) << c.file << " " << i.what;
-      EXPECT_EQ(got == nullptr, i.written) << c.file << " " << i.what;
+      SDL_Surface* got = render::Rasterise(*sprite, c.w, c.h, &why, c.bands, &i.into);
+      const std::string what = std::string(c.file) + " in " + std::to_string(c.bands) + " " + i.what;
+      EXPECT_EQ(i.into.wrote, i.written) << what;
+      EXPECT_EQ(got == nullptr, i.written) << what;
       if (got) {
-        EXPECT_EQ(pixelsOf(got->pixels, got->w, got->h, got->pitch), want) << c.file << " " << i.what;
+        EXPECT_EQ(pixelsOf(got->pixels, got->w, got->h, got->pitch), want) << what;
         SDL_FreeSurface(got);
       } else {
-        EXPECT_EQ(memory, want) << c.file << " " << i.what;
+        EXPECT_EQ(memory, want) << what;
       }
     }
   }
