@@ -17,6 +17,15 @@ string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
 # drawing at -O2) 88-93 KB and 12-14 %. The -O2 sources leave the unity batches (CMake does so for a
 # source with options of its own), which is part of the gain: file by file they inline less.
 function(velmora_web_size_levels)
+  # The engine's parts that a start and a frame barely touch (the test scripts' runner, physics,
+  # skeletons and particles, sound, the preference store, the content packs, the trace) too: 13 KB
+  # less and the first frame no slower (858 against 868 ms).
+  get_target_property(sources velmora_engine SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "/engine/(ScriptRunner|Physics2D|Skeleton[A-Za-z]*|ParticleSystem|Audio|internal/SdlAudio|Prefs|ContentPacks|Trace)\\.cpp$")
+      set_source_files_properties(${source} TARGET_DIRECTORY velmora_engine PROPERTIES COMPILE_OPTIONS -Oz)
+    endif()
+  endforeach()
   if(TARGET velmora_sdk)
     target_compile_options(velmora_sdk PRIVATE -Oz)
   endif()
