@@ -34,10 +34,26 @@ void DrawWalk::Begin(DisplayList& list) {
 void DrawWalk::End() {
   list_->Add(Command{Command::Op::NoClip});
   clipSet_ = false;
+  // The largest first: the frame waits for the last of them, and the main thread makes each
+  // picture's texture in turn before its raster can start (a new player's privacy panel, drawn
+  // last, started 2 ms after the background).
+  struct Ask {
+    float area;
+    const Unmade* picture;
+    const UnmadeText* text;
+  };
+  std::vector<Ask> asks;
   for (const Unmade& u : unmade_)
-    if (!covered(u.shows, u.order)) cache_.RequestNow(u.sprite, u.width, u.height);
+    if (!covered(u.shows, u.order)) asks.push_back(Ask{u.width * u.height, &u, nullptr});
   for (const UnmadeText& u : unmadeTexts_)
-    if (!covered(u.shows, u.order)) texts_.Layout(*u.text, u.fontPath, u.px, u.shape);
+    if (!covered(u.shows, u.order))
+      asks.push_back(
+          Ask{std::max(0.0f, u.shows.x1 - u.shows.x0) * std::max(0.0f, u.shows.y1 - u.shows.y0), nullptr, &u});
+  std::stable_sort(asks.begin(), asks.end(), [](const Ask& a, const Ask& b) { return a.area > b.area; });
+  for (const Ask& a : asks) {
+    if (a.picture) cache_.RequestNow(a.picture->sprite, a.picture->width, a.picture->height);
+    else texts_.Layout(*a.text->text, a.text->fontPath, a.text->px, a.text->shape);
+  }
   unmade_.clear();
   unmadeTexts_.clear();
   covers_.clear();

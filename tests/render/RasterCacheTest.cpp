@@ -770,6 +770,57 @@ TEST_F(DiskCacheTest, ATextEntryOfAnotherSizeThanItsBoxCanHaveIsIgnoredAndMadeAg
   EXPECT_EQ(red, 0);
 }
 
+// A frame's new pictures are asked for the largest first, wherever they are drawn: the frame waits
+// for the last of them, and a panel drawn over everything was asked for last. Without workers they
+// are made in the order asked, and the next frames write their cache files one each in that order.
+TEST(RasterPoolTest, AFramesNewPicturesAreMadeTheLargestFirst) {
+  const fs::path data = fs::temp_directory_path() / ("velmora-largest-first-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  fs::create_directories(data);
+  Application::SetPersistentDataPath(data.string());
+  ::setenv("VELMORA_RASTER_THREADS", "0", 1);
+  Screen::SetSize(640, 960);
+  {
+    World world;
+    Camera* camera = GameObject::Create("UI Camera")->AddComponent<Camera>();
+    camera->orthographicSize = 4.8f;
+    GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
+    canvas->AddComponent<Canvas>()->worldCamera = camera;
+    struct Picture {
+      const char* file;
+      float w, h, x;
+    };
+    // Drawn in this order, side by side: a small one, a large one, a middling one.
+    const Picture pictures[] = {
+        {"halves.svg", 40, 30, -200}, {"white.svg", 300, 400, 0}, {"top-bottom.svg", 120, 90, 200}};
+    for (const Picture& p : pictures) {
+      GameObject* go = GameObject::Create(p.file, canvas->transform(), true);
+      go->rectTransform()->SetSizeDelta({p.w, p.h});
+      go->rectTransform()->SetAnchoredPosition({p.x, 0});
+      go->AddComponent<Image>()->sprite = Sprite::LoadFile(kRasterFixtures + p.file);
+    }
+    world.Frames(1);
+    OffscreenRenderer out(640, 960);
+    out.Draw(world);
+    std::vector<std::string> order;
+    for (int frame = 0; frame < 3; ++frame) {
+      out.Draw(world);
+      for (auto& e : fs::directory_iterator(data / "rasters"))
+        if (e.path().extension() == ".px") {
+          const std::string name = e.path().filename().string();
+          if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+        }
+      ASSERT_EQ(order.size(), size_t(frame + 1)) << "one file a frame";
+    }
+    auto sizeOf = [](const std::string& name) { return name.substr(name.find('-') + 1); };
+    EXPECT_EQ(sizeOf(order[0]), "300x400.px");
+    EXPECT_EQ(sizeOf(order[1]), "120x90.px");
+    EXPECT_EQ(sizeOf(order[2]), "40x30.px");
+  }
+  ::unsetenv("VELMORA_RASTER_THREADS");
+  fs::remove_all(data);
+}
+
 // The raster workers follow the cores the process may use: one core gets one worker and no bands.
 TEST(RasterPoolCoresTest, WorkersAndBandsFollowTheCoresTheProcessMayUse) {
 #ifdef __linux__
