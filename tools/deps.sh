@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one command needs; does nothing when all are present.
 #   tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format|sounds ...   (more than one adds them up)
-# play: the compiler, the game's libraries and its fonts. test: also the test and benchmark libraries
+# play: the compiler, the game's libraries and its fonts, and what unpacks Debian's SDL2_image source for
+# the SVG rasteriser's nanosvg (tools/nanosvg.sh). test: also the test and benchmark libraries
 # and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
 # benchmark libraries. package: the tools that make and check the .deb and its desktop files. web: the
 # emscripten toolchain, and what fetches and builds the libraries' Debian sources and the font subset.
@@ -14,7 +15,7 @@ game=(
   cmake g++ make ninja-build
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev fonts-wqy-microhei
-  pkg-config libunibreak-dev fonts-dejavu-core
+  pkg-config libunibreak-dev fonts-dejavu-core dpkg-dev
 )
 bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
 tests=(libgtest-dev libgmock-dev libvorbis-dev xvfb xdotool x11-utils "${bench[@]}")

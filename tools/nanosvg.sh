@@ -35,8 +35,14 @@ apt-get "${apt_opts[@]}" update -qq >&2
 src=$(find "$work" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n1)
 [ -n "$src" ] && [ -f "$src/nanosvg.h" ] && [ -f "$src/nanosvgrast.h" ] ||
   { log "no nanosvg.h and nanosvgrast.h in $name $ver"; exit 1; }
-rm -rf "$dir"
-mkdir -p "$dir"
-cp "$src/nanosvg.h" "$src/nanosvgrast.h" "$src/LICENSE.txt" "$dir/"
-touch "$dir/.complete"
+# Put in place whole by one rename: two builds configuring at once (./test and ./test --asan) may both
+# get here, and the one that comes second keeps the first one's folder.
+mkdir -p "$cache_root"
+stage=$(mktemp -d "$cache_root/.stage-XXXXXX")
+chmod 755 "$stage"
+cp "$src/nanosvg.h" "$src/nanosvgrast.h" "$src/LICENSE.txt" "$stage/"
+touch "$stage/.complete"
+[ -f "$dir/.complete" ] || rm -rf "$dir"
+mv -T "$stage" "$dir" 2>/dev/null || rm -rf "$stage"
+[ -f "$dir/.complete" ] || { log "could not put $dir in place"; exit 1; }
 echo "$dir"
