@@ -21,6 +21,18 @@ target_link_options(velmora PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
   -sEXPORTED_FUNCTIONS=_main,_velmora_page_query,_velmora_page_design_point,_velmora_page_time,_velmora_page_frames,_velmora_page_frame_ms,_velmora_page_overflowing_texts)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/phone.js")
+# emcc takes the white space out of index.js but keeps every name (Debian's emscripten has no
+# closure compiler): Debian's terser shortens the local names and compresses the code, 54 -> 46 KB
+# gzip and the start no slower. Names at the top level and properties stay as they are, since the
+# page (index.html) and the tests reach the module by them.
+find_program(VELMORA_PAGE_TERSER terser PATHS /usr/share/nodejs/terser/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# The emulator's node alone: its flags (--experimental-wasm-threads) are refused by a newer node.
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 page_node)
+add_custom_command(TARGET velmora POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs "${page_node}" "${VELMORA_PAGE_TERSER}" --compress --mangle
+    -o "$<TARGET_FILE:velmora>.terser" -- "$<TARGET_FILE:velmora>"
+  COMMAND ${CMAKE_COMMAND} -E rename "$<TARGET_FILE:velmora>.terser" "$<TARGET_FILE:velmora>"
+  VERBATIM)
 if(EXISTS "${VELMORA_PAGE_CONTENT}.stamp")
   set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${VELMORA_PAGE_CONTENT}.stamp")
 endif()
@@ -46,8 +58,6 @@ set_target_properties(velmora_icon_png PROPERTIES SUFFIX ".js" UNITY_BUILD OFF
 target_link_options(velmora_icon_png PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 # Debian's python: its brotli module (python3-brotli) makes the .br copies.
 find_program(VELMORA_PAGE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-# The emulator's node alone: its flags (--experimental-wasm-threads) are refused by a newer node.
-list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 page_node)
 set(page_dir "$<TARGET_FILE_DIR:velmora>")
 set(page_icon "${CMAKE_SOURCE_DIR}/resources/UI/app_icon.svg")
 set(page_icons_stamp "${CMAKE_BINARY_DIR}/page-icons.stamp")

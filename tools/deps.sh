@@ -5,7 +5,8 @@
 # the SVG rasteriser's nanosvg (tools/nanosvg.sh). test: also the test and benchmark libraries
 # and the window test's X server. asan, fuzz: also clang and its sanitizer runtimes. bench: the
 # benchmark libraries. package: the tools that make and check the .deb and its desktop files. web: the
-# emscripten toolchain, and what fetches and builds the libraries' Debian sources and the font subset.
+# emscripten toolchain, and what fetches and builds the libraries' Debian sources, the font subset and
+# the page's script (terser).
 # web-test: also the browser, node's package manager for its driver and GoogleTest's sources for the
 # engine tests built for the page's toolchain. format: clang-format and
 # git clang-format, for tools/check-format.sh. sounds: the Ogg Vorbis encoder the sound scripts
@@ -20,7 +21,7 @@ game=(
 bench=(pkg-config libbenchmark-dev libsigc++-2.0-dev)
 tests=(libgtest-dev libgmock-dev libvorbis-dev xvfb xdotool x11-utils "${bench[@]}")
 clang=(clang libclang-rt-dev)
-web=(emscripten nodejs python3-fonttools python3-brotli dpkg-dev tcl)
+web=(emscripten nodejs python3-fonttools python3-brotli dpkg-dev tcl terser)
 [ $# -gt 0 ] || { echo "usage: tools/deps.sh play|test|asan|tsan|bench|fuzz|package|web|web-test|format|sounds ..." >&2; exit 2; }
 packages=("${game[@]}")
 for command in "$@"; do
