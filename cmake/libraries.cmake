@@ -47,5 +47,50 @@ if(VELMORA_STATIC_IMAGE_LIBS)
     set(_velmora_sqlite velmora_static_sqlite)
   endif()
 endif()
-set(VELMORA_ENGINE_LIBRARIES SDL2::SDL2 ${_velmora_image} SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer
+# SDL itself built from Debian's source as a static library that loads its window and sound back ends
+# when it starts them (tools/native-sdl.sh): Debian's libSDL2 links X11, Wayland, PulseAudio, ALSA,
+# DRM and their 50 libraries into every start (4 of the 5.5 ms before main). Then SDL_ttf and
+# SDL_mixer come from Debian's static archives too, so the process holds one SDL. Without it (no
+# network at the first configure, -DVELMORA_STATIC_SDL=OFF) Debian's shared SDL as before.
+option(VELMORA_STATIC_SDL "Link SDL2 built from Debian's source, its back ends loaded as they start" ON)
+set(_velmora_sdl SDL2::SDL2)
+set(_velmora_ttf SDL2_ttf::SDL2_ttf)
+set(_velmora_mixer SDL2_mixer::SDL2_mixer)
+set(VELMORA_SDL_PREFIX "" CACHE PATH "prefix of the static SDL2 (empty: tools/native-sdl.sh builds it)")
+if(VELMORA_STATIC_SDL AND _velmora_archives)
+  if(NOT VELMORA_SDL_PREFIX OR NOT EXISTS "${VELMORA_SDL_PREFIX}/lib/libSDL2.a")
+    execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/native-sdl.sh OUTPUT_VARIABLE _velmora_found
+      RESULT_VARIABLE _velmora_result ERROR_VARIABLE _velmora_why OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(_velmora_result EQUAL 0 AND EXISTS "${_velmora_found}/lib/libSDL2.a")
+      set(VELMORA_SDL_PREFIX ${_velmora_found} CACHE PATH "prefix of the static SDL2" FORCE)
+    else()
+      message(WARNING "no static SDL2 (${_velmora_why}): Debian's shared SDL2 is linked")
+    endif()
+  endif()
+  find_library(VELMORA_ARCHIVE_SDL2_ttf NAMES libSDL2_ttf.a)
+  find_library(VELMORA_ARCHIVE_SDL2_mixer NAMES libSDL2_mixer.a)
+  pkg_check_modules(VELMORA_TTF_DEPS IMPORTED_TARGET freetype2 harfbuzz)
+  pkg_check_modules(VELMORA_MIXER_DEPS IMPORTED_TARGET libmodplug fluidsynth vorbisfile flac libmpg123 opusfile)
+  if(EXISTS "${VELMORA_SDL_PREFIX}/lib/libSDL2.a" AND VELMORA_ARCHIVE_SDL2_ttf AND VELMORA_ARCHIVE_SDL2_mixer
+     AND VELMORA_TTF_DEPS_FOUND AND VELMORA_MIXER_DEPS_FOUND)
+    add_library(velmora_static_sdl INTERFACE)
+    # Its headers before Debian's, which SDL_ttf's, SDL_mixer's and SDL_image's sit beside.
+    target_include_directories(velmora_static_sdl INTERFACE ${VELMORA_SDL_PREFIX}/include/SDL2
+      ${VELMORA_SDL_PREFIX}/include $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_libraries(velmora_static_sdl INTERFACE ${VELMORA_SDL_PREFIX}/lib/libSDL2.a ${CMAKE_DL_LIBS} m rt
+      Threads::Threads)
+    add_library(velmora_static_ttf INTERFACE)
+    target_link_libraries(velmora_static_ttf INTERFACE ${VELMORA_ARCHIVE_SDL2_ttf} PkgConfig::VELMORA_TTF_DEPS
+      velmora_static_sdl)
+    add_library(velmora_static_mixer INTERFACE)
+    target_link_libraries(velmora_static_mixer INTERFACE ${VELMORA_ARCHIVE_SDL2_mixer} PkgConfig::VELMORA_MIXER_DEPS
+      velmora_static_sdl)
+    target_link_libraries(velmora_static_image INTERFACE velmora_static_sdl)
+    set(_velmora_sdl velmora_static_sdl)
+    set(_velmora_ttf velmora_static_ttf)
+    set(_velmora_mixer velmora_static_mixer)
+    set(VELMORA_SDL_LINKED_STATIC ON)
+  endif()
+endif()
+set(VELMORA_ENGINE_LIBRARIES ${_velmora_image} ${_velmora_ttf} ${_velmora_mixer} ${_velmora_sdl}
   PkgConfig::UNIBREAK box2d::box2d nlohmann_json::nlohmann_json ${_velmora_sqlite} Threads::Threads)

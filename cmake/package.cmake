@@ -15,4 +15,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL linked in loads its window and sound libraries as it starts them, which dpkg-shlibdeps does not
+# see: Debian's SDL package depends on just those.
+if(VELMORA_SDL_LINKED_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.26.5)")
+endif()
 include(CPack)

@@ -16,23 +16,7 @@ log() { echo "nanosvg: $*" >&2; }
 log "unpacking $name $ver's nanosvg into $dir"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# A private apt configuration whose only entries are the deb-src twins of the machine's own sources;
-# the system's configuration stays as it is.
-apt_dir=$work/apt
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-: >"$apt_dir/sources.list"
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-done
-if [ -f /etc/apt/sources.list ]; then
-  sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
-fi
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Get::List-Cleanup=0")
-apt-get "${apt_opts[@]}" update -qq >&2
-(cd "$work" && apt-get "${apt_opts[@]}" source -qq "$name=$ver" >&2)
-src=$(find "$work" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n1)
+src=$("$(dirname "$0")/debian-source.sh" libsdl2-image-dev "$work")
 [ -n "$src" ] && [ -f "$src/nanosvg.h" ] && [ -f "$src/nanosvgrast.h" ] ||
   { log "no nanosvg.h and nanosvgrast.h in $name $ver"; exit 1; }
 # Put in place whole by one rename: two builds configuring at once (./test and ./test --asan) may both
