@@ -34,9 +34,10 @@ void DrawWalk::Begin(DisplayList& list) {
 void DrawWalk::End() {
   list_->Add(Command{Command::Op::NoClip});
   clipSet_ = false;
-  // The largest first: the frame waits for the last of them, and the main thread makes each
-  // picture's texture in turn before its raster can start (a new player's privacy panel, drawn
-  // last, started 2 ms after the background).
+  // Texts first (the main thread makes no texture for them: the workers start on them at once),
+  // then pictures the largest first: the frame waits for the last of them, and the main thread
+  // makes each picture's texture in turn before its raster can start (a new player's privacy
+  // panel, drawn last, started 2 ms after the background, and the privacy text after both).
   struct Ask {
     float area;
     const Unmade* picture;
@@ -49,7 +50,9 @@ void DrawWalk::End() {
     if (!covered(u.shows, u.order))
       asks.push_back(
           Ask{std::max(0.0f, u.shows.x1 - u.shows.x0) * std::max(0.0f, u.shows.y1 - u.shows.y0), nullptr, &u});
-  std::stable_sort(asks.begin(), asks.end(), [](const Ask& a, const Ask& b) { return a.area > b.area; });
+  std::stable_sort(asks.begin(), asks.end(), [](const Ask& a, const Ask& b) {
+    return (a.text != nullptr) != (b.text != nullptr) ? a.text != nullptr : a.area > b.area;
+  });
   for (const Ask& a : asks) {
     if (a.picture) cache_.RequestNow(a.picture->sprite, a.picture->width, a.picture->height);
     else texts_.Layout(*a.text->text, a.text->fontPath, a.text->px, a.text->shape);

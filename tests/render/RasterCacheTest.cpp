@@ -770,10 +770,11 @@ TEST_F(DiskCacheTest, ATextEntryOfAnotherSizeThanItsBoxCanHaveIsIgnoredAndMadeAg
   EXPECT_EQ(red, 0);
 }
 
-// A frame's new pictures are asked for the largest first, wherever they are drawn: the frame waits
-// for the last of them, and a panel drawn over everything was asked for last. Without workers they
-// are made in the order asked, and the next frames write their cache files one each in that order.
-TEST(RasterPoolTest, AFramesNewPicturesAreMadeTheLargestFirst) {
+// A frame's new texts are asked for first (no texture to make for them on the main thread), then
+// its pictures the largest first, wherever they are drawn: the frame waits for the last of them,
+// and a panel drawn over everything was asked for last. Without workers they are made in the order
+// asked, and the next frames write their cache files one each in that order.
+TEST(RasterPoolTest, AFramesNewTextsAndThenPicturesTheLargestFirstAreMadeFirst) {
   const fs::path data = fs::temp_directory_path() / ("velmora-largest-first-" + std::to_string(::getpid()));
   fs::remove_all(data);
   fs::create_directories(data);
@@ -799,11 +800,15 @@ TEST(RasterPoolTest, AFramesNewPicturesAreMadeTheLargestFirst) {
       go->rectTransform()->SetAnchoredPosition({p.x, 0});
       go->AddComponent<Image>()->sprite = Sprite::LoadFile(kRasterFixtures + p.file);
     }
+    GameObject* label = GameObject::Create("Label", canvas->transform(), true);
+    label->rectTransform()->SetSizeDelta({300, 60});
+    label->rectTransform()->SetAnchoredPosition({0, 300});
+    label->AddComponent<Text>()->text = "关卡";
     world.Frames(1);
     OffscreenRenderer out(640, 960);
     out.Draw(world);
     std::vector<std::string> order;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 4; ++frame) {
       out.Draw(world);
       for (auto& e : fs::directory_iterator(data / "rasters"))
         if (e.path().extension() == ".px") {
@@ -813,9 +818,10 @@ TEST(RasterPoolTest, AFramesNewPicturesAreMadeTheLargestFirst) {
       ASSERT_EQ(order.size(), size_t(frame + 1)) << "one file a frame";
     }
     auto sizeOf = [](const std::string& name) { return name.substr(name.find('-') + 1); };
-    EXPECT_EQ(sizeOf(order[0]), "300x400.px");
-    EXPECT_EQ(sizeOf(order[1]), "120x90.px");
-    EXPECT_EQ(sizeOf(order[2]), "40x30.px");
+    EXPECT_EQ(order[0][0], 't') << order[0] << ": the text's block first";
+    EXPECT_EQ(sizeOf(order[1]), "300x400.px");
+    EXPECT_EQ(sizeOf(order[2]), "120x90.px");
+    EXPECT_EQ(sizeOf(order[3]), "40x30.px");
   }
   ::unsetenv("VELMORA_RASTER_THREADS");
   fs::remove_all(data);
