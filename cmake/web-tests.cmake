@@ -14,3 +14,13 @@ set_target_properties(web_unit_tests PROPERTIES UNITY_BUILD OFF SUFFIX ".js")
 target_include_directories(web_unit_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(web_unit_tests PRIVATE gtest gtest_main nlohmann_json::nlohmann_json)
 target_link_options(web_unit_tests PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+
+# Where the engine catches what it threw, with the page's exceptions: broken templates named and
+# skipped, a damaged preference store moved aside. In node's memory file system (no fork, no file
+# size limit: the tests of a killed writer and of a full disk stay with the desktop's suite).
+add_executable(web_catch_tests EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/engine/TemplateTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/engine/PrefsTest.cpp)
+set_target_properties(web_catch_tests PROPERTIES UNITY_BUILD OFF SUFFIX ".js")
+target_compile_definitions(web_catch_tests PRIVATE VELMORA_ENGINE_INTERNAL VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(web_catch_tests PRIVATE velmora_engine gtest gtest_main)
+target_link_options(web_catch_tests PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version, runs the engine tests built for it under node (cmake/web-tests.cmake), then
+# Builds the web version, runs the engine tests built for it under node (cmake/web-tests.cmake: number
+# text, values, and where templates and the preference store catch what they threw), then
 # the browser tests (tests/web/*.test.mjs) with node's test runner in Debian's headless chromium,
 # driven by npm's puppeteer-core (no browser download).
 #   VELMORA_WEB_LEVELS=N   the level run plays levels 1..N (default 30)
@@ -15,8 +16,12 @@ build=${VELMORA_WEB_BUILD_DIR:-$root/build-web}
 build=$(cd "$build" && pwd)
 # The engine's unit tests that need no window, built with the page's toolchain, under node (whose
 # own fetch would take the module's file for a URL).
-NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build "$build/page" -j "${VELMORA_JOBS:-$(nproc)}" --target web_unit_tests
+NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build "$build/page" -j "${VELMORA_JOBS:-$(nproc)}" \
+  --target web_unit_tests web_catch_tests
 node --no-experimental-fetch "$build/page/web_unit_tests.js"
+# The store's tests that fork a writer to kill it or limit the file size need a process of their own.
+node --no-experimental-fetch "$build/page/web_catch_tests.js" \
+  --gtest_filter=-PrefsTest.WriterKilledAtAnyMomentLeavesAWholeStore:PrefsTest.ABatchOfSetsIsKeptWholeOrNotAtAll:PrefsTest.WhatAKilledFirstStartLeftAsideIsReplaced:PrefsFullDiskTest.*
 npm_dir=$build/npm
 if ! cmp -s "$root/tests/web/package.json" "$npm_dir/package.json" || [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
   mkdir -p "$npm_dir"
