@@ -15,7 +15,7 @@ namespace Velmora {
 ///   start.Set(5.0);  // replaces a pending one
 class Bound {
  public:
-  Bound(engine::Component& host, std::string name, std::function<void()> run)
+  Bound(engine::Component& host, std::string name, engine::Action run)
       : host_(host), name_(std::move(name)), run_(std::move(run)) {}
   Bound(const Bound&) = delete;
   Bound& operator=(const Bound&) = delete;
@@ -31,7 +31,7 @@ class Bound {
  private:
   engine::Component& host_;
   std::string name_;
-  std::function<void()> run_;
+  engine::Action run_;
 };
 
 }  // namespace Velmora

@@ -21,7 +21,7 @@ struct ManagerLinks {
   Reports& reports;
   DataManager* const& store;
   /// Runs after every change that may change whether a full-screen advert is up.
-  std::function<void()> screenChanged;
+  engine::Action screenChanged;
 };
 
 }  // namespace Velmora

@@ -276,7 +276,7 @@ void DataManager::SaveInt(const std::string& key, int32_t value) {
   keep([&] { engine::Prefs::SetInt(key, value); });
 }
 
-void DataManager::keep(const std::function<void()>& save) {
+void DataManager::keep(const engine::Action& save) {
   try {
     save();
     // Written, and with it whatever waited in memory: a later failure is news again.
@@ -297,7 +297,7 @@ void DataManager::cannotSave() {
   else cannotSaveUntold_ = true;
 }
 
-void DataManager::SetCannotSaveHook(std::function<void()> tell) {
+void DataManager::SetCannotSaveHook(engine::Action tell) {
   tellCannotSave_ = std::move(tell);
   if (cannotSaveUntold_ && tellCannotSave_) {
     cannotSaveUntold_ = false;

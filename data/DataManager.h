@@ -175,7 +175,7 @@ class DataManager : public Singleton<DataManager> {
 
   /// How the player is told that progress cannot be saved right now; called at once when that was
   /// already so before the hook came (the store opened read-only). Empty: nobody is told.
-  void SetCannotSaveHook(std::function<void()> tell);
+  void SetCannotSaveHook(engine::Action tell);
 
  private:
   friend class SingletonCreator;
@@ -184,12 +184,12 @@ class DataManager : public Singleton<DataManager> {
   void saveListInt(const std::string& key, const std::vector<int32_t>& list);
   // A save the store's file cannot take now is not lost: the store keeps it in memory and writes it
   // with a later save. Here the player is told, once until saving works again, and the game goes on.
-  void keep(const std::function<void()>& save);
+  void keep(const engine::Action& save);
   void cannotSave();
 
   bool toldCannotSave_ = false;
   bool cannotSaveUntold_ = false;  // failed before anyone could be told
-  std::function<void()> tellCannotSave_;
+  engine::Action tellCannotSave_;
 
   bool levelDataFaultReported_ = false;
 };

@@ -28,7 +28,7 @@ struct AppState {
   int screenWidth = 640;
   int screenHeight = 960;
   std::optional<Rect> safeArea;
-  std::function<void()> storageWritten;
+  engine::Action storageWritten;
   std::optional<std::vector<std::string>> languages;
 };
 
@@ -114,13 +114,13 @@ void Application::SetPersistentDataPath(const std::string& dir) {
   app().dataDirReady = false;
 }
 
-void Application::SetStorageWrittenHook(std::function<void()> hook) {
+void Application::SetStorageWrittenHook(engine::Action hook) {
   std::lock_guard lock(app().mutex);
   app().storageWritten = std::move(hook);
 }
 
 void Application::StorageWritten() {
-  std::function<void()> hook;
+  engine::Action hook;
   {
     std::lock_guard lock(app().mutex);
     hook = app().storageWritten;

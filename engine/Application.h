@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ class Application {
   /// Called after each committed write to the data directory (the preference store, the service
   /// logs). A platform whose files live in memory until synced (the page's IndexedDB) sets a hook
   /// that syncs them; elsewhere every write is already on disk and there is none.
-  static void SetStorageWrittenHook(std::function<void()> hook);
+  static void SetStorageWrittenHook(engine::Action hook);
   static void StorageWritten();
 
   /// Settable (`network on|off` in scripts); starts from the machine's state where it can be read.

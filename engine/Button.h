@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Component.h"
 #include "engine/PointerEvents.h"
 #include "engine/Registry.h"
@@ -23,7 +24,7 @@ struct PersistentCall {
 /// order). A listener may add or remove listeners; changes apply from the next click.
 class ButtonClickedEvent {
  public:
-  void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  void AddListener(engine::Action fn) { listeners_.push_back(std::move(fn)); }
   /// Removes code listeners only; the template's calls stay (as a scene's wiring does).
   void RemoveAllListeners() { listeners_.clear(); }
   int listenerCount() const { return int(listeners_.size()); }
@@ -33,7 +34,7 @@ class ButtonClickedEvent {
   std::vector<PersistentCall> persistentCalls;
 
  private:
-  std::vector<std::function<void()>> listeners_;
+  std::vector<engine::Action> listeners_;
 };
 
 /// Template: { "type": "Button", "interactable": true, "onClick": [ {target, component, method} ] }.

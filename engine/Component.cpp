@@ -39,11 +39,11 @@ void Component::Invoke(const std::string& method, float delay) {
   gameObject_->world()->schedule(this, method, delay, 0, [this, fn] { fn(*this); });
 }
 
-void Component::Invoke(const std::string& method, float delay, std::function<void()> fn) {
+void Component::Invoke(const std::string& method, float delay, engine::Action fn) {
   gameObject_->world()->schedule(this, method, delay, 0, std::move(fn));
 }
 
-void Component::InvokeRepeating(const std::string& method, float delay, float rate, std::function<void()> fn) {
+void Component::InvokeRepeating(const std::string& method, float delay, float rate, engine::Action fn) {
   gameObject_->world()->schedule(this, method, delay, rate > 0 ? rate : 0, std::move(fn));
 }
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Coroutine.h"
 #include "engine/Object.h"
 
@@ -71,8 +72,8 @@ class Component : public Object {
   /// destroyed component's pending calls never run. Throws when the type has no such method.
   void Invoke(const std::string& method, float delay);
   /// Same, with the member given directly (see VELMORA_INVOKE); `method` names it for CancelInvoke.
-  void Invoke(const std::string& method, float delay, std::function<void()> fn);
-  void InvokeRepeating(const std::string& method, float delay, float rate, std::function<void()> fn);
+  void Invoke(const std::string& method, float delay, engine::Action fn);
+  void InvokeRepeating(const std::string& method, float delay, float rate, engine::Action fn);
   void CancelInvoke();
   void CancelInvoke(const std::string& method);
   bool IsInvoking(const std::string& method) const;

@@ -93,25 +93,25 @@ Self& TweenControl<Self>::SetReplaceable() {
 }
 
 template <class Self>
-Self& TweenControl<Self>::OnStart(std::function<void()> fn) {
+Self& TweenControl<Self>::OnStart(engine::Action fn) {
   if (TweenCore* c = resolve(id_)) c->onStart = std::move(fn);
   return self();
 }
 
 template <class Self>
-Self& TweenControl<Self>::OnUpdate(std::function<void()> fn) {
+Self& TweenControl<Self>::OnUpdate(engine::Action fn) {
   if (TweenCore* c = resolve(id_)) c->onUpdate = std::move(fn);
   return self();
 }
 
 template <class Self>
-Self& TweenControl<Self>::OnStepComplete(std::function<void()> fn) {
+Self& TweenControl<Self>::OnStepComplete(engine::Action fn) {
   if (TweenCore* c = resolve(id_)) c->onStepComplete = std::move(fn);
   return self();
 }
 
 template <class Self>
-Self& TweenControl<Self>::OnComplete(std::function<void()> fn) {
+Self& TweenControl<Self>::OnComplete(engine::Action fn) {
   if (TweenCore* c = resolve(id_)) c->onComplete = std::move(fn);
   return self();
 }
@@ -203,14 +203,14 @@ Sequence& Sequence::PrependInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+Sequence& Sequence::AppendCallback(engine::Action fn) {
   TweenCore* s = resolve(id_);
   if (s && TweenManager::Current().CanBuild(*s, "AppendCallback"))
     TweenManager::Current().AddCallback(*s, s->duration, std::move(fn));
   return *this;
 }
 
-Sequence& Sequence::InsertCallback(float atTime, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float atTime, engine::Action fn) {
   TweenCore* s = resolve(id_);
   if (s && TweenManager::Current().CanBuild(*s, "InsertCallback"))
     TweenManager::Current().AddCallback(*s, atTime, std::move(fn));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Action.h"
 #include "engine/Math.h"
 #include "engine/TweenEase.h"
 
@@ -57,13 +58,13 @@ class TweenControl {
   /// the bought answer takes it does not glide back).
   Self& SetReplaceable();
   /// Called once, when the delay is over and the start value has been read.
-  Self& OnStart(std::function<void()> fn);
+  Self& OnStart(engine::Action fn);
   /// Called after every advance that changed the value.
-  Self& OnUpdate(std::function<void()> fn);
+  Self& OnUpdate(engine::Action fn);
   /// Called at the end of each loop (also the last).
-  Self& OnStepComplete(std::function<void()> fn);
+  Self& OnStepComplete(engine::Action fn);
   /// Called once when the last loop ends; the tween is then finished and its handle inactive.
-  Self& OnComplete(std::function<void()> fn);
+  Self& OnComplete(engine::Action fn);
 
   /// Stops the tween where it is, without callbacks; with `complete` it first jumps to the end as
   /// Complete() does. Ignored for a tween inside a sequence (control the sequence instead).
@@ -121,8 +122,8 @@ class Sequence : public TweenControl<Sequence> {
   Sequence& AppendInterval(float seconds);
   /// Moves everything already added `seconds` later.
   Sequence& PrependInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> fn);
-  Sequence& InsertCallback(float atTime, std::function<void()> fn);
+  Sequence& AppendCallback(engine::Action fn);
+  Sequence& InsertCallback(float atTime, engine::Action fn);
 };
 
 /// Game-facing factories. Each makes a tween in the current world that starts playing at once; a

@@ -443,7 +443,7 @@ void World::loadSceneNow(const Template& scene, const std::string& name) {
 
 // ---- scheduled calls --------------------------------------------------------------------------
 
-void World::schedule(Component* c, const std::string& method, double delay, double repeat, std::function<void()> fn) {
+void World::schedule(Component* c, const std::string& method, double delay, double repeat, engine::Action fn) {
   if (c->IsDestroyPending()) return;
   scheduled_.push_back(Scheduled{time_ + std::max(0.0, delay), scheduleSeq_++, c, c, method, repeat, std::move(fn)});
 }
@@ -605,17 +605,17 @@ void World::stopRoutines(Component* c) {
 
 namespace {
 std::mutex g_postMutex;
-std::deque<std::function<void()>> g_posted;
+std::deque<engine::Action> g_posted;
 std::thread::id g_mainThread;
 }  // namespace
 
-void MainThread::Post(std::function<void()> fn) {
+void MainThread::Post(engine::Action fn) {
   std::lock_guard<std::mutex> lock(g_postMutex);
   g_posted.push_back(std::move(fn));
 }
 
 int MainThread::Drain() {
-  std::deque<std::function<void()>> batch;
+  std::deque<engine::Action> batch;
   {
     std::lock_guard<std::mutex> lock(g_postMutex);
     batch.swap(g_posted);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 
@@ -134,7 +135,7 @@ class World {
   void setParent(GameObject* child, GameObject* parent);
   std::vector<std::unique_ptr<GameObject>>& rootList(GameObject* go);
   void dontDestroyOnLoad(GameObject* go);
-  void schedule(Component* c, const std::string& method, double delay, double repeat, std::function<void()> fn);
+  void schedule(Component* c, const std::string& method, double delay, double repeat, engine::Action fn);
   void cancelScheduled(Component* c, const std::string* method);
   bool isScheduled(const Component* c, const std::string* method) const;
   CoroutineId startRoutine(Component* c, Coroutine routine);
@@ -148,7 +149,7 @@ class World {
     const Component* owner;
     std::string method;
     double repeat;
-    std::function<void()> fn;
+    engine::Action fn;
     bool cancelled = false;
   };
   struct Routine {
@@ -219,7 +220,7 @@ struct Time {
 /// frame, before input, in posting order. Posts made while draining run in the next frame.
 class MainThread {
  public:
-  static void Post(std::function<void()> fn);
+  static void Post(engine::Action fn);
   /// Runs what is queued now (the frame loop calls it); returns how many ran.
   static int Drain();
   static bool IsMainThread();

@@ -1,5 +1,6 @@
 // The game's boundary to the engine: everything game code may use of it.
 #pragma once
+#include "engine/Action.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"

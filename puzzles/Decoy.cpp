@@ -32,7 +32,7 @@ void Decoy::OnPointerClick(engine::PointerEventData& /*eventData*/) {
   Wobble(transform(), restAngle_, this, [this] { wobbling_ = false; });
 }
 
-void Wobble(engine::Transform* transform, float restAngle, engine::Component* owner, std::function<void()> whenDone) {
+void Wobble(engine::Transform* transform, float restAngle, engine::Component* owner, engine::Action whenDone) {
   auto angle = [restAngle](float degrees) { return engine::Vector3(0, 0, restAngle + degrees); };
   engine::Sequence s = engine::tween::NewSequence();
   s.Append(engine::tween::DOLocalRotate(transform, angle(9), 0.08f))

@@ -9,7 +9,7 @@ namespace Velmora {
 
 /// The decoy's wobble on any picture: about its centre, 0.4 s, back to `restAngle` (degrees), linked to
 /// `owner`; `whenDone` runs at its end.
-void Wobble(engine::Transform* transform, float restAngle, engine::Component* owner, std::function<void()> whenDone);
+void Wobble(engine::Transform* transform, float restAngle, engine::Component* owner, engine::Action whenDone);
 
 /// On a picture that is not the answer (level 1's moon, level 8's dad). A click wobbles the picture
 /// about its centre (0.4 s, back to its own angle) and, when "line" is set, shows that object (a

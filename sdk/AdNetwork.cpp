@@ -52,7 +52,7 @@ constexpr bool kSdkThread = false;
 constexpr bool kSdkThread = true;
 #endif
 
-void runListenerCalls(std::vector<std::function<void()>>& batch) {
+void runListenerCalls(std::vector<engine::Action>& batch) {
   for (auto& call : batch) {
     try {
       call();
@@ -85,7 +85,7 @@ void AdNetwork::workerLoop() {
   for (;;) {
     workCv_.wait(lock, [this] { return stop_ || !batches_.empty(); });
     if (stop_) return;
-    std::vector<std::function<void()>> batch = std::move(batches_.front());
+    std::vector<engine::Action> batch = std::move(batches_.front());
     batches_.pop_front();
     lock.unlock();
     runListenerCalls(batch);
@@ -108,13 +108,13 @@ void AdNetwork::attachToWorld() {
   w->Get<AdNetworkPump>().Attach(self);
 }
 
-void AdNetwork::after(double delay, std::function<void()> action) {
+void AdNetwork::after(double delay, engine::Action action) {
   std::lock_guard lock(mutex_);
   jobs_.push_back(Job{now() + std::max(0.0, delay), ++jobSeq_, std::move(action), nullptr, 1});
   attachToWorld();
 }
 
-void AdNetwork::deliver(AdFormat format, AdStage stage, double delay, std::string name, std::function<void()> call) {
+void AdNetwork::deliver(AdFormat format, AdStage stage, double delay, std::string name, engine::Action call) {
   std::lock_guard lock(mutex_);
   const bool bent = stage == AdStage::Init ? settings_.MisbehavesInit() : settings_.Misbehaves(format, stage);
   int copies = 1;
@@ -135,7 +135,7 @@ void AdNetwork::deliver(AdFormat format, AdStage stage, double delay, std::strin
 }
 
 void AdNetwork::Pump(double now) {
-  std::vector<std::function<void()>> batch;
+  std::vector<engine::Action> batch;
   {
     std::unique_lock lock(mutex_);
     lastPump_ = now;

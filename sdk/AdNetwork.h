@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Object.h"
 #include "platform/ad_mediation.h"
 #include "sdk/AdNetworkSettings.h"
@@ -106,8 +107,8 @@ class AdNetwork final : public platform::AdMediation, public std::enable_shared_
   struct Job {
     double due = 0;
     uint64_t seq = 0;
-    std::function<void()> action;   ///< runs on the main thread inside Pump
-    std::function<void()> deliver;  ///< runs on the SDK thread
+    engine::Action action;   ///< runs on the main thread inside Pump
+    engine::Action deliver;  ///< runs on the SDK thread
     int copies = 1;
   };
   struct Placement {
@@ -128,9 +129,9 @@ class AdNetwork final : public platform::AdMediation, public std::enable_shared_
   double now() const;
   void attachToWorld();
   /// Runs `action` on the main thread after `delay` seconds.
-  void after(double delay, std::function<void()> action);
+  void after(double delay, engine::Action action);
   /// Schedules a listener call on the SDK thread after `delay`, bent by the misbehaviour settings.
-  void deliver(AdFormat format, AdStage stage, double delay, std::string name, std::function<void()> call);
+  void deliver(AdFormat format, AdStage stage, double delay, std::string name, engine::Action call);
   void deliverInit(bool ok);
   void load(AdFormat format, const std::string& placementId);
   void finishLoad(AdFormat format, const std::string& placementId);
@@ -164,7 +165,7 @@ class AdNetwork final : public platform::AdMediation, public std::enable_shared_
   std::mutex workMutex_;
   std::condition_variable workCv_;
   std::condition_variable doneCv_;
-  std::deque<std::vector<std::function<void()>>> batches_;
+  std::deque<std::vector<engine::Action>> batches_;
   uint64_t batchesSent_ = 0;
   uint64_t batchesDone_ = 0;
   bool stop_ = false;

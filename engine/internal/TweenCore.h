@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
 
@@ -35,7 +36,7 @@ struct TweenCore;
 struct SequenceItem {
   float at = 0;
   TweenCore* tween = nullptr;  // or, when null, a callback
-  std::function<void()> callback;
+  engine::Action callback;
   bool fired = false;  // callback ran in the current loop
 };
 
@@ -79,7 +80,7 @@ struct TweenCore {
   bool hasLink = false;
   bool replaceable = false;  // a later motion of the same target and kind kills it
 
-  std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
+  engine::Action onStart, onUpdate, onStepComplete, onComplete;
 
   // Sequences: items sorted by `at`, equal times in the order they were added.
   std::vector<SequenceItem> items;

@@ -263,10 +263,10 @@ void TweenManager::runTo(Core& c, float t) {
   if (c.complete) markDead(c);
 }
 
-bool TweenManager::fire(std::function<void()>& fn, Core& root) {
+bool TweenManager::fire(engine::Action& fn, Core& root) {
   if (!fn) return root.alive;
   // Moved out for the call, so a callback that replaces its own slot does not destroy itself mid-call.
-  std::function<void()> f = std::move(fn);
+  engine::Action f = std::move(fn);
   try {
     f();
   } catch (const std::exception& e) {
@@ -491,7 +491,7 @@ bool TweenManager::AddToSequence(Core& seq, Core& child, float at) {
   return true;
 }
 
-void TweenManager::AddCallback(Core& seq, float at, std::function<void()> fn) {
+void TweenManager::AddCallback(Core& seq, float at, engine::Action fn) {
   at = std::max(at, 0.0f);
   auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), at,
                               [](float a, const detail::SequenceItem& it) { return a < it.at; });

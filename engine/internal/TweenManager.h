@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "engine/internal/TweenCore.h"
@@ -41,7 +42,7 @@ class TweenManager : public WorldService {
   void Complete(detail::TweenCore& c);
   /// Adds `child` to `seq` at `at` seconds; false (logged) when either is in a state that forbids it.
   bool AddToSequence(detail::TweenCore& seq, detail::TweenCore& child, float at);
-  void AddCallback(detail::TweenCore& seq, float at, std::function<void()> fn);
+  void AddCallback(detail::TweenCore& seq, float at, engine::Action fn);
   /// True (logged otherwise) while `seq` can still take steps.
   bool CanBuild(const detail::TweenCore& seq, const char* what) const;
   int KillTarget(Object* target, bool complete);
@@ -71,7 +72,7 @@ class TweenManager : public WorldService {
   bool forwardPass(Core& s, float pos, bool events, Core& root);
   void rewind(Core& c);
   void rewindItems(Core& s);
-  bool fire(std::function<void()>& fn, Core& root);
+  bool fire(engine::Action& fn, Core& root);
 
   World& world_;
   std::vector<std::unique_ptr<Core>> slots_;

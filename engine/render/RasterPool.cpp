@@ -698,7 +698,7 @@ void RasterPool::releaseHeld() {
 }
 
 void RasterPool::runDeferred(std::unique_lock<std::mutex>& lock) {
-  std::function<void()> chore = std::move(deferred_.front());
+  engine::Action chore = std::move(deferred_.front());
   deferred_.pop_front();
   ++writing_;
   lock.unlock();
@@ -708,7 +708,7 @@ void RasterPool::runDeferred(std::unique_lock<std::mutex>& lock) {
   done_.notify_all();
 }
 
-void RasterPool::Later(std::function<void()> chore) {
+void RasterPool::Later(engine::Action chore) {
   {
     std::lock_guard lock(mutex_);
     deferred_.push_back(std::move(chore));

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/render/SvgRaster.h"
 
 namespace engine {
@@ -130,7 +131,7 @@ class RasterPool {
   void WaitNeeded();
   /// Runs `chore` on an idle worker; without workers in a later Collect (one a call). WaitAll waits
   /// for it too.
-  void Later(std::function<void()> chore);
+  void Later(engine::Action chore);
   /// Makes the job of `sprite` at `width` × `height` submitted earlier as not needed a needed one
   /// (moved ahead in the queue, or waited for where it runs).
   void Promote(const Sprite* sprite, int width, int height);
@@ -160,9 +161,9 @@ class RasterPool {
   int neededLeft_ = 0, neededQueued_ = 0;
   std::vector<RasterJob*> runningJobs_;
   // Chores for an idle worker (without workers: one a collect): cache files, the cache's pruning.
-  std::deque<std::function<void()>> deferred_;
+  std::deque<engine::Action> deferred_;
   // Cache files of jobs finished since the last collect, for the chores once it comes.
-  std::vector<std::function<void()>> held_;
+  std::vector<engine::Action> held_;
   void releaseHeld();
   bool stopping_ = false;
   // One set of faces per worker, and the last for the thread that collects and waits.
