@@ -117,15 +117,27 @@
   // held for 1.5 s starts without the game and says so; its button takes the lock over (steal), the
   // other tab hears of it, saves what it has, answers "released" and stops; only then does this one
   // load the saved progress and start. index.html's own start-up (the storage) waits until then.
+  // The lock is asked for as soon as this script has run, while the wasm may still be on its way (a
+  // new visitor's is the last file in); what writes files (the storage's load, the content's
+  // unpacking) waits for the wasm's memory, in the runtime's start.
   const theirs = [].concat(Module.preRun || []);
+  let decided = null, starting = false;
+  function begin(tab) {
+    Module.velmoraTab = decided = tab;
+    if (starting) startTheirs();
+  }
+  function startTheirs() {
+    // Their run dependencies hold the start from here on.
+    for (const f of theirs) f();
+    removeRunDependency("velmora-tab");
+  }
   Module.preRun = [function () {
     addRunDependency("velmora-tab");
-    const start = (tab) => {
-      Module.velmoraTab = tab;
-      for (const f of theirs) f();
-      removeRunDependency("velmora-tab");
-    };
-    if (!navigator.locks) return start("playing");
+    starting = true;
+    if (decided) startTheirs();
+  }];
+  function takeTurn() {
+    if (!navigator.locks) return begin("playing");
     const takeOver = sessionStorage.getItem("velmoraTakeOver") === "1";
     sessionStorage.removeItem("velmoraTakeOver");
     const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("velmora-tabs") : null;
@@ -137,11 +149,11 @@
       clearTimeout(timer);
       granted = true;
       if (!takeOver || !channel) {
-        start("playing");
+        begin("playing");
       } else {
         let started = false;
         const go = () => {
-          if (!started) start("playing");
+          if (!started) begin("playing");
           started = true;
         };
         channel.addEventListener("message", (e) => {
@@ -152,7 +164,7 @@
       }
       return new Promise(() => {});
     }).catch(() => {
-      if (!granted) return start(wait.signal.aborted ? "elsewhere" : "playing");
+      if (!granted) return begin(wait.signal.aborted ? "elsewhere" : "playing");
       // Taken over by another tab: what this one holds goes to storage once more, then it stops.
       Module.velmoraTab = "lost";
       const released = () => channel && channel.postMessage("released");
@@ -163,5 +175,7 @@
       }
       renderElsewhere();
     });
-  }];
+  }
+  // After the rest of the module's script, whose FS and run dependencies it uses.
+  Promise.resolve().then(takeTurn);
 })();

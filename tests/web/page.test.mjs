@@ -113,6 +113,58 @@ test("the loading screen is there before the wasm arrives, in the player's langu
   }
 });
 
+test("while the wasm is on its way, the game's script has run and its graphics are made: the tab's turn taken, the storage's database open, the sound device and the canvas's WebGL context made as the game asks for it", async () => {
+  for (const phone of ["small", "tall"]) {
+    const wasm = hold();
+    const server = await h.serve(pageDir, { answer: (name) => name === "index.wasm" && wasm.held.then(() => false) });
+    const { page } = await newPage(h.PHONES[phone]);
+    // Each context asked of the game's canvas: the attributes asked and those the context has.
+    await page.evaluateOnNewDocument(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      window.velmoraContexts = [];
+      HTMLCanvasElement.prototype.getContext = function (kind, asked) {
+        const gl = get.call(this, kind, asked);
+        if (this.id === "canvas" && gl) velmoraContexts.push({ asked: { ...asked }, has: gl.getContextAttributes() });
+        return gl;
+      };
+    });
+    await page.goto(server.url, { waitUntil: "domcontentloaded" });
+    const early = () => page.evaluate(async () => ({
+      script: typeof FS === "object",
+      tab: Module.velmoraTab || "",
+      lock: (await navigator.locks.query()).held.some((l) => l.name === "velmora-play"),
+      database: typeof IDBFS === "object" && Boolean(IDBFS.dbs["/data"]),
+      sound: Boolean(Module.SDL2 && Module.SDL2.audioContext),
+      graphics: velmoraContexts.length > 0,
+      started: Boolean(Module.calledRun),
+    }));
+    const want = { script: true, tab: "playing", lock: true, database: true, sound: true, graphics: true, started: false };
+    try {
+      await h.waitFor(`${phone}: the start's work before the wasm`, async () => {
+        const got = await early();
+        return Object.keys(want).every((k) => got[k] === want[k]);
+      }, 30);
+    } catch (e) {
+      assert.fail(`${e.message}: ${JSON.stringify(await early())}`);
+    } finally {
+      wasm.release();
+    }
+    await waitGameShown(page);
+    // SDL's own request (emscripten names the WebGL version in it) got a context as it asked for.
+    const contexts = await page.evaluate(() => velmoraContexts);
+    const sdl = contexts.filter((c) => "majorVersion" in c.asked);
+    assert.ok(sdl.length >= 1, JSON.stringify(contexts));
+    for (const c of sdl) {
+      for (const key of ["alpha", "depth", "stencil", "antialias", "premultipliedAlpha", "preserveDrawingBuffer"]) {
+        if (key in c.asked) assert.equal(c.has[key], Boolean(c.asked[key]), `${phone}: ${key} as the game asks (${JSON.stringify(c)})`);
+      }
+    }
+    assert.ok(!page.velmoraConsole.some((l) => l.startsWith("page error")), page.velmoraConsole.join("\n"));
+    await page.done();
+    await server.close();
+  }
+});
+
 test("the language chosen in the settings is the loading screen's at the next start", async () => {
   const server = await h.serve(pageDir);
   const { page } = await newPage(h.PHONES.small, { languages: ["zh-CN"] });
