@@ -18,14 +18,24 @@ string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
 # source with options of its own), which is part of the gain: file by file they inline less.
 function(velmora_web_size_levels)
   # The engine's parts that a start and a frame barely touch (the test scripts' runner, physics,
-  # skeletons and particles, sound, the preference store, the content packs, the trace) too: 13 KB
-  # less and the first frame no slower (858 against 868 ms).
+  # skeletons and particles, sound, the preference store, the content packs, the trace; input, events,
+  # buttons and the tap guard, which run once a touch; animations, masks and hit tests) too, and the
+  # app's test drivers (autoplay, monkey): 19 KB less and the first frame no slower (858 against
+  # 868 ms for the first of them; with the rest 876 and 880 against 864 and 906, two runs).
   get_target_property(sources velmora_engine SOURCES)
   foreach(source ${sources})
-    if(source MATCHES "/engine/(ScriptRunner|Physics2D|Skeleton[A-Za-z]*|ParticleSystem|Audio|internal/SdlAudio|Prefs|ContentPacks|Trace)\\.cpp$")
+    if(source MATCHES "/engine/(ScriptRunner|Physics2D|Skeleton[A-Za-z]*|ParticleSystem|Audio|internal/SdlAudio|Prefs|ContentPacks|Trace|Input|Button|EventSystem|TapGuard|Animation|Mask|RectTransformUtility)\\.cpp$")
       set_source_files_properties(${source} TARGET_DIRECTORY velmora_engine PROPERTIES COMPILE_OPTIONS -Oz)
     endif()
   endforeach()
+  if(TARGET velmora)
+    get_target_property(sources velmora SOURCES)
+    foreach(source ${sources})
+      if(source MATCHES "/app/(Autoplay|Monkey)\\.cpp$")
+        set_source_files_properties(${source} TARGET_DIRECTORY velmora PROPERTIES COMPILE_OPTIONS -Oz)
+      endif()
+    endforeach()
+  endif()
   if(TARGET velmora_sdk)
     target_compile_options(velmora_sdk PRIVATE -Oz)
   endif()
