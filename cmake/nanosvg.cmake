@@ -1,14 +1,15 @@
 # The engine's SVG rasteriser (engine/render/SvgRaster.cpp) builds on nanosvg as Debian's SDL2_image
 # source has it, so its pictures are SDL_image's to the byte; tools/nanosvg.sh unpacks those two
 # headers once. Without them (no network at the first build, or VELMORA_NANOSVG=OFF) SVGs are made
-# by SDL_image itself, the same pixels more slowly. The web build keeps SDL_image's.
+# by SDL_image itself, the same pixels more slowly. The page uses it too (with the page's SDL_image
+# asked for PNGs alone, SDL_image's own SVG code stays out of the module).
 option(VELMORA_NANOSVG "rasterise SVGs with the engine's scan converter over SDL_image's nanosvg" ON)
 set(VELMORA_NANOSVG_DIR "" CACHE PATH "folder of nanosvg.h and nanosvgrast.h (empty: tools/nanosvg.sh finds them)")
 set(_velmora_svg_source ${CMAKE_SOURCE_DIR}/engine/render/SvgRaster.cpp)
 # Its nanosvg part is compiled with SDL's C library in place of the system's names, which must not
 # reach the other sources of a batch.
 set_source_files_properties(${_velmora_svg_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-if(VELMORA_NANOSVG AND NOT EMSCRIPTEN)
+if(VELMORA_NANOSVG)
   if(NOT VELMORA_NANOSVG_DIR OR NOT EXISTS "${VELMORA_NANOSVG_DIR}/nanosvgrast.h")
     execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/nanosvg.sh OUTPUT_VARIABLE _velmora_found
       RESULT_VARIABLE _velmora_result ERROR_VARIABLE _velmora_why OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -24,3 +24,12 @@ set_target_properties(web_catch_tests PROPERTIES UNITY_BUILD OFF SUFFIX ".js")
 target_compile_definitions(web_catch_tests PRIVATE VELMORA_ENGINE_INTERNAL VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(web_catch_tests PRIVATE velmora_engine gtest gtest_main)
 target_link_options(web_catch_tests PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+
+# The page's SVG rasteriser against its SDL_image, to the byte, for every picture the game ships: the
+# same check as the desktop's, with the page's compiler and C library (the source folder read through
+# node's own file system).
+add_executable(web_svg_tests EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/render/SvgRasterTest.cpp)
+set_target_properties(web_svg_tests PROPERTIES UNITY_BUILD OFF SUFFIX ".js")
+target_compile_definitions(web_svg_tests PRIVATE VELMORA_ENGINE_INTERNAL VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(web_svg_tests PRIVATE velmora_engine gtest gtest_main)
+target_link_options(web_svg_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)

@@ -2,7 +2,6 @@
 #include "engine/backend/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/Trace.h"
 #include "engine/internal/SdlAudio.h"
+#include "engine/render/SvgRaster.h"
 
 namespace engine {
 
@@ -198,9 +198,8 @@ class SdlWindowBackend final : public SdlBackend {
     std::vector<unsigned char> bytes;
     SDL_Surface* icon = nullptr;
     if (!file.empty() && Resources::ReadFile(file, bytes)) {
-      SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-      if (rw) icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
-      if (rw) SDL_RWclose(rw);
+      std::string why;
+      icon = render::RasteriseSvg(bytes.data(), bytes.size(), 128, 128, &why);
     }
     if (!icon) {
       Debug::Log("window icon " + options_.icon + " is missing or cannot be drawn: the window has none");

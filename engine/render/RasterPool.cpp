@@ -252,7 +252,14 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int
     return surface;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+#ifdef __EMSCRIPTEN__
+  // The page's SDL_image reads PNG alone; asking for it by name keeps SDL_image's table of every
+  // format, and with it its own SVG rasteriser, out of the module.
+  SDL_Surface* raw = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
+#else
   SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
+#endif
   surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (raw) SDL_FreeSurface(raw);
   if (!surface) *why = IMG_GetError();

@@ -15,10 +15,12 @@ build=${VELMORA_WEB_BUILD_DIR:-$root/build-web}
 "$root/tools/web/build.sh"
 build=$(cd "$build" && pwd)
 # The engine's unit tests that need no window, built with the page's toolchain, under node (whose
-# own fetch would take the module's file for a URL).
+# own fetch would take the module's file for a URL); the SVG rasteriser's against SDL_image's pixels.
 NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build "$build/page" -j "${VELMORA_JOBS:-$(nproc)}" \
-  --target web_unit_tests web_catch_tests
+  --target web_unit_tests web_catch_tests web_svg_tests
 node --no-experimental-fetch "$build/page/web_unit_tests.js"
+# (A picture made in bands is made on threads, which the page has not.)
+node --no-experimental-fetch "$build/page/web_svg_tests.js" --gtest_filter=-SvgRasterTest.ASpritesRasterIsTheSameWhereverItIsMade
 # The store's tests that fork a writer to kill it or limit the file size need a process of their own.
 node --no-experimental-fetch "$build/page/web_catch_tests.js" \
   --gtest_filter=-PrefsTest.WriterKilledAtAnyMomentLeavesAWholeStore:PrefsTest.ABatchOfSetsIsKeptWholeOrNotAtAll:PrefsTest.WhatAKilledFirstStartLeftAsideIsReplaced:PrefsFullDiskTest.*
