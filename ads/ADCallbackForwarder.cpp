@@ -12,7 +12,7 @@ ADManager* ADCallbackForwarder::Manager() {
   return admg.get();
 }
 
-void ADCallbackForwarder::Post(std::string consoleLine, std::function<void(ADManager&)> forward) {
+void ADCallbackForwarder::Post(std::string consoleLine, engine::Function<void(ADManager&)> forward) {
   // Holding the listener keeps it alive until the main thread has run the callback, even when the SDK
   // drops it right after calling (as it does with the init listener).
   engine::MainThread::Post([self = shared_from_this(), line = std::move(consoleLine), forward = std::move(forward)] {

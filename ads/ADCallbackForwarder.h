@@ -26,7 +26,7 @@ class ADCallbackForwarder : public std::enable_shared_from_this<ADCallbackForwar
   ADCallbackForwarder();
   /// Any thread. At the start of the next frame, on the main thread: `consoleLine` goes to the debug
   /// console, then `forward` runs with the ad manager (skipped when there is none any more).
-  void Post(std::string consoleLine, std::function<void(ADManager&)> forward = nullptr);
+  void Post(std::string consoleLine, engine::Function<void(ADManager&)> forward = nullptr);
   /// The network's id as the attribution reports name the ad platform.
   static std::string AdPlatformOf(const platform::AdCallbackInfo& info) { return std::to_string(info.networkFirmId); }
 

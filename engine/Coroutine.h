@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/Action.h"
+
 namespace engine {
 
 /// Suspends for `seconds` of game time; resumes in the first frame whose time is at least that far on.
@@ -16,8 +18,8 @@ struct WaitForSeconds {
 struct NextFrame {};
 /// Suspends until the predicate is true; tested once per frame.
 struct WaitUntil {
-  std::function<bool()> predicate;
-  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  engine::Function<bool()> predicate;
+  explicit WaitUntil(engine::Function<bool()> p) : predicate(std::move(p)) {}
 };
 
 /// The return type of a waiting routine:
@@ -32,7 +34,7 @@ class Coroutine {
     enum class Wait { None, Seconds, Frame, Until };
     Wait wait = Wait::None;
     double wakeAt = 0;
-    std::function<bool()> until;
+    engine::Function<bool()> until;
     std::exception_ptr error;
 
     Coroutine get_return_object() { return Coroutine(coro::coroutine_handle<promise_type>::from_promise(*this)); }

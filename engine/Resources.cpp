@@ -125,7 +125,7 @@ bool Resources::FileExists(const std::string& fullPath) {
   return true;
 }
 
-bool Resources::readFile(const std::string& fullPath, size_t limit, const std::function<char*(size_t)>& sized) {
+bool Resources::readFile(const std::string& fullPath, size_t limit, const engine::Function<char*(size_t)>& sized) {
   SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
   if (!rw) return false;
   bool ok = true;

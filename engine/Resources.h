@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/Action.h"
+
 namespace engine {
 
 /// Raised for a content path that is absolute or climbs out of the root, naming the path.
@@ -77,7 +79,7 @@ class Resources {
  private:
   static std::shared_ptr<Resource> cached(const std::string& key);
   static void store(const std::string& key, std::shared_ptr<Resource> r);
-  static bool readFile(const std::string& fullPath, size_t limit, const std::function<char*(size_t)>& sized);
+  static bool readFile(const std::string& fullPath, size_t limit, const engine::Function<char*(size_t)>& sized);
 };
 
 /// A text resource (Resources::Load<TextAsset>("levels")).

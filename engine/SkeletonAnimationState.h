@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/SkeletonData.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ struct TrackEntry {
   float timeScale = 1;
   /// Called each time the animation reaches its end: every loop, or once for a one-shot. Runs after
   /// the whole state has advanced; it may set or add animations.
-  std::function<void(TrackEntry&)> onComplete;
+  engine::Function<void(TrackEntry&)> onComplete;
 
   /// Seconds into the animation: wrapped when looping, held at the end otherwise.
   float AnimationTime() const;
@@ -43,7 +44,7 @@ class SkeletonAnimationState {
   /// Multiplies the time every track advances by.
   float timeScale = 1;
   /// Called for every entry that completes, after the entry's own callback.
-  std::function<void(TrackEntry&)> onComplete;
+  engine::Function<void(TrackEntry&)> onComplete;
 
   /// Plays `name` on `track` from its start, replacing what plays there and dropping what was
   /// queued. nullptr, with a log line naming the data, when there is no such animation.

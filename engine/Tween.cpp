@@ -283,7 +283,7 @@ T fromFloats(const float* v) {
 }
 
 template <class T>
-Tween custom(Object* target, std::function<T()> get, std::function<void(T)> set, T end, float duration,
+Tween custom(Object* target, engine::Function<T()> get, engine::Function<void(T)> set, T end, float duration,
              const char* what) {
   if (!get || !set) {
     Debug::LogError(std::string("tween: ") + what + " without a getter or a setter");
@@ -363,16 +363,16 @@ Tween DOFillAmount(Image* image, float end, float duration) {
       "DOFillAmount");
 }
 
-Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+Tween To(engine::Function<float()> get, engine::Function<void(float)> set, float end, float duration) {
   return custom<float>(nullptr, std::move(get), std::move(set), end, duration, "To");
 }
-Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration) {
+Tween To(engine::Function<Vector2()> get, engine::Function<void(Vector2)> set, Vector2 end, float duration) {
   return custom<Vector2>(nullptr, std::move(get), std::move(set), end, duration, "To");
 }
-Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
+Tween To(engine::Function<Vector3()> get, engine::Function<void(Vector3)> set, Vector3 end, float duration) {
   return custom<Vector3>(nullptr, std::move(get), std::move(set), end, duration, "To");
 }
-Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+Tween To(engine::Function<Color()> get, engine::Function<void(Color)> set, Color end, float duration) {
   return custom<Color>(nullptr, std::move(get), std::move(set), end, duration, "To");
 }
 

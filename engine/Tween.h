@@ -158,10 +158,10 @@ Tween DOFillAmount(Image* image, float end, float duration);
 
 /// Any value through a getter and a setter. Without SetLink the tween has no target to outlive:
 /// whatever the setter touches must live as long as the tween (or be linked).
-Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration);
-Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
-Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
+Tween To(engine::Function<float()> get, engine::Function<void(float)> set, float end, float duration);
+Tween To(engine::Function<Vector2()> get, engine::Function<void(Vector2)> set, Vector2 end, float duration);
+Tween To(engine::Function<Vector3()> get, engine::Function<void(Vector3)> set, Vector3 end, float duration);
+Tween To(engine::Function<Color()> get, engine::Function<void(Color)> set, Color end, float duration);
 
 /// An empty sequence, playing: fill it in the same frame.
 Sequence NewSequence();

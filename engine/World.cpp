@@ -296,7 +296,7 @@ std::vector<GameObject*> World::roots() const {
   return out;
 }
 
-void World::forEachActiveComponent(const std::function<void(Component*)>& fn) {
+void World::forEachActiveComponent(const engine::Function<void(Component*)>& fn) {
   std::vector<Ref<Component>> all;
   std::function<void(GameObject*)> walk = [&](GameObject* g) {
     if (!g->activeSelf_) return;

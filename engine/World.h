@@ -174,7 +174,7 @@ class World {
   void compactUpdates();
   void stepServices(FrameStage stage, float dt);
   void callHook(Component* c, const char* name, void (Component::*hook)());
-  void forEachActiveComponent(const std::function<void(Component*)>& fn);
+  void forEachActiveComponent(const engine::Function<void(Component*)>& fn);
   void loadSceneNow(const Template& scene, const std::string& name);
 
   World* previous_ = nullptr;

@@ -72,8 +72,8 @@ struct TweenCore {
   float end[4] = {};
   float change[4] = {};
   Ref<Object> target;
-  std::function<void(float*)> get;  // Custom only
-  std::function<void(const float*)> set;
+  engine::Function<void(float*)> get;  // Custom only
+  engine::Function<void(const float*)> set;
 
   Ref<Object> link;
   bool hasTarget = false;

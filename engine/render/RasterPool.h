@@ -34,7 +34,7 @@ struct RasterJob {
   // Or, instead of a picture, pixels made by `make` (a text block) with the faces of the thread that
   // runs it; `key` tells its owner which it was. Its size is known only once made: its cached raster
   // may be of any size up to `maxWidth` × `maxHeight`.
-  std::function<SDL_Surface*(FontFaces& faces, std::string* why)> make;
+  engine::Function<SDL_Surface*(FontFaces& faces, std::string* why)> make;
   std::string key;
   int maxWidth = 0, maxHeight = 0;
   // A frame waits for it (a picture or text never shown before): it runs before the others.

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/RasterPool.h"
 
@@ -75,7 +76,7 @@ class TextureCache {
   /// Runs a job of pixels other than a picture's (`make` set) on the workers; this draw needs it (see
   /// NeedsWait). When it is done, BeginDraw or WaitForNeeded hands it to `onMade`.
   void SubmitMade(std::unique_ptr<RasterJob> job);
-  std::function<void(std::unique_ptr<RasterJob> job)> onMade;
+  engine::Function<void(std::unique_ptr<RasterJob> job)> onMade;
   /// The soft round particle of a system that has no sprite.
   SDL_Texture* ParticleDot();
 
@@ -88,7 +89,7 @@ class TextureCache {
   /// Frees the rasters not used for a while and those of sprites that are gone.
   void Evict();
 
-  std::function<void(int id)> onDestroyed;
+  engine::Function<void(int id)> onDestroyed;
 
  private:
   struct Raster {

@@ -96,3 +96,18 @@ TEST(ActionTest, AMutableLambdaKeepsItsStatePerCopy) {
   copy();
   EXPECT_EQ(seen, "1223");
 }
+
+TEST(ActionTest, AFunctionPassesItsArgumentsAndReturnsItsResult) {
+  engine::Function<int(int, const std::string&)> add = [](int n, const std::string& s) { return n + int(s.size()); };
+  EXPECT_EQ(add(2, "abc"), 5);
+  engine::Function<void(std::string&)> append = [](std::string& s) { s += "!"; };
+  std::string text = "hi";
+  append(text);
+  EXPECT_EQ(text, "hi!");
+  engine::Function<std::unique_ptr<int>(std::unique_ptr<int>)> pass = [](std::unique_ptr<int> p) { return p; };
+  EXPECT_EQ(*pass(std::make_unique<int>(7)), 7);
+  int (*twice)(int) = [](int n) { return 2 * n; };
+  engine::Function<long(int)> widened = twice;
+  EXPECT_EQ(widened(21), 42L);
+  EXPECT_THROW(engine::Function<int(int)>()(1), std::bad_function_call);
+}
