@@ -56,8 +56,9 @@ cmake_language(DEFER CALL velmora_web_size_levels)
 # JavaScript ones (-fexceptions) every call that may throw, in a function with something to clean up,
 # went out through a JavaScript invoke_ function and back (54 of them), 35 KB more gzip and 9 % more
 # of the first frame's time. Debian's emscripten ships its libc++, libc++abi and libunwind built for
-# them (the "-except" archives of its library cache); every browser the page runs in (it needs WebGL
-# and compiles the module streaming) has them.
+# them (the "-except" archives of its library cache). Chromium has them since 95, Firefox since 100,
+# Safari since 15.2; an older browser cannot compile the module and the loading screen says that the
+# game stopped loading.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
