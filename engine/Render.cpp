@@ -232,6 +232,20 @@ bool Renderer::Draw(World& world) {
 Viewport Renderer::viewport() const { return impl_->viewport; }
 Renderer::Stats Renderer::stats() const { return impl_->ctx.stats; }
 
+namespace {
+// Screenshots are for the desktop's runs and tests; the page writes none, which keeps SDL_image's PNG
+// writer out of its module.
+int savePng(SDL_Surface* surface, const std::string& file) {
+#ifdef __EMSCRIPTEN__
+  (void)surface;
+  (void)file;
+  return SDL_SetError("screenshots are not written in the page");
+#else
+  return IMG_SavePNG(surface, file.c_str());
+#endif
+}
+}  // namespace
+
 bool Renderer::SavePng(const std::string& file, std::string* error) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(impl_->ctx.target, &w, &h);
@@ -239,7 +253,7 @@ bool Renderer::SavePng(const std::string& file, std::string* error) const {
   bool ok =
       shot &&
       SDL_RenderReadPixels(impl_->ctx.target, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0 &&
-      IMG_SavePNG(shot, file.c_str()) == 0;
+      savePng(shot, file) == 0;
   if (!ok && error) *error = "screenshot " + file + ": " + SDL_GetError();
   if (shot) SDL_FreeSurface(shot);
   return ok;
@@ -283,7 +297,7 @@ Pixel OffscreenRenderer::At(int x, int y) const {
 }
 
 bool OffscreenRenderer::SavePng(const std::string& file, std::string* error) const {
-  if (IMG_SavePNG(static_cast<SDL_Surface*>(surface_), file.c_str()) == 0) return true;
+  if (savePng(static_cast<SDL_Surface*>(surface_), file) == 0) return true;
   if (error) *error = "screenshot " + file + ": " + SDL_GetError();
   return false;
 }

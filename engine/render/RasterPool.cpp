@@ -251,19 +251,19 @@ SDL_Surface* Rasterise(const Sprite& sprite, int w, int h, std::string* why, int
     if (!surface && !(into && into->wrote) && why->empty()) *why = SDL_GetError();
     return surface;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
 #ifdef __EMSCRIPTEN__
-  // The page's SDL_image reads PNG alone; asking for it by name keeps SDL_image's table of every
-  // format, and with it its own SVG rasteriser, out of the module.
-  SDL_Surface* raw = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-  if (rw) SDL_RWclose(rw);
+  // The game's pictures are all SVG; the page reads no other kind, which keeps SDL_image (its table of
+  // every format, its PNG decoder and its own SVG rasteriser) out of the module.
+  *why = "the page draws SVG pictures only";
+  return nullptr;
 #else
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
-#endif
   surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (raw) SDL_FreeSurface(raw);
   if (!surface) *why = IMG_GetError();
   return surface;
+#endif
 }
 
 std::string RasterCacheName(const Sprite& sprite, int width, int height) {
