@@ -169,8 +169,11 @@ void TextLayouts::Evict() {
 }
 
 std::string TextLayouts::FontFileFor(const Text& text) {
-  std::string path = Renderer::FontPath();
+  // Asked for every text at every draw, and Renderer::FontPath looks for files: a text without a
+  // font of its own (most) does not ask it for a path it throws away (in the page, 20 ms of the
+  // first frame at a phone's speed).
   if (text.font.empty()) return text.FontFile();
+  std::string path = Renderer::FontPath();
   static constexpr const char* kFontExtensions[] = {".ttf", ".ttc", ".otf"};
   std::string found;
   try {
