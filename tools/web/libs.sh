@@ -46,20 +46,10 @@ log "building into $prefix ($key)"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-# A private apt configuration whose only entries are the deb-src twins of the machine's own sources;
-# the system's configuration stays as it is.
+# A private apt configuration of the deb-src twins of the machine's own sources.
+. "$here/../debian-apt.sh"
 apt_dir=$work/apt
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-: >"$apt_dir/sources.list"
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-done
-if [ -f /etc/apt/sources.list ]; then
-  sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
-fi
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Get::List-Cleanup=0")
+debian_src_apt "$apt_dir"
 if [ ! -f "$apt_dir/.updated" ]; then
   apt-get "${apt_opts[@]}" update -qq >&2
   touch "$apt_dir/.updated"
