@@ -9,6 +9,16 @@ endif()
 # against 158 ms at best of 9 new visitors; -Os and -Oz were smaller still but 346 and 407 ms).
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+# Gives the sources of `target` whose paths match `pattern` the compile option `option` (a source
+# with options of its own is compiled outside the unity batches).
+function(velmora_web_source_option target pattern option)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "${pattern}")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS ${option})
+    endif()
+  endforeach()
+endfunction()
 # Code that runs once, in its level or only in its panel, for size: the levels' own code (puzzles/),
 # the advert and consent flow (ads/) and the stand-in SDKs (sdk/) at -Oz; the game's screens,
 # framework, flow and data stay at -O2. The module 37 KB gzip smaller (944 -> 907 KB) and the first
@@ -22,19 +32,10 @@ function(velmora_web_size_levels)
   # buttons and the tap guard, which run once a touch; animations, masks and hit tests) too, and the
   # app's test drivers (autoplay, monkey): 19 KB less and the first frame no slower (858 against
   # 868 ms for the first of them; with the rest 876 and 880 against 864 and 906, two runs).
-  get_target_property(sources velmora_engine SOURCES)
-  foreach(source ${sources})
-    if(source MATCHES "/engine/(ScriptRunner|Physics2D|Skeleton[A-Za-z]*|ParticleSystem|Audio|internal/SdlAudio|Prefs|ContentPacks|Trace|Input|Button|EventSystem|TapGuard|Animation|Mask|RectTransformUtility)\\.cpp$")
-      set_source_files_properties(${source} TARGET_DIRECTORY velmora_engine PROPERTIES COMPILE_OPTIONS -Oz)
-    endif()
-  endforeach()
+  velmora_web_source_option(velmora_engine
+    "/engine/(ScriptRunner|Physics2D|Skeleton[A-Za-z]*|ParticleSystem|Audio|internal/SdlAudio|Prefs|ContentPacks|Trace|Input|Button|EventSystem|TapGuard|Animation|Mask|RectTransformUtility)\\.cpp$" -Oz)
   if(TARGET velmora)
-    get_target_property(sources velmora SOURCES)
-    foreach(source ${sources})
-      if(source MATCHES "/app/(Autoplay|Monkey)\\.cpp$")
-        set_source_files_properties(${source} TARGET_DIRECTORY velmora PROPERTIES COMPILE_OPTIONS -Oz)
-      endif()
-    endforeach()
+    velmora_web_source_option(velmora "/app/(Autoplay|Monkey)\\.cpp$" -Oz)
   endif()
   if(TARGET velmora_sdk)
     target_compile_options(velmora_sdk PRIVATE -Oz)
@@ -43,12 +44,7 @@ function(velmora_web_size_levels)
     return()
   endif()
   target_compile_options(velmora_game PRIVATE -Oz)
-  get_target_property(sources velmora_game SOURCES)
-  foreach(source ${sources})
-    if(source MATCHES "/(framework|screen|flow|data)/[^/]*\\.cpp$")
-      set_source_files_properties(${source} TARGET_DIRECTORY velmora_game PROPERTIES COMPILE_OPTIONS -O2)
-    endif()
-  endforeach()
+  velmora_web_source_option(velmora_game "/(framework|screen|flow|data)/[^/]*\\.cpp$" -O2)
 endfunction()
 # The layers are made after this file; the options are set once they are there.
 cmake_language(DEFER CALL velmora_web_size_levels)
