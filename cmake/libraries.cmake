@@ -1,5 +1,20 @@
 # The Debian libraries the engine links, through the CMake config targets their packages ship; the web
 # build has its own copies of them (cmake/web.cmake).
+# Keeps in the cache variable `var` the folder that tools/`script` prints (made once from a Debian
+# source package into a cache outside the clone) when it holds `file`; when the script cannot make it,
+# warns "`missing` (the script's reason): `instead`" and leaves `var` as it was.
+function(velmora_from_debian_source script file var doc missing instead)
+  if(${var} AND EXISTS "${${var}}/${file}")
+    return()
+  endif()
+  execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/${script} OUTPUT_VARIABLE found
+    RESULT_VARIABLE result ERROR_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(result EQUAL 0 AND EXISTS "${found}/${file}")
+    set(${var} ${found} CACHE PATH "${doc}" FORCE)
+  else()
+    message(WARNING "${missing} (${why}): ${instead}")
+  endif()
+endfunction()
 if(EMSCRIPTEN)
   include(${CMAKE_CURRENT_LIST_DIR}/web.cmake)
   return()
@@ -58,15 +73,8 @@ set(_velmora_ttf SDL2_ttf::SDL2_ttf)
 set(_velmora_mixer SDL2_mixer::SDL2_mixer)
 set(VELMORA_SDL_PREFIX "" CACHE PATH "prefix of the static SDL2 (empty: tools/native-sdl.sh builds it)")
 if(VELMORA_STATIC_SDL AND _velmora_archives)
-  if(NOT VELMORA_SDL_PREFIX OR NOT EXISTS "${VELMORA_SDL_PREFIX}/lib/libSDL2.a")
-    execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/native-sdl.sh OUTPUT_VARIABLE _velmora_found
-      RESULT_VARIABLE _velmora_result ERROR_VARIABLE _velmora_why OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(_velmora_result EQUAL 0 AND EXISTS "${_velmora_found}/lib/libSDL2.a")
-      set(VELMORA_SDL_PREFIX ${_velmora_found} CACHE PATH "prefix of the static SDL2" FORCE)
-    else()
-      message(WARNING "no static SDL2 (${_velmora_why}): Debian's shared SDL2 is linked")
-    endif()
-  endif()
+  velmora_from_debian_source(native-sdl.sh lib/libSDL2.a VELMORA_SDL_PREFIX "prefix of the static SDL2"
+    "no static SDL2" "Debian's shared SDL2 is linked")
   find_library(VELMORA_ARCHIVE_SDL2_ttf NAMES libSDL2_ttf.a)
   find_library(VELMORA_ARCHIVE_SDL2_mixer NAMES libSDL2_mixer.a)
   pkg_check_modules(VELMORA_TTF_DEPS IMPORTED_TARGET freetype2 harfbuzz)

@@ -10,15 +10,8 @@ set(_velmora_svg_source ${CMAKE_SOURCE_DIR}/engine/render/SvgRaster.cpp)
 # reach the other sources of a batch.
 set_source_files_properties(${_velmora_svg_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 if(VELMORA_NANOSVG)
-  if(NOT VELMORA_NANOSVG_DIR OR NOT EXISTS "${VELMORA_NANOSVG_DIR}/nanosvgrast.h")
-    execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/nanosvg.sh OUTPUT_VARIABLE _velmora_found
-      RESULT_VARIABLE _velmora_result ERROR_VARIABLE _velmora_why OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(_velmora_result EQUAL 0 AND EXISTS "${_velmora_found}/nanosvgrast.h")
-      set(VELMORA_NANOSVG_DIR ${_velmora_found} CACHE PATH "folder of nanosvg.h and nanosvgrast.h" FORCE)
-    else()
-      message(WARNING "no nanosvg sources (${_velmora_why}): SVGs are rasterised by SDL_image, more slowly")
-    endif()
-  endif()
+  velmora_from_debian_source(nanosvg.sh nanosvgrast.h VELMORA_NANOSVG_DIR "folder of nanosvg.h and nanosvgrast.h"
+    "no nanosvg sources" "SVGs are rasterised by SDL_image, more slowly")
   if(VELMORA_NANOSVG_DIR AND EXISTS "${VELMORA_NANOSVG_DIR}/nanosvgrast.h")
     target_include_directories(velmora_engine SYSTEM PRIVATE ${VELMORA_NANOSVG_DIR})
     # The same sums in the same order as SDL_image's build: no fused multiply-adds, whatever the flags.
